@@ -1,0 +1,37 @@
+#include "plugkit/NormalizedParamInterface.h"
+
+#include "plugkit/NotifiedInterface.h"
+
+namespace plugkit {
+
+void NormalizedParamInterface::init(double nat_default, std::int32_t level_val) {
+    nat = nat_default;
+    norm = conv_nat_to_norm(nat_default);
+    norm_default = norm;
+    aux = 0.0f;
+    level = level_val;
+}
+
+void NormalizedParamInterface::apply_normalized(float norm_val) {
+    norm = norm_val;
+    nat = conv_norm_to_nat(norm_val);
+    update();
+    if (notified != nullptr) {
+        notified->notify(*this);
+    }
+}
+
+void copy_text_bounded(char* text, int max_len, const char* source) {
+    if (text == nullptr || max_len <= 0) {
+        return;
+    }
+    for (int i = 0; i < max_len; ++i) {
+        text[i] = source[i];
+        if (source[i] == '\0') {
+            break;
+        }
+    }
+    text[max_len - 1] = '\0';
+}
+
+} // namespace plugkit

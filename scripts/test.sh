@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the optimised build with warnings as errors, the sanitizer
+# builds and a short fuzz run.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+felinade_install_deps
+cd "$FELINADE_ROOT"
+
+echo "== optimised build, all tests"
+felinade_build default -DFELINADE_WERROR=ON
+ctest --test-dir build/default -j "$JOBS" --output-on-failure
+
+echo "== address and undefined-behaviour sanitizers"
+felinade_build asan -DFELINADE_WERROR=ON
+ctest --test-dir build/asan -j "$JOBS" --output-on-failure -LE "bench|gui"
+
+echo "== thread sanitizer"
+felinade_build tsan -DFELINADE_WERROR=ON
+ctest --test-dir build/tsan -j "$JOBS" --output-on-failure -L tsan
+
+echo "== fuzz targets"
+if command -v clang++ >/dev/null; then
+  felinade_build fuzz
+  bash "$FELINADE_ROOT/scripts/run-fuzzers.sh" "$FELINADE_ROOT/build/fuzz"
+else
+  echo "clang++ not found: fuzz targets skipped"
+fi
+echo "All test stages passed."

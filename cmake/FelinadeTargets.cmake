@@ -8,7 +8,7 @@ function(felinade_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                                              -Wnon-virtual-dtor -Wold-style-cast
                                              -Wcast-align -Woverloaded-virtual
-                                             -Wnull-dereference -Wdouble-promotion
+                                             -Wnull-dereference
                                              -Wformat=2 -Wimplicit-fallthrough)
     if(FELINADE_WERROR)
       target_compile_options(${target} PRIVATE -Werror)

@@ -49,30 +49,31 @@ TEST(ChangeProtocol, StoresNormThenNatThenUpdatesThenRaisesTheFlag) {
 }
 
 TEST(ChangeProtocol, FlagPublishesTheValuesStoredBeforeIt) {
+    // Ping-pong between a writer and the audio-thread reader: the writer changes the value
+    // only after the reader has acknowledged the previous one, so any value the reader sees
+    // after the flag must be the complete, latest one.
     CountingParam param;
     param.init(0.0, 0);
     plugkit::NotificationFlag flag;
     param.notified = &flag;
-    std::atomic<bool> done{false};
+    constexpr int rounds = 2000;
+    std::atomic<int> acknowledged{0};
     std::thread writer([&] {
-        for (int i = 1; i <= 2000; ++i) {
-            while (flag.is_raised()) {
+        for (int i = 1; i <= rounds; ++i) {
+            while (acknowledged.load(std::memory_order_acquire) != i - 1) {
                 std::this_thread::yield();
             }
-            param.apply_normalized(static_cast<float>(i) / 2000.0f);
+            param.apply_normalized(static_cast<float>(i) / rounds);
         }
-        done = true;
     });
-    float last = 0.0f;
-    while (!done || flag.is_raised()) {
+    for (int seen = 1; seen <= rounds;) {
         if (flag.test_and_clear()) {
-            EXPECT_GT(param.norm, last);
-            EXPECT_DOUBLE_EQ(param.nat, param.conv_norm_to_nat(param.norm));
-            last = param.norm;
+            ASSERT_FLOAT_EQ(param.norm, static_cast<float>(seen) / rounds);
+            ASSERT_DOUBLE_EQ(param.nat, param.conv_norm_to_nat(param.norm));
+            acknowledged.store(seen++, std::memory_order_release);
         }
     }
     writer.join();
-    EXPECT_FLOAT_EQ(last, 1.0f);
 }
 
 TEST(BoundedCopy, CutsAtTheMaximumLengthAndAlwaysTerminates) {

@@ -2,6 +2,9 @@
 
 #include "plugkit/NotifiedInterface.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace plugkit {
 
 void NormalizedParamInterface::init(double nat_default, std::int32_t level_val) {
@@ -13,8 +16,10 @@ void NormalizedParamInterface::init(double nat_default, std::int32_t level_val) 
 }
 
 void NormalizedParamInterface::apply_normalized(float norm_val) {
-    norm = norm_val;
-    nat = conv_norm_to_nat(norm_val);
+    // Values from hosts, MIDI and chunks enter here: the effect never sees one outside [0, 1],
+    // and NaN lands on the default.
+    norm = std::isnan(norm_val) ? norm_default : std::clamp(norm_val, 0.0f, 1.0f);
+    nat = conv_norm_to_nat(norm);
     update();
     if (notified != nullptr) {
         notified->notify(*this);

@@ -36,7 +36,8 @@ public:
     // Parses a display text; sets ok only when the text was understood.
     virtual double conv_str_to_nat(const char* text, bool& ok) const = 0;
 
-    // The change protocol for a normalized value coming from outside the effect.
+    // The change protocol for a normalized value coming from outside the effect. The value is
+    // limited to [0, 1]; NaN becomes norm_default.
     void apply_normalized(float norm_val);
 
     NotifiedInterface* notified = nullptr;

@@ -19,6 +19,8 @@ class TempoHolder {
 public:
     double get() const { return _tempo.load(std::memory_order_relaxed); }
     void set(double tempo) { _tempo.store(tempo, std::memory_order_relaxed); }
+    // A kind tag kept with the tempo (always 2); nothing in this system reads it.
+    std::int32_t get_kind() const { return _kind; }
 
 private:
     std::int32_t _kind = 2;

@@ -1,0 +1,118 @@
+#include "plugkit/midi/ControlMapText.h"
+
+#include "plugkit/midi/MidiControllerKey.h"
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace plugkit::control_map_text {
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+char to_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Removes prefix from the front of text when text begins with it, ignoring letter case.
+bool take_prefix(std::string_view& text, const char* prefix) {
+    const std::size_t len = std::strlen(prefix);
+    if (text.size() < len) {
+        return false;
+    }
+    for (std::size_t i = 0; i < len; ++i) {
+        if (to_lower(text[i]) != prefix[i]) {
+            return false;
+        }
+    }
+    text.remove_prefix(len);
+    return true;
+}
+
+// A decimal number of 0 .. limit at the start of text, after optional white space and sign;
+// what follows the digits is ignored. "-0" reads as 0.
+std::optional<std::int64_t> parse_number(std::string_view text, std::int64_t limit) {
+    std::size_t pos = 0;
+    while (pos < text.size() && is_space(text[pos])) {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos >= text.size() || !is_digit(text[pos])) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > limit) {
+            return std::nullopt;
+        }
+    }
+    if (negative && value != 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<Binding> parse(const std::string& name, const std::string& text) {
+    std::string_view name_view(name);
+    if (!take_prefix(name_view, k_target_prefix)) {
+        return std::nullopt;
+    }
+    const auto target = parse_number(name_view, std::numeric_limits<std::int32_t>::max());
+    if (!target) {
+        return std::nullopt;
+    }
+
+    std::string_view value_view(text);
+    Binding binding;
+    binding.target = static_cast<std::int32_t>(*target);
+    if (take_prefix(value_view, k_cc_prefix)) {
+        const auto controller = parse_number(value_view, midi_key::k_max_controller);
+        if (!controller) {
+            return std::nullopt;
+        }
+        binding.kind = static_cast<int>(*controller);
+        return binding;
+    }
+    if (take_prefix(value_view, k_rpn_prefix)) {
+        binding.kind = midi_key::k_kind_rpn;
+    } else if (take_prefix(value_view, k_nrpn_prefix)) {
+        binding.kind = midi_key::k_kind_nrpn;
+    } else {
+        return std::nullopt;
+    }
+    const auto number = parse_number(value_view, midi_key::k_max_number);
+    if (!number) {
+        return std::nullopt;
+    }
+    binding.number = static_cast<int>(*number);
+    return binding;
+}
+
+std::string format_name(std::int32_t target) {
+    return k_target_prefix + std::to_string(target);
+}
+
+std::string format_text(int kind, int number) {
+    if (kind == midi_key::k_kind_nrpn) {
+        return k_nrpn_prefix + std::to_string(number);
+    }
+    if (kind == midi_key::k_kind_rpn) {
+        return k_rpn_prefix + std::to_string(number);
+    }
+    return k_cc_prefix + std::to_string(kind);
+}
+
+} // namespace plugkit::control_map_text

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace plugkit {
+
+// The text form of one control map entry in a configuration file: a data key named "id_"
+// and the target, whose text is "cc_" and a controller number, "rpn_" or "nrpn_" and a
+// parameter number (for example id_3 = cc_7, id_0 = nrpn_0). Prefixes ignore letter case.
+namespace control_map_text {
+
+inline constexpr const char* k_target_prefix = "id_";
+inline constexpr const char* k_cc_prefix = "cc_";
+inline constexpr const char* k_rpn_prefix = "rpn_";
+inline constexpr const char* k_nrpn_prefix = "nrpn_";
+
+struct Binding {
+    std::int32_t target = 0;
+    // Controller number for a plain controller, else 99 (NRPN) or 101 (RPN).
+    int kind = 0;
+    // NRPN or RPN number; 0 for a plain controller.
+    int number = 0;
+};
+
+// The binding of key name and text, or nothing when either is malformed. A number is
+// decimal with at least one digit, may follow white space and a sign, ends at the first
+// character that is not a digit and must lie in its range: targets 0 .. 2^31 - 1,
+// controllers 0..127, RPN and NRPN numbers 0..16383.
+std::optional<Binding> parse(const std::string& name, const std::string& text);
+
+// "id_" and the target.
+std::string format_name(std::int32_t target);
+// "nrpn_" / "rpn_" and the number for kinds 99 / 101, otherwise "cc_" and the kind.
+std::string format_text(int kind, int number);
+
+} // namespace control_map_text
+
+} // namespace plugkit

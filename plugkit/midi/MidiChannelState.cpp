@@ -1,0 +1,307 @@
+#include "plugkit/midi/MidiChannelState.h"
+
+#include "plugkit/MidiReceiverInterface.h"
+
+#include <array>
+
+namespace plugkit {
+
+namespace {
+
+constexpr int k_msb_mask = 127 << 7;
+constexpr int k_lsb_mask = 127;
+constexpr int k_14bit_mask = 16383;
+constexpr int k_tuning_offset_semitones = 64;
+constexpr double k_cents_to_semitones = 0.01;
+constexpr double k_bend_unit = 1.0 / 8192.0;
+constexpr double k_velocity_scale = 1.0 / 64.0;
+constexpr int k_bend_centre_msb = 64;
+constexpr int k_pedal_threshold = 64;
+constexpr float k_pedal_release_velocity = 1.0f;
+constexpr int k_type_control_change = 11;
+
+// Fields of the serialised record, in order.
+constexpr std::size_t k_nbr_record_words = 9;
+constexpr std::size_t k_word_bytes = 4;
+
+float scale_7bit(int value) {
+    return static_cast<float>(value * k_velocity_scale);
+}
+
+int replace_msb(int word, int v) {
+    return (word & k_lsb_mask) | ((v & 127) << 7);
+}
+int replace_lsb(int word, int v) {
+    return (word & k_msb_mask) | (v & 127);
+}
+
+void put_word(std::uint8_t* data, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    data[0] = static_cast<std::uint8_t>(u >> 24);
+    data[1] = static_cast<std::uint8_t>(u >> 16);
+    data[2] = static_cast<std::uint8_t>(u >> 8);
+    data[3] = static_cast<std::uint8_t>(u);
+}
+
+std::int32_t get_word(const std::uint8_t* data) {
+    const std::uint32_t u = (std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) |
+                            (std::uint32_t{data[2]} << 8) | std::uint32_t{data[3]};
+    return static_cast<std::int32_t>(u);
+}
+
+} // namespace
+
+void MidiChannelState::reset(MidiReceiverInterface* receiver, int channel) {
+    _receiver = receiver;
+    _channel = channel;
+    _sounding_notes.reset();
+    _held_notes.reset();
+    _released_notes.reset();
+    _nrpn_values.assign(k_nbr_nrpn, 0);
+    _program = 0;
+    _bank = 0;
+    _nrpn_number = 0;
+    _param_mode = param_mode_rpn;
+    _bend = 0.0;
+    _rpn_number = 0;
+    _bend_range = k_bend_range_default;
+    _tuning = k_tuning_default;
+    update_derived();
+    rebuild_held_notes();
+}
+
+void MidiChannelState::unbind() {
+    _receiver = nullptr;
+    _channel = -1;
+}
+
+void MidiChannelState::note_on(int note, int velocity, float detune) {
+    const std::size_t n = note_index(note);
+    _sounding_notes.set(n);
+    _released_notes.reset(n);
+    if (_receiver != nullptr) {
+        const double pitch = static_cast<double>(n) + detune + _tuning_semitones;
+        _receiver->note_on(_channel, static_cast<int>(n), static_cast<float>(pitch), 0,
+                           scale_7bit(velocity), 1);
+    }
+}
+
+void MidiChannelState::note_off(int note, int velocity) {
+    const std::size_t n = note_index(note);
+    if (_held_notes.test(n)) {
+        _released_notes.set(n);
+        return;
+    }
+    _sounding_notes.reset(n);
+    if (_receiver != nullptr) {
+        _receiver->note_off(_channel, static_cast<int>(n), scale_7bit(velocity));
+    }
+}
+
+void MidiChannelState::poly_pressure(int note, int value) {
+    if (_receiver != nullptr) {
+        _receiver->poly_pressure(_channel, static_cast<int>(note_index(note)), scale_7bit(value));
+    }
+}
+
+void MidiChannelState::program_change(int number) {
+    _program = number + _bank * 128;
+    if (_receiver != nullptr) {
+        _receiver->program_change(_channel, _program);
+    }
+}
+
+void MidiChannelState::pitch_bend(int lsb, int msb) {
+    _bend = ((msb - k_bend_centre_msb) * 128 + lsb) * _bend_scale;
+    if (_receiver != nullptr) {
+        _receiver->pitch_bend(_channel, static_cast<float>(_bend));
+    }
+}
+
+void MidiChannelState::channel_pressure(int /*value*/) {}
+
+void MidiChannelState::select_rpn_lsb(int v) {
+    _rpn_number = replace_lsb(_rpn_number, v);
+    _param_mode = param_mode_rpn;
+}
+
+void MidiChannelState::select_rpn_msb(int v) {
+    _rpn_number = replace_msb(_rpn_number, v);
+    _param_mode = param_mode_rpn;
+}
+
+void MidiChannelState::select_nrpn_lsb(int v) {
+    _nrpn_number = replace_lsb(_nrpn_number, v);
+    _param_mode = param_mode_nrpn;
+}
+
+void MidiChannelState::select_nrpn_msb(int v) {
+    _nrpn_number = replace_msb(_nrpn_number, v);
+    _param_mode = param_mode_nrpn;
+}
+
+void MidiChannelState::data_entry_msb(int v) {
+    if (_param_mode == param_mode_nrpn) {
+        if (_nrpn_number >= 0 && static_cast<std::size_t>(_nrpn_number) < _nrpn_values.size()) {
+            auto& slot = _nrpn_values[static_cast<std::size_t>(_nrpn_number)];
+            slot = static_cast<std::uint16_t>(replace_msb(slot, v));
+        }
+        return;
+    }
+    switch (_rpn_number) {
+    case k_rpn_bend_range:
+        _bend_range = replace_msb(_bend_range, v);
+        break;
+    case k_rpn_fine_tuning:
+        _tuning = replace_msb(_tuning, v);
+        break;
+    case k_rpn_coarse_tuning:
+        _tuning = (v & 127) << 7;
+        break;
+    case k_rpn_reset:
+        _rpn_number = 0;
+        _bend_range = k_bend_range_default;
+        _tuning = k_tuning_default;
+        break;
+    default:
+        return;
+    }
+    update_derived();
+}
+
+void MidiChannelState::data_entry_lsb(int v) {
+    if (_param_mode == param_mode_nrpn) {
+        if (_nrpn_number >= 0 && static_cast<std::size_t>(_nrpn_number) < _nrpn_values.size()) {
+            auto& slot = _nrpn_values[static_cast<std::size_t>(_nrpn_number)];
+            slot = static_cast<std::uint16_t>(replace_lsb(slot, v));
+        }
+        return;
+    }
+    switch (_rpn_number) {
+    case k_rpn_bend_range:
+        _bend_range = replace_lsb(_bend_range, v);
+        break;
+    case k_rpn_fine_tuning:
+        _tuning = replace_lsb(_tuning, v);
+        break;
+    case k_rpn_reset:
+        _rpn_number = 0;
+        _bend_range = k_bend_range_default;
+        _tuning = k_tuning_default;
+        break;
+    default:
+        // RPN 2 carries whole semitones only; its LSB is ignored like any unknown RPN.
+        return;
+    }
+    update_derived();
+}
+
+void MidiChannelState::handle_message(int type, int data1, int data2) {
+    if (type == k_type_control_change && (data1 == k_cc_sustain || data1 == k_cc_sostenuto)) {
+        bool& pedal = (data1 == k_cc_sustain) ? _sustain_on : _sostenuto_on;
+        const bool down = data2 >= k_pedal_threshold;
+        if (down != pedal) {
+            pedal = down;
+            flush_released_notes();
+            rebuild_held_notes();
+        }
+    }
+    if (_receiver != nullptr) {
+        _receiver->channel_message(_channel, type, data1, data2);
+    }
+}
+
+void MidiChannelState::set_bend_range(int lsb, int msb) {
+    _bend_range = ((msb & 127) << 7) | (lsb & 127);
+    update_derived();
+}
+
+int MidiChannelState::get_rpn_value() const {
+    switch (_rpn_number) {
+    case k_rpn_bend_range:
+        return _bend_range;
+    case k_rpn_fine_tuning:
+        return _tuning;
+    case k_rpn_coarse_tuning:
+        return _tuning >> 7;
+    default:
+        return 0;
+    }
+}
+
+int MidiChannelState::get_nrpn_value() const {
+    if (_nrpn_number >= 0 && static_cast<std::size_t>(_nrpn_number) < _nrpn_values.size()) {
+        return _nrpn_values[static_cast<std::size_t>(_nrpn_number)];
+    }
+    return 0;
+}
+
+void MidiChannelState::update_derived() {
+    _bend_range_semitones = (_bend_range >> 7) + (_bend_range & 127) * k_cents_to_semitones;
+    _bend_scale = _bend_range_semitones * k_bend_unit;
+    _tuning_semitones =
+        (_tuning >> 7) - k_tuning_offset_semitones + (_tuning & 127) * k_cents_to_semitones;
+}
+
+void MidiChannelState::rebuild_held_notes() {
+    if (_sustain_on) {
+        _held_notes.set();
+    } else if (_sostenuto_on) {
+        _held_notes = _sounding_notes;
+    } else {
+        _held_notes.reset();
+    }
+}
+
+// Reports the note-offs that a pedal deferred. Runs on every pedal change, pressing included.
+void MidiChannelState::flush_released_notes() {
+    for (int note = 0; note < k_nbr_notes; ++note) {
+        const std::size_t n = note_index(note);
+        if (!_released_notes.test(n)) {
+            continue;
+        }
+        _released_notes.reset(n);
+        if (_sounding_notes.test(n)) {
+            _sounding_notes.reset(n);
+            if (_receiver != nullptr) {
+                _receiver->note_off(_channel, note, k_pedal_release_velocity);
+            }
+        }
+    }
+}
+
+std::int32_t MidiChannelState::write(std::uint8_t* data) const {
+    const std::array<std::int32_t, k_nbr_record_words> words = {
+        _param_mode,          _bank,   _program,     _rpn_number,
+        _bend_range,          _tuning, _nrpn_number, _sustain_on ? 1 : 0,
+        _sostenuto_on ? 1 : 0};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        put_word(data + i * k_word_bytes, words[i]);
+    }
+    return 0;
+}
+
+std::int32_t MidiChannelState::read(const std::uint8_t* data) {
+    std::array<std::int32_t, k_nbr_record_words> w{};
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        w[i] = get_word(data + i * k_word_bytes);
+    }
+    _param_mode = (w[0] == param_mode_nrpn) ? param_mode_nrpn : param_mode_rpn;
+    _bank = w[1] & k_14bit_mask;
+    _program = w[2] < 0 ? 0 : w[2];
+    _rpn_number = w[3] & k_14bit_mask;
+    _bend_range = w[4] & k_14bit_mask;
+    _tuning = w[5] & k_14bit_mask;
+    _nrpn_number = w[6] & k_14bit_mask;
+    _sustain_on = w[7] != 0;
+    _sostenuto_on = w[8] != 0;
+    update_derived();
+    rebuild_held_notes();
+    return 0;
+}
+
+std::size_t MidiChannelState::get_size() const {
+    return k_nbr_record_words * k_word_bytes;
+}
+
+} // namespace plugkit

@@ -1,0 +1,126 @@
+#include "plugkit/midi/MidiInCcMixin.h"
+
+#include "plugkit/MidiReceiverInterface.h"
+#include "plugkit/midi/MidiControllerKey.h"
+
+namespace plugkit {
+
+namespace {
+
+enum MessageType : int {
+    type_note_off = 8,
+    type_note_on = 9,
+    type_poly_pressure = 10,
+    type_control_change = 11,
+    type_program_change = 12,
+    type_channel_pressure = 13,
+    type_pitch_bend = 14,
+    type_system = 15
+};
+
+constexpr int k_data_mask = 127;
+constexpr int k_value_shift = 7;
+
+} // namespace
+
+void MidiInCcMixin::decode_message(int frame_offset, int status, int data1, int data2,
+                                   float detune) {
+    if (_receiver != nullptr) {
+        _receiver->set_frame_offset(frame_offset);
+    }
+    const int type = (status >> 4) & 15;
+    const int channel = status & 15;
+    const int d1 = data1 & k_data_mask;
+    const int d2 = data2 & k_data_mask;
+    MidiChannelState& state = use_channel_state(channel);
+    switch (type) {
+    case type_note_off:
+        state.note_off(d1, d2);
+        break;
+    case type_note_on:
+        // A zero velocity is tested on the byte as received, before masking.
+        if (data2 == 0) {
+            state.note_off(d1, 0);
+        } else {
+            state.note_on(d1, d2, detune);
+        }
+        break;
+    case type_poly_pressure:
+        state.poly_pressure(d1, d2);
+        break;
+    case type_control_change:
+        handle_control_change(channel, d1, d2);
+        break;
+    case type_program_change:
+        state.program_change(d1);
+        break;
+    case type_channel_pressure:
+        state.channel_pressure(d1);
+        break;
+    case type_pitch_bend:
+        state.pitch_bend(d1, d2);
+        break;
+    case type_system:
+        return;
+    default:
+        break;
+    }
+    state.handle_message(type, d1, d2);
+}
+
+void MidiInCcMixin::handle_control_change(int channel, int controller, int value) {
+    MidiChannelState& state = use_channel_state(channel);
+    const bool compat = is_nrpn_compatible();
+    switch (controller) {
+    case k_cc_nrpn_msb:
+        compat ? state.select_nrpn_msb(value) : state.select_nrpn_lsb(value);
+        break;
+    case k_cc_nrpn_lsb:
+        compat ? state.select_nrpn_lsb(value) : state.select_nrpn_msb(value);
+        break;
+    case k_cc_rpn_msb:
+        compat ? state.select_rpn_msb(value) : state.select_rpn_lsb(value);
+        break;
+    case k_cc_rpn_lsb:
+        compat ? state.select_rpn_lsb(value) : state.select_rpn_msb(value);
+        break;
+    case k_cc_data_entry_msb:
+        state.data_entry_msb(value);
+        break;
+    case k_cc_data_entry_lsb:
+        state.data_entry_lsb(value);
+        break;
+    default:
+        break;
+    }
+
+    if (controller == k_cc_data_entry_msb || controller == k_cc_data_entry_lsb) {
+        int key = 0;
+        int param_value = 0;
+        if (state.get_param_mode() == MidiChannelState::param_mode_rpn) {
+            param_value = state.get_rpn_value();
+            key = midi_key::make(midi_key::k_kind_rpn, state.get_rpn_number());
+            if (_receiver != nullptr) {
+                _receiver->rpn_change(channel, state.get_rpn_number(), param_value);
+            }
+        } else {
+            param_value = state.get_nrpn_value();
+            key = midi_key::make(midi_key::k_kind_nrpn, state.get_nrpn_number());
+            if (_receiver != nullptr) {
+                _receiver->nrpn_change(channel, state.get_nrpn_number(), param_value);
+            }
+        }
+        controller_event(key, param_value);
+        return;
+    }
+
+    if (_receiver != nullptr) {
+        _receiver->control_change(channel, controller, value);
+    }
+    const bool is_selection = controller >= k_cc_nrpn_lsb && controller <= k_cc_rpn_msb;
+    if (!is_selection) {
+        controller_event(midi_key::make(controller, 0), value << k_value_shift);
+    }
+}
+
+} // namespace plugkit

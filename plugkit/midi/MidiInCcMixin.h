@@ -1,0 +1,32 @@
+#pragma once
+
+#include "plugkit/midi/MidiInChn.h"
+
+namespace plugkit {
+
+// The MIDI decoder shared by every input port: channel messages go to the channel states and
+// the receiver, controllers (plain, RPN and NRPN data entry) become controller events, a key
+// (see MidiControllerKey.h) and a 14-bit value, handed to controller_event.
+//
+// Audio thread; never allocates, locks or fails. Any byte values are accepted: data bytes are
+// masked to 7 bits, system messages (status 0xF0..0xFF) and bytes below 0x80 are dropped.
+class MidiInCcMixin : public MidiInChn {
+public:
+    static constexpr int k_cc_data_entry_msb = 6;
+    static constexpr int k_cc_data_entry_lsb = 38;
+    static constexpr int k_cc_nrpn_lsb = 98;
+    static constexpr int k_cc_nrpn_msb = 99;
+    static constexpr int k_cc_rpn_lsb = 100;
+    static constexpr int k_cc_rpn_msb = 101;
+
+    // Decodes one message received frame_offset samples into the block; detune in semitones
+    // is added to the pitch of a note-on.
+    void decode_message(int frame_offset, int status, int data1, int data2, float detune);
+    // value: 7 bits.
+    void handle_control_change(int channel, int controller, int value);
+
+    // A decoded controller event; the port hands it to the MIDI manager.
+    virtual int controller_event(int key, int value) = 0;
+};
+
+} // namespace plugkit

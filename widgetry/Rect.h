@@ -31,7 +31,9 @@ struct Rect {
     constexpr bool is_point() const { return x0 == x1 && y0 == y1; }
     constexpr bool is_empty() const { return x1 <= x0 || y1 <= y0; }
 
-    constexpr bool contains(Point p) const { return x0 <= p.x && p.x < x1 && y0 <= p.y && p.y < y1; }
+    constexpr bool contains(Point p) const {
+        return x0 <= p.x && p.x < x1 && y0 <= p.y && p.y < y1;
+    }
     // True when the two rectangles share at least one pixel.
     constexpr bool overlaps(const Rect& o) const {
         return x1 > o.x0 && x0 < o.x1 && y1 > o.y0 && y0 < o.y1;

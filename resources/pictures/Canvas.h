@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace resources::pictures {
+
+// A point of the drawing plane, in pixels; pixel (x, y) covers [x, x + 1) × [y, y + 1).
+struct Vec {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A grey-level drawing surface with coverage: each pixel holds a premultiplied ink value
+// (0 black … 1 white, times coverage) and a coverage 0…1. Shapes are painted over what is
+// there with anti-aliased edges; the result is then reduced to the two-colour APIC forms.
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    int get_width() const { return _width; }
+    int get_height() const { return _height; }
+
+    // Ink levels for the shapes.
+    static constexpr double black = 0.0;
+    static constexpr double white = 1.0;
+
+    void fill_circle(Vec c, double r, double ink);
+    void stroke_circle(Vec c, double r, double line_width, double ink);
+    // An arc of the circle from angle a0 to a1 (radians, counter-clockwise on screen from
+    // 3 o'clock), with round caps.
+    void stroke_arc(Vec c, double r, double a0, double a1, double line_width, double ink);
+    void fill_ellipse(Vec c, double rx, double ry, double rotation, double ink);
+    void stroke_ellipse(Vec c, double rx, double ry, double rotation, double line_width,
+                        double ink);
+    void line(Vec a, Vec b, double line_width, double ink);
+    void polyline(const std::vector<Vec>& points, double line_width, double ink);
+    // A smooth curve through the points (Catmull-Rom), stroked.
+    void curve(const std::vector<Vec>& points, double line_width, double ink);
+    void fill_polygon(const std::vector<Vec>& points, double ink);
+    void fill_rect(double x0, double y0, double x1, double y1, double ink);
+    // A crisp pixel, fully covered.
+    void set_pixel(int x, int y, double ink);
+
+    // Ink (0…1, not premultiplied; white where uncovered) and coverage of a pixel.
+    double get_ink(int x, int y) const;
+    double get_coverage(int x, int y) const;
+
+private:
+    // Paints coverage(x, y) ∈ [0, 1] of the given ink over the pixels of the box.
+    template <typename Coverage>
+    void paint(double x0, double y0, double x1, double y1, double ink, Coverage coverage);
+    void stroke_segments(const std::vector<Vec>& points, double line_width, double ink);
+
+    int _width;
+    int _height;
+    std::vector<double> _ink; // premultiplied
+    std::vector<double> _coverage;
+};
+
+// Angle of a knob scale position: value 0 at the lower left, over the top, value 1 at the
+// lower right (radians, counter-clockwise from 3 o'clock).
+double scale_angle(double value);
+
+// The point at distance r from c in direction angle (radians, counter-clockwise on screen).
+Vec polar(Vec c, double r, double angle);
+
+} // namespace resources::pictures

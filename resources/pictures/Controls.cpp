@@ -1,0 +1,94 @@
+#include "resources/pictures/Controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace resources::pictures {
+
+namespace {
+
+constexpr double two_pi = 2.0 * std::numbers::pi;
+constexpr int grip_notches = 24; // small white marks around a cap's rim
+
+// Geometry of the switch's thumb inside a state picture (left edge, width, rail height).
+constexpr double thumb_width = 22.0;
+constexpr double thumb_top = 3.0, thumb_bottom = 22.0;
+constexpr double rail_y = 12.5;
+
+void rounded_rect(Canvas& c, double x0, double y0, double x1, double y1, double r, double ink) {
+    c.fill_rect(x0 + r, y0, x1 - r, y1, ink);
+    c.fill_rect(x0, y0 + r, x1, y1 - r, ink);
+    for (const Vec corner :
+         {Vec{x0 + r, y0 + r}, Vec{x1 - r, y0 + r}, Vec{x0 + r, y1 - r}, Vec{x1 - r, y1 - r}}) {
+        c.fill_circle(corner, r, ink);
+    }
+}
+
+} // namespace
+
+Canvas draw_knob(const KnobLayout& k) {
+    Canvas c(k.width, k.height);
+    // Pixel (hx, hy) is the turning centre, so the cap is centred on that pixel's middle.
+    const Vec centre{k.hotspot_x + 0.5, k.hotspot_y + 0.5};
+    const double r = k.cap_radius;
+    const double line = std::max(1.5, r / 12.0);
+    c.fill_circle(centre, r, Canvas::black);
+    // A fine white ring inside the rim, and grip notches on the rim: bakelite café knobs.
+    c.stroke_circle(centre, r * 0.74, std::max(1.0, line * 0.6), Canvas::white);
+    const double notch = std::max(1.5, r * 0.1);
+    for (int i = 0; i < grip_notches; ++i) {
+        const double a = two_pi * i / grip_notches;
+        c.line(polar(centre, r - notch, a), polar(centre, r - 0.6, a), 1.0, Canvas::white);
+    }
+    c.fill_circle(centre, r * 0.62, Canvas::black);
+    // The indicator: a white bar from near the centre to the rim, with a dot at its tip.
+    const double a = two_pi * indicator_turns(k);
+    c.line(polar(centre, r * 0.18, a), polar(centre, r * 0.86, a), line * 1.4, Canvas::white);
+    c.fill_circle(polar(centre, r * 0.86, a), line * 1.1, Canvas::white);
+    return c;
+}
+
+void draw_switch_rail(Canvas& face) {
+    const double y = switch_y + rail_y;
+    face.line({switch_x + 4.0, y}, {switch_x + switch_width - 4.0, y}, 3.0, Canvas::black);
+}
+
+Canvas draw_switch(bool on) {
+    Canvas c(switch_picture_width, switch_picture_height);
+    // Off: a white thumb at the left end of the rail. On: a black thumb at the right end
+    // (the picture itself is drawn 8 pixels further right).
+    const double x0 = on ? switch_picture_width - thumb_width - 1.0 : 1.0;
+    const double x1 = x0 + thumb_width;
+    rounded_rect(c, x0, thumb_top, x1, thumb_bottom, 4.0, Canvas::black);
+    if (on) {
+        // Three white grip lines on the black thumb.
+        for (int i = -1; i <= 1; ++i) {
+            const double x = (x0 + x1) / 2.0 + i * 4.0;
+            c.line({x, thumb_top + 5.0}, {x, thumb_bottom - 5.0}, 1.5, Canvas::white);
+        }
+    } else {
+        rounded_rect(c, x0 + 2.0, thumb_top + 2.0, x1 - 2.0, thumb_bottom - 2.0, 2.5,
+                     Canvas::white);
+        for (int i = -1; i <= 1; ++i) {
+            const double x = (x0 + x1) / 2.0 + i * 4.0;
+            c.line({x, thumb_top + 5.0}, {x, thumb_bottom - 5.0}, 1.5, Canvas::black);
+        }
+    }
+    return c;
+}
+
+Canvas draw_drag_arrow() {
+    Canvas c(arrow_size, arrow_size);
+    const double cx = arrow_hotspot + 0.5;
+    constexpr double top = 1.0, bottom = 18.0, head = 6.0, half_width = 5.5;
+    c.line({cx, top + 3.0}, {cx, bottom - 3.0}, 2.5, Canvas::white);
+    c.fill_polygon({{cx, top}, {cx + half_width, top + head}, {cx - half_width, top + head}},
+                   Canvas::white);
+    c.fill_polygon(
+        {{cx, bottom}, {cx - half_width, bottom - head}, {cx + half_width, bottom - head}},
+        Canvas::white);
+    return c;
+}
+
+} // namespace resources::pictures

@@ -1,0 +1,238 @@
+#include "resources/pictures/Face.h"
+
+#include "resources/pictures/Controls.h"
+#include "resources/pictures/FaceLayout.h"
+#include "resources/pictures/Glyphs.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <utility>
+
+namespace resources::pictures {
+
+namespace {
+
+constexpr double black = Canvas::black;
+constexpr double white = Canvas::white;
+constexpr int scale_ticks = 11; // 0, 0.1, … 1
+
+// Frame and awning.
+constexpr double frame_outer = 3.5, frame_inner = 8.5;
+constexpr double awning_top = 12.0, awning_bottom = 40.0, stripe_width = 16.0;
+
+void draw_frame(Canvas& c) {
+    c.polyline({{frame_outer, frame_outer},
+                {face_width - frame_outer, frame_outer},
+                {face_width - frame_outer, face_height - frame_outer},
+                {frame_outer, face_height - frame_outer},
+                {frame_outer, frame_outer}},
+               2.0, black);
+    c.polyline({{frame_inner, frame_inner},
+                {face_width - frame_inner, frame_inner},
+                {face_width - frame_inner, face_height - frame_inner},
+                {frame_inner, face_height - frame_inner},
+                {frame_inner, frame_inner}},
+               1.0, black);
+}
+
+// A striped café awning with a scalloped edge.
+void draw_awning(Canvas& c) {
+    const double left = frame_inner + 4.0, right = face_width - frame_inner - 4.0;
+    const int stripes = static_cast<int>((right - left) / stripe_width);
+    const double w = (right - left) / stripes;
+    for (int i = 0; i < stripes; ++i) {
+        const double x0 = left + i * w;
+        if (i % 2 == 0) {
+            c.fill_rect(x0, awning_top, x0 + w, awning_bottom, black);
+            c.fill_circle({x0 + w / 2.0, awning_bottom}, w / 2.0, black);
+        } else {
+            c.stroke_arc({x0 + w / 2.0, awning_bottom}, w / 2.0, std::numbers::pi,
+                         2.0 * std::numbers::pi, 1.5, black);
+        }
+    }
+    c.line({left, awning_top}, {right, awning_top}, 2.0, black);
+    c.line({left - 2.0, awning_top - 2.0}, {right + 2.0, awning_top - 2.0}, 1.0, black);
+}
+
+void draw_title(Canvas& c) {
+    constexpr int scale = 4;
+    constexpr int x = 24, y = 52;
+    // A hatched shadow offset down-right, then the letters.
+    Canvas shadow(face_width, face_height);
+    draw_text(shadow, x + 3, y + 3, "Felinade", scale, black);
+    for (int py = 0; py < face_height; ++py) {
+        for (int px = 0; px < face_width; ++px) {
+            if (shadow.get_coverage(px, py) > 0.0 && (px + py) % 3 == 0) {
+                c.set_pixel(px, py, black);
+            }
+        }
+    }
+    // A white rim around the letters so that the shadow reads as a shadow.
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        draw_text(c, x + dx, y + dy, "Felinade", scale, white);
+    }
+    draw_text(c, x, y, "Felinade", scale, black);
+    draw_text(c, x + 2, y + 12 * scale - 2, "CAFE-CONCERT DES CHATS", 1, black);
+}
+
+void draw_scale(Canvas& c, const KnobLayout& k) {
+    const Vec centre{k.anchor_x + 0.5, k.anchor_y + 0.5};
+    const double r0 = k.box + 2.0;
+    for (int i = 0; i < scale_ticks; ++i) {
+        const double v = static_cast<double>(i) / (scale_ticks - 1);
+        const bool major = i == 0 || i == scale_ticks / 2 || i == scale_ticks - 1;
+        const double a = scale_angle(v);
+        c.line(polar(centre, r0, a), polar(centre, r0 + (major ? 7.0 : 4.0), a), major ? 2.0 : 1.2,
+               black);
+    }
+    c.stroke_arc(centre, r0 - 1.0, scale_angle(0.0), scale_angle(1.0), 1.0, black);
+}
+
+void draw_labels(Canvas& c) {
+    const KnobLayout& big = knob_layouts[0];
+    draw_text_centred(c, big.anchor_x, big.anchor_y + big.box + 14, big.label, 2, black);
+    for (std::size_t i = 1; i < knob_layouts.size(); ++i) {
+        const KnobLayout& k = knob_layouts[i];
+        draw_text(c, k.anchor_x + k.box + 14, k.anchor_y - 11, k.label, 2, black);
+    }
+    draw_text_centred(c, switch_x + switch_width / 2, switch_y + switch_height + 5, "NUCLEAR POWER",
+                      1, black);
+    draw_text(c, switch_x - 12, switch_y + 7, "0", 1, black);
+    draw_text(c, switch_x + switch_width + 6, switch_y + 7, "I", 1, black);
+}
+
+// A cat sitting at the right, in a striped sailor shirt and a beret.
+void draw_cat(Canvas& c) {
+    const Vec head{440.0, 200.0};
+    constexpr double line = 2.5;
+    // Body: a pear from the shoulders to the seat, with horizontal stripes.
+    const Vec body{445.0, 300.0};
+    constexpr double body_rx = 42.0, body_ry = 58.0;
+    c.fill_ellipse(body, body_rx, body_ry, 0.0, white);
+    for (double y = body.y - body_ry + 14.0; y < body.y + body_ry - 6.0; y += 10.0) {
+        const double half =
+            body_rx * std::sqrt(std::max(0.0, 1.0 - std::pow((y - body.y) / body_ry, 2.0)));
+        c.fill_rect(body.x - half + 2.0, y, body.x + half - 2.0, y + 4.0, black);
+    }
+    c.stroke_ellipse(body, body_rx, body_ry, 0.0, line, black);
+    // Tail curling round the front.
+    c.curve({{484.0, 335.0}, {500.0, 300.0}, {494.0, 262.0}, {480.0, 250.0}}, 5.0, black);
+    // Front paws.
+    c.fill_ellipse({428.0, 356.0}, 11.0, 6.0, 0.0, white);
+    c.stroke_ellipse({428.0, 356.0}, 11.0, 6.0, 0.0, line, black);
+    c.fill_ellipse({460.0, 356.0}, 11.0, 6.0, 0.0, white);
+    c.stroke_ellipse({460.0, 356.0}, 11.0, 6.0, 0.0, line, black);
+    // Head with ears.
+    c.fill_polygon({{412.0, 190.0}, {410.0, 150.0}, {436.0, 176.0}}, white);
+    c.polyline({{413.0, 186.0}, {410.0, 150.0}, {434.0, 174.0}}, line, black);
+    c.fill_polygon({{468.0, 190.0}, {472.0, 150.0}, {446.0, 176.0}}, white);
+    c.polyline({{467.0, 186.0}, {472.0, 150.0}, {448.0, 174.0}}, line, black);
+    c.fill_ellipse(head, 34.0, 28.0, 0.0, white);
+    c.stroke_ellipse(head, 34.0, 28.0, 0.0, line, black);
+    // Beret: tilted black disc over the left ear, with its little stalk.
+    c.fill_ellipse({430.0, 172.0}, 32.0, 10.0, -0.25, black);
+    c.fill_ellipse({428.0, 166.0}, 24.0, 9.0, -0.25, black);
+    c.line({430.0, 157.0}, {433.0, 150.0}, 3.0, black);
+    // Closed, content eyes; nose, mouth and whiskers.
+    c.stroke_arc({427.0, 201.0}, 6.0, 0.2, std::numbers::pi - 0.2, 2.0, black);
+    c.stroke_arc({455.0, 201.0}, 6.0, 0.2, std::numbers::pi - 0.2, 2.0, black);
+    c.fill_polygon({{437.0, 209.0}, {445.0, 209.0}, {441.0, 214.0}}, black);
+    c.curve({{433.0, 217.0}, {437.0, 221.0}, {441.0, 217.0}}, 1.5, black);
+    c.curve({{441.0, 217.0}, {445.0, 221.0}, {449.0, 217.0}}, 1.5, black);
+    for (int side = -1; side <= 1; side += 2) {
+        for (int i = -1; i <= 1; ++i) {
+            const double x0 = 441.0 + side * 14.0;
+            c.line({x0, 213.0 + i * 3.0}, {x0 + side * 26.0, 209.0 + i * 7.0}, 1.0, black);
+        }
+    }
+    // Neckerchief knot.
+    c.fill_polygon({{430.0, 232.0}, {452.0, 232.0}, {441.0, 242.0}}, black);
+}
+
+// The café table: a round top on a pedestal, a bottle, a glass and a smoking cigarette.
+void draw_table(Canvas& c) {
+    constexpr double top_y = 334.0;
+    c.fill_ellipse({250.0, top_y}, 78.0, 9.0, 0.0, white);
+    c.stroke_ellipse({250.0, top_y}, 78.0, 9.0, 0.0, 2.0, black);
+    c.line({250.0, top_y + 9.0}, {250.0, 368.0}, 3.0, black);
+    c.line({226.0, 370.0}, {274.0, 370.0}, 3.0, black);
+    // Bottle of red.
+    c.fill_polygon({{196.0, 330.0},
+                    {196.0, 296.0},
+                    {201.0, 288.0},
+                    {201.0, 276.0},
+                    {207.0, 276.0},
+                    {207.0, 288.0},
+                    {212.0, 296.0},
+                    {212.0, 330.0}},
+                   black);
+    c.fill_rect(199.0, 304.0, 209.0, 318.0, white);
+    // Glass of wine.
+    c.stroke_ellipse({232.0, 306.0}, 8.0, 3.0, 0.0, 1.5, black);
+    c.curve({{224.0, 306.0}, {225.0, 316.0}, {232.0, 321.0}}, 1.5, black);
+    c.curve({{240.0, 306.0}, {239.0, 316.0}, {232.0, 321.0}}, 1.5, black);
+    c.fill_polygon({{226.0, 312.0}, {238.0, 312.0}, {232.0, 320.0}}, black);
+    c.line({232.0, 321.0}, {232.0, 330.0}, 1.5, black);
+    c.line({226.0, 331.0}, {238.0, 331.0}, 2.0, black);
+    // Ashtray with a cigarette and its smoke.
+    c.fill_ellipse({286.0, 330.0}, 13.0, 4.0, 0.0, black);
+    c.line({284.0, 327.0}, {304.0, 321.0}, 3.0, black);
+    c.curve({{305.0, 318.0}, {300.0, 308.0}, {308.0, 298.0}, {302.0, 288.0}, {309.0, 278.0}}, 1.2,
+            black);
+    // An onion.
+    c.fill_ellipse({318.0, 324.0}, 9.0, 8.0, 0.0, white);
+    c.stroke_ellipse({318.0, 324.0}, 9.0, 8.0, 0.0, 1.5, black);
+    c.curve({{318.0, 316.0}, {316.0, 312.0}, {320.0, 307.0}}, 1.5, black);
+    c.curve({{314.0, 318.0}, {318.0, 324.0}, {314.0, 331.0}}, 1.0, black);
+    c.curve({{322.0, 318.0}, {318.0, 324.0}, {322.0, 331.0}}, 1.0, black);
+}
+
+} // namespace
+
+Canvas draw_face() {
+    Canvas c(face_width, face_height);
+    c.fill_rect(0, 0, face_width, face_height, white);
+    draw_frame(c);
+    draw_awning(c);
+    draw_title(c);
+    draw_cat(c);
+    draw_table(c);
+    for (const KnobLayout& k : knob_layouts) {
+        draw_scale(c, k);
+    }
+    draw_labels(c);
+    // Keep the controls' boxes clean: nothing of the drawing shows through the turning caps.
+    for (const KnobLayout& k : knob_layouts) {
+        c.fill_circle({k.anchor_x + 0.5, k.anchor_y + 0.5}, k.box, white);
+    }
+    c.fill_rect(switch_x, switch_y, switch_x + switch_width, switch_y + switch_height, white);
+    draw_switch_rail(c);
+    return c;
+}
+
+std::vector<std::uint8_t> draw_font() {
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(font_width) * font_height, 0);
+    constexpr std::uint8_t ink = 255;
+    int x0 = 0;
+    for (int code = 0; code < nbr_glyphs; ++code) {
+        const int w = glyph_width(code);
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < glyph_rows; ++y) {
+                if (glyph_ink(code, x, y)) {
+                    coverage[static_cast<std::size_t>(y) * font_width + x0 + x] = ink;
+                }
+            }
+            // Marker row: glyph i is the i-th run, alternating 0 and 255.
+            coverage[static_cast<std::size_t>(glyph_rows) * font_width + x0 + x] =
+                code % 2 == 0 ? 0 : ink;
+        }
+        x0 += w;
+    }
+    if (x0 != font_width) {
+        throw std::logic_error("glyph widths do not sum to the font width");
+    }
+    return coverage;
+}
+
+} // namespace resources::pictures

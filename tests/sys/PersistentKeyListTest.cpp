@@ -1,4 +1,5 @@
 #include "sys/PersistentKeyList.h"
+#include "tests/sys/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,9 @@ constexpr const char* open_error =
 constexpr const char* create_error =
     "sys::PersistentKeyList::PersistentKeyList () : Cannot create path.";
 
-// Points XDG_CONFIG_HOME and HOME at a fresh temporary folder for each test.
+// Each test runs with XDG_CONFIG_HOME and HOME in a fresh temporary folder.
 class PersistentKeyListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pkl-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _root = pattern;
-        _config = _root / "config";
-        setenv("XDG_CONFIG_HOME", _config.c_str(), 1);
-        setenv("HOME", (_root / "home").c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(_root); }
-
     static std::string error_of(const std::string& path, bool create) {
         try {
             PersistentKeyList keys(path, create);
@@ -50,8 +41,9 @@ protected:
         return text;
     }
 
-    fs::path _root;
-    fs::path _config;
+    test_support::ScopedConfigHome _home;
+    const fs::path _root = _home.root();
+    const fs::path _config = _home.config();
 };
 
 TEST_F(PersistentKeyListTest, OpensCreatesAndSkipsEmptyComponents) {

@@ -1,0 +1,44 @@
+#include "plugkit/settings/SettingAutoload.h"
+
+#include "basic/SettingMgrInterface.h"
+#include "sys/PersistentKeyList.h"
+
+#include <stdexcept>
+
+namespace plugkit {
+
+SettingAutoload::SettingAutoload(basic::SettingMgrInterface& setting_mgr)
+    : _setting_mgr(setting_mgr) {}
+
+bool SettingAutoload::is_enabled() const {
+    std::string text;
+    return read_autoload_value(enabled_value, text) && !text.empty() && text.front() != '0';
+}
+
+bool SettingAutoload::get_latest_file(std::string& path) const {
+    if (!read_autoload_value(file_value, path)) {
+        path.clear();
+        return true;
+    }
+    return false;
+}
+
+std::int32_t SettingAutoload::run() {
+    std::string path;
+    if (!is_enabled() || get_latest_file(path)) {
+        return 0;
+    }
+    return _setting_mgr.load_file(path);
+}
+
+bool SettingAutoload::read_autoload_value(const char* value, std::string& text) const {
+    try {
+        const sys::PersistentKeyList keys(_reg_path + "/" + autoload_key, true);
+        return keys.read_value(value, text) == 0;
+    } catch (const std::runtime_error&) {
+        text.clear();
+        return false;
+    }
+}
+
+} // namespace plugkit

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace basic {
+class SettingMgrInterface;
+}
+
+namespace plugkit {
+
+// Loads, once at start, the configuration file that the persistent keys name.
+//
+// Below the key reg_path + "/Autoload" (created when missing): "LatestConfigAutoload" turns
+// the autoload on when it is not empty and does not begin with "0"; "LatestConfigFile" is the
+// full path of the file. The plug-in only reads them. Every error of the key list is caught:
+// keys that cannot be opened mean no autoload. Runs on the thread that sets the plug-in up.
+class SettingAutoload {
+public:
+    static constexpr const char* autoload_key = "Autoload";
+    static constexpr const char* enabled_value = "LatestConfigAutoload";
+    static constexpr const char* file_value = "LatestConfigFile";
+
+    // setting_mgr (not owned) loads the file; it owns this object.
+    explicit SettingAutoload(basic::SettingMgrInterface& setting_mgr);
+
+    // The key path of the plug-in, such as "Quarnix/Felinade".
+    void set_reg_path(const std::string& reg_path) { _reg_path = reg_path; }
+    const std::string& get_reg_path() const { return _reg_path; }
+
+    bool is_enabled() const;
+    // True on failure, with path emptied.
+    bool get_latest_file(std::string& path) const;
+    // 0 when the autoload is off or names no file; otherwise the status of loading the file.
+    std::int32_t run();
+
+private:
+    // The text of value below the autoload key; false when it cannot be read.
+    bool read_autoload_value(const char* value, std::string& text) const;
+
+    basic::SettingMgrInterface& _setting_mgr;
+    std::string _reg_path;
+};
+
+} // namespace plugkit

@@ -9,7 +9,8 @@ namespace plugkit {
 // (see MidiControllerKey.h) and a 14-bit value, handed to controller_event.
 //
 // Audio thread; never allocates, locks or fails. Any byte values are accepted: data bytes are
-// masked to 7 bits, system messages (status 0xF0..0xFF) and bytes below 0x80 are dropped.
+// masked to 7 bits and system messages (status 0xF0..0xFF) are dropped; a status byte
+// below 0x80 is only reported as a channel_message of its type.
 class MidiInCcMixin : public MidiInChn {
 public:
     static constexpr int k_cc_data_entry_msb = 6;

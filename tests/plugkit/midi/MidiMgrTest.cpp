@@ -1,0 +1,374 @@
+#include "MidiTestSupport.h"
+
+#include "basic/ConfKeyFactory.h"
+#include "basic/ConfKeyMulti.h"
+#include "plugkit/midi/MidiControllerKey.h"
+#include "plugkit/midi/MidiDevSelDispatcher.h"
+#include "plugkit/midi/MidiMgr.h"
+#include "plugkit/midi/Vst2MidiDevSelComp.h"
+#include "sys/PersistentKeyList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using plugkit::MidiMgr;
+using plugkit::MidiPacket;
+using plugkit::midi_key::make;
+using Map = MidiMgr::ControlMap;
+
+constexpr int k_nrpn = 99;
+constexpr int k_rpn = 101;
+
+// The manager as the effect's init leaves it: NRPN i bound to target i for 0..11.
+struct Manager {
+    midi_test::LogReceiver receiver;
+    midi_test::StubDsp dsp;
+    midi_test::StubCmd cmd;
+    MidiMgr mgr;
+
+    Manager() {
+        mgr.setup(&receiver, &dsp, nullptr, &cmd);
+        mgr.reset_control_map();
+        for (int k = 0; k < dsp.get_nbr_param(); ++k) {
+            mgr.bind(6 + k, k_nrpn, 6 + k);
+        }
+    }
+    // Loads a "midi" block given as the text of a configuration root.
+    int load(const std::string& midi_text) {
+        basic::ConfKeyFactory factory;
+        auto root = factory.create_from_string("root = { " + midi_text + " }");
+        const auto* block = dynamic_cast<const basic::ConfKeyMulti*>(root.get());
+        return block == nullptr ? -100 : mgr.load_settings(*block);
+    }
+};
+
+Map default_map() {
+    Map map;
+    for (int i = 0; i < 12; ++i) {
+        map[make(k_nrpn, i)] = i;
+    }
+    return map;
+}
+
+TEST(MidiMgr, DefaultBindingsAreNrpnIToTargetI) {
+    Manager m;
+    EXPECT_EQ(m.mgr.use_control_map(), default_map());
+}
+
+TEST(MidiMgr, BindReplacesTheTargetsBindingAndTheKeysTarget) {
+    Manager m;
+    EXPECT_EQ(m.mgr.bind(3, 7, 55), 0); // the number is not part of a plain controller's key
+    EXPECT_EQ(m.mgr.bind(4, 7, 0), 0);  // controller 7 moves on to target 4
+    EXPECT_EQ(m.mgr.bind(2, k_rpn, 0), 0);
+    Map expected = default_map();
+    expected.erase(make(k_nrpn, 2));
+    expected.erase(make(k_nrpn, 3));
+    expected.erase(make(k_nrpn, 4));
+    expected[7 << 16] = 4;
+    expected[k_rpn << 16] = 2;
+    EXPECT_EQ(m.mgr.use_control_map(), expected);
+
+    for (const auto& [target, kind, number] :
+         {std::tuple{-1, 7, 0}, {1, 128, 0}, {1, -1, 0}, {1, k_nrpn, 16384}, {1, k_rpn, -1}}) {
+        EXPECT_EQ(m.mgr.bind(target, kind, number), -1);
+    }
+    EXPECT_EQ(m.mgr.use_control_map(), expected);
+
+    m.mgr.unbind(4);
+    expected.erase(7 << 16);
+    EXPECT_EQ(m.mgr.use_control_map(), expected);
+}
+
+TEST(MidiMgr, LookupAndControllerEvents) {
+    Manager m;
+    int target = 0;
+    float norm = 0.0f;
+    m.mgr.lookup(make(k_nrpn, 5), 16383, target, norm);
+    EXPECT_EQ(target, 5);
+    EXPECT_EQ(norm, 1.0f);
+    m.mgr.lookup(make(k_nrpn, 12), 100, target, norm);
+    EXPECT_EQ(target, -1);
+    EXPECT_EQ(norm, -1.0f);
+
+    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 2), 8192), 1);
+    ASSERT_EQ(m.cmd.sets.size(), 1u);
+    EXPECT_EQ(m.cmd.sets[0].index, 2);
+    EXPECT_FLOAT_EQ(m.cmd.sets[0].value, static_cast<float>(8192.0 / 16383.0));
+    EXPECT_EQ(m.cmd.sets[0].prio, 125);
+
+    m.cmd.taken = false;
+    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 2), 0), 0);
+
+    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 9), 16383), 0);
+    ASSERT_EQ(m.dsp.extra.size(), 1u);
+    EXPECT_EQ(m.dsp.extra[0], std::make_pair(9, 1.0f));
+
+    EXPECT_EQ(m.mgr.apply_controller_event(7 << 16, 16256), -1);
+    EXPECT_EQ(m.cmd.sets.size(), 2u);
+}
+
+struct LoadCase {
+    const char* what;
+    std::string control_map;
+    std::vector<std::pair<std::int32_t, int>> added;
+    std::vector<std::int32_t> removed;
+};
+
+TEST(MidiMgr, ControlMapFromText) {
+    const std::vector<LoadCase> cases = {
+        {"upper-case controller prefix", "id_3 = CC_7", {{7 << 16, 3}}, {make(k_nrpn, 3)}},
+        {"upper-case target prefix", "ID_3 = cc_7", {{7 << 16, 3}}, {make(k_nrpn, 3)}},
+        {"pitch-bend sensitivity RPN", "id_2 = rpn_0", {{k_rpn << 16, 2}}, {make(k_nrpn, 2)}},
+        {"NRPN 5 moves to target 0", "id_0 = nrpn_5", {{make(k_nrpn, 5), 0}}, {make(k_nrpn, 0)}},
+        {"extra target", "id_40 = nrpn_40", {{make(k_nrpn, 40), 40}}, {}},
+        {"a later binding of the same controller wins",
+         "id_1 = cc_7 id_2 = cc_7",
+         {{7 << 16, 2}},
+         {make(k_nrpn, 1), make(k_nrpn, 2)}},
+        {"the later of two entries for one target wins",
+         "id_3 = cc_7 id_3 = cc_9",
+         {{9 << 16, 3}},
+         {make(k_nrpn, 3)}},
+        {"white space, sign and trailing text",
+         "id_+4x = \"cc_ 8z\"",
+         {{8 << 16, 4}},
+         {make(k_nrpn, 4)}},
+        {"malformed entries are skipped one by one",
+         "id_x = cc_7 id_3 = cc_ id_3 = ccc_7 id_3 = cc_128 id_3 = rpn_16384 id_-1 = cc_7 "
+         "id_99999999999 = cc_7 name_3 = cc_7 id_3 = { cc_7 } inner = { id_3 = cc_7 } "
+         "id_5 = cc_11",
+         {{11 << 16, 5}},
+         {make(k_nrpn, 5)}},
+    };
+    for (const auto& c : cases) {
+        Manager m;
+        EXPECT_EQ(m.load("midi = { control_map = { " + c.control_map + " } }"), 0) << c.what;
+        Map expected = default_map();
+        for (const auto key : c.removed) {
+            expected.erase(key);
+        }
+        for (const auto& [key, target] : c.added) {
+            expected[key] = target;
+        }
+        EXPECT_EQ(m.mgr.use_control_map(), expected) << c.what;
+    }
+}
+
+TEST(MidiMgr, LoadedControllerDrivesItsParameter) {
+    Manager m;
+    ASSERT_EQ(m.load("midi = { control_map = { id_3 = CC_7 } }"), 0);
+    EXPECT_EQ(m.mgr.apply_controller_event(7 << 16, 127 << 7), 1);
+    ASSERT_EQ(m.cmd.sets.size(), 1u);
+    EXPECT_EQ(m.cmd.sets[0].index, 3);
+    EXPECT_FLOAT_EQ(m.cmd.sets[0].value, 16256.0f / 16383.0f);
+    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 3), 100), -1);
+}
+
+TEST(MidiMgr, FilesWithoutAControlMapChangeNothing) {
+    for (const char* text : {"other = 1", "MIDI = { control_map = { id_3 = cc_7 } }",
+                             "midi = { Control_Map = { id_3 = cc_7 } }", "midi = x"}) {
+        Manager m;
+        EXPECT_EQ(m.load(text), 0) << text;
+        EXPECT_EQ(m.mgr.use_control_map(), default_map()) << text;
+    }
+}
+
+// The "midi" block right after start: default map, host input chosen, no output.
+TEST(MidiMgr, SavedBlockRightAfterStart) {
+    Manager m;
+    plugkit::MidiDevSelDispatcher selector;
+    plugkit::Vst2MidiDevSelComp host;
+    selector.add_component(host);
+    m.mgr.setup(&m.receiver, &m.dsp, &selector, &m.cmd);
+    host.set_plugin(nullptr);
+    ASSERT_EQ(m.mgr.start(), 0);
+    ASSERT_EQ(selector.activate(), 0);
+    ASSERT_EQ(selector.select_default(true, false), 0);
+
+    basic::ConfKeyMulti parent("Felinade_config_section");
+    ASSERT_EQ(m.mgr.save_settings(parent), 0);
+    ASSERT_EQ(parent.get_nbr_keys(), 1);
+    std::string text;
+    int level = 0;
+    parent.use_key(0).do_write_to_string(text, level);
+
+    const std::string expected =
+        "midi =\n"
+        "{\n"
+        "   // Bind param with cc_, rpn_ or nrpn_ as prefix + CC/(N)RPN #.\n"
+        "   control_map =\n"
+        "   {\n"
+        "      id_0 = nrpn_0\t// Tempo\n"
+        "      id_1 = nrpn_1\t// Bof\n"
+        "      id_2 = nrpn_2\t// Gauloises\n"
+        "      id_3 = nrpn_3\t// Nuclear Power\n"
+        "      id_4 = nrpn_4\t// Oignons\n"
+        "      id_5 = nrpn_5\t// Vin Rouge\n"
+        "      id_6 = nrpn_6\n"
+        "      id_7 = nrpn_7\n"
+        "      id_8 = nrpn_8\n"
+        "      id_9 = nrpn_9\n"
+        "      id_10 = nrpn_10\n"
+        "      id_11 = nrpn_11\n"
+        "   }\n"
+        "   port_in =\n"
+        "   {\n"
+        "      name = \"VST MIDI In interface\"\n"
+        "   }\n"
+        "   port_out =\n"
+        "   {\n"
+        "      name = none\n"
+        "   }\n"
+        "}";
+    EXPECT_EQ(text, expected);
+
+    // What was saved loads back into a fresh manager unchanged.
+    Manager fresh;
+    basic::ConfKeyFactory factory;
+    auto root = factory.create_from_string("root = { " + text + " }");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(fresh.mgr.load_settings(dynamic_cast<const basic::ConfKeyMulti&>(*root)), 0);
+    EXPECT_EQ(fresh.mgr.use_control_map(), m.mgr.use_control_map());
+    selector.deactivate();
+}
+
+TEST(MidiMgr, SavedControlMapIsInTargetOrder) {
+    Manager m;
+    m.mgr.bind(0, 120, 0);
+    m.mgr.bind(1, k_rpn, 2);
+    basic::ConfKeyMulti parent("p");
+    ASSERT_EQ(m.mgr.save_settings(parent), 0);
+    const auto* map = dynamic_cast<const basic::ConfKeyMulti*>(
+        dynamic_cast<const basic::ConfKeyMulti&>(parent.use_key(0)).find_key("control_map"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->get_nbr_keys(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(map->use_key(i).get_name(), "id_" + std::to_string(i));
+    }
+    EXPECT_EQ(parent.get_data_string("midi/control_map/id_0"), "cc_120");
+    EXPECT_EQ(parent.get_data_string("midi/control_map/id_1"), "rpn_2");
+}
+
+std::vector<MidiPacket> controllers(std::initializer_list<std::pair<int, int>> list) {
+    std::vector<MidiPacket> out;
+    for (const auto& [cc, value] : list) {
+        out.push_back({0xB0, static_cast<std::uint8_t>(cc), static_cast<std::uint8_t>(value), 0});
+    }
+    return out;
+}
+
+struct EchoCase {
+    const char* what;
+    int kind;
+    int number;
+    float value;
+    std::vector<MidiPacket> packets;
+};
+
+TEST(MidiMgr, SendParamEchoesTheFirstBinding) {
+    const std::vector<EchoCase> cases = {
+        {"controller 32 and above", 40, 0, 1.0f, controllers({{40, 127}})},
+        {"controller 32 and above rounds", 32, 0, 0.5f, controllers({{32, 64}})},
+        {"controller 7 is below 32", 7, 0, 1.0f, controllers({{7, 127}, {39, 127}})},
+        {"controller pair below 32", 1, 0, 1.0f, controllers({{1, 127}, {33, 127}})},
+        {"controller pair, halves go up", 1, 0, 8191.5f / 16383.0f,
+         controllers({{1, 64}, {33, 0}})},
+        {"NRPN", k_nrpn, 3, 1.0f, controllers({{99, 0}, {98, 3}, {6, 127}, {38, 127}})},
+        {"RPN", k_rpn, 0, 256.0f / 16383.0f, controllers({{101, 0}, {100, 0}, {6, 2}, {38, 0}})},
+        {"value above 1 is clamped", 74, 0, 3.0f, controllers({{74, 127}})},
+        {"NaN counts as 0", 74, 0, std::numeric_limits<float>::quiet_NaN(), controllers({{74, 0}})},
+    };
+    for (const auto& c : cases) {
+        Manager m;
+        midi_test::PacketRecorder out;
+        out.attach(m.mgr);
+        m.mgr.set_output_port(&out);
+        m.mgr.bind(3, c.kind, c.number);
+        EXPECT_EQ(m.mgr.send_param(0, 3, c.value), 0) << c.what;
+        EXPECT_EQ(out.packets, c.packets) << c.what;
+    }
+}
+
+TEST(MidiMgr, SendParamFailures) {
+    Manager m;
+    EXPECT_EQ(m.mgr.send_param(0, 3, 1.0f), -1); // no output port
+    m.mgr.unbind(3);
+    EXPECT_EQ(m.mgr.send_param(0, 3, 1.0f), -2); // no binding
+
+    midi_test::PacketRecorder out;
+    out.attach(m.mgr);
+    m.mgr.set_output_port(&out);
+    m.mgr.bind(3, 1, 0);
+    out.room = 0;
+    EXPECT_EQ(m.mgr.send_param(0, 3, 1.0f), -1);
+    out.room = 1; // the MSB is taken, the LSB refused
+    EXPECT_EQ(m.mgr.send_param(0, 3, 1.0f), -1);
+    EXPECT_EQ(out.packets, controllers({{1, 127}}));
+}
+
+TEST(MidiMgr, ReceiverCallsGoToTheOutputPort) {
+    Manager m;
+    EXPECT_EQ(m.mgr.program_change(3, 130), 0); // no output port yet
+    midi_test::PacketRecorder out;
+    out.attach(m.mgr);
+    m.mgr.set_output_port(&out);
+    EXPECT_EQ(m.mgr.program_change(3, 130), 1);
+    EXPECT_EQ(m.mgr.three_byte_message(0x92, 60, 100), 1);
+    EXPECT_EQ(m.mgr.note_on(0, 60, 60.0f, 0, 1.0f, 1), 0); // notes go out as channel messages
+    const std::vector<MidiPacket> expected = {
+        {0xB3, 0, 1, 0}, {0xB3, 32, 0, 0}, {0xC3, 2, 0, 0}, {0x92, 60, 100, 0}};
+    EXPECT_EQ(out.packets, expected);
+}
+
+std::string read_key(const std::string& path, const std::string& name) {
+    sys::PersistentKeyList keys(path, true);
+    std::string text;
+    keys.read_value(name, text);
+    return text;
+}
+
+struct OptionCase {
+    const char* stored; // nullptr: missing
+    int flag;
+    const char* after;
+};
+
+TEST(MidiMgr, OptionsReadFromPersistentKeys) {
+    const std::vector<OptionCase> cases = {
+        {nullptr, 1, "1"}, {"2", 1, "1"}, {"", 1, "1"}, {"0", 0, "0"}, {"1", 1, "1"}};
+    for (const auto& c : cases) {
+        midi_test::ScopedConfigHome home;
+        if (c.stored != nullptr) {
+            sys::PersistentKeyList(MidiMgr::k_vendor_key, true)
+                .write_value(MidiMgr::k_opt_autobind, c.stored);
+            sys::PersistentKeyList("Quarnix/Felinade", true)
+                .write_value(MidiMgr::k_opt_nrpn_compat, c.stored);
+        }
+        Manager m;
+        m.mgr.load_options("Felinade");
+        const std::string what = c.stored == nullptr ? "missing" : c.stored;
+        EXPECT_EQ(m.mgr.use_options().nrpn_compatibility, c.flag) << what;
+        EXPECT_EQ(m.mgr.use_options().autobind_mode, c.flag) << what;
+        EXPECT_TRUE(m.mgr.use_options().loaded);
+        EXPECT_EQ(read_key("Quarnix/Felinade", MidiMgr::k_opt_nrpn_compat), c.after) << what;
+        EXPECT_EQ(read_key("Quarnix", MidiMgr::k_opt_autobind), c.after) << what;
+        m.mgr.stop();
+        EXPECT_FALSE(m.mgr.use_options().loaded);
+    }
+}
+
+TEST(MidiMgr, OptionsThatCannotBeOpenedThrow) {
+    midi_test::ScopedConfigHome home;
+    // A file where the key folder should be makes the path impossible to create.
+    { std::ofstream(home.path() + "/Quarnix") << "x"; }
+    Manager m;
+    EXPECT_THROW(m.mgr.load_options("Felinade"), std::runtime_error);
+}
+
+} // namespace

@@ -10,9 +10,20 @@ namespace plugkit {
 
 // A named set of normalized parameter values (internal index order) with optional extra
 // bytes and a tag that travels with it through the chunk.
+//
+// Record layout (big-endian): tag u32, name field length L i16 (written as 64), value count
+// V i16, extra length E u32, the name field (zero-terminated text), V floats, E bytes.
+// read() trusts its bytes: check them with measure_record() first.
 class ProgramSlot : public basic::SerializableInterface {
 public:
     static constexpr int max_name_len = 63;
+    static constexpr std::size_t header_size = 12;
+    static constexpr std::int16_t name_field_len = max_name_len + 1;
+
+    // Size of the record at data, or 0 when it is not a valid record within size bytes:
+    // null data, a short header, L outside 0 .. 64, a negative V, or a record running past
+    // the end. Reads nothing outside data[0 .. size - 1].
+    static std::size_t measure_record(const std::uint8_t* data, std::size_t size);
 
     std::vector<float>& use_values() { return _values; }
     const std::vector<float>& use_values() const { return _values; }

@@ -1,0 +1,770 @@
+#include "plugkit/vst2/Vst2Plugin.h"
+
+#include "plugkit/DspInterface.h"
+#include "plugkit/GuiInterface.h"
+#include "plugkit/HostDspInterface.h"
+#include "plugkit/HostTimeInfo.h"
+#include "plugkit/InfoKeys.h"
+#include "plugkit/NormalizedParamInterface.h"
+#include "plugkit/PinGroup.h"
+#include "plugkit/midi/MidiDevSelDispatcher.h"
+#include "plugkit/midi/MidiMgr.h"
+#include "plugkit/midi/Vst2MidiDevSelComp.h"
+#include "plugkit/vst2/BkgInterface.h"
+#include "sys/Clock.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace plugkit {
+
+using namespace vst2;
+
+namespace {
+
+constexpr int param_text_len = text_len::param_text;
+// The channel parameter changes are echoed on.
+constexpr int echo_channel = 0;
+// Pin pairs: pins 0 and 1 of a group; a group has one or two.
+constexpr int max_pins_per_group = 2;
+constexpr int no_channel = -1;
+
+std::string to_lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Rounds to the nearest whole number, halves upwards.
+long long round_half_up(double value) {
+    return static_cast<long long>(std::floor(value + 0.5));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- life
+
+Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
+                       MidiReceiverInterface* midi_receiver, const BankManager& bank,
+                       std::int32_t unique_id)
+    : Vst2Dispatcher(callback, bank.get_nbr_programs(), count_visible_params(dsp)), _dsp(dsp),
+      _gui(gui), _midi_receiver(midi_receiver), _nbr_param(dsp->get_nbr_param()),
+      _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
+      _bank_buffer(_bank) {
+    _dsp_bkg_job.reset(_dsp->use_bkg_job());
+    _reorder.init(*_dsp);
+    _priorities.resize(_dsp->get_nbr_param());
+
+    _nbr_inputs = map_pins(*_dsp, true, _in_pins);
+    _nbr_outputs = map_pins(*_dsp, false, _out_pins);
+    set_nbr_inputs(_nbr_inputs);
+    set_nbr_outputs(_nbr_outputs);
+    set_flag(effect_flag::can_replacing, true);
+    set_flag(effect_flag::can_mono, _dsp->get_info_double(info_key::can_mono) != 0.0);
+
+    if (_midi_receiver != nullptr) {
+        _midi_mgr = std::make_unique<MidiMgr>();
+        _midi_host_comp = std::make_unique<Vst2MidiDevSelComp>();
+        _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
+        _midi_mgr->setup(_midi_receiver, _dsp, _midi_dispatcher.get(), this);
+        _midi_dispatcher->add_component(*_midi_host_comp);
+        _midi_host_comp->set_plugin(this);
+    }
+
+    set_flag(effect_flag::is_synth, get_plug_category() == PlugCategory::synth);
+    set_unique_id(unique_id);
+}
+
+Vst2Plugin::~Vst2Plugin() {
+    try {
+        _dsp->exit();
+        if (_midi_mgr != nullptr) {
+            _midi_dispatcher->deactivate();
+            _midi_mgr->stop();
+        }
+    } catch (...) {
+        // Destruction goes on whatever the components report.
+    }
+    // The editor shell shows the editor object: it goes first.
+    set_editor(nullptr);
+    _midi_dispatcher.reset();
+    _midi_host_comp.reset();
+    _midi_mgr.reset();
+    delete _dsp;
+    delete _gui;
+    _dsp_bkg_job.reset();
+}
+
+std::int32_t Vst2Plugin::count_visible_params(DspInterface* dsp) {
+    if (dsp == nullptr) {
+        throw std::invalid_argument("plugkit::Vst2Plugin::Vst2Plugin(): no DSP object.");
+    }
+    return dsp->get_info_double(info_key::hide_parameters) != 0.0 ? 0 : dsp->get_nbr_param();
+}
+
+int Vst2Plugin::map_pins(DspInterface& dsp, bool inputs, PinMap& map) {
+    const int nbr_groups = inputs ? dsp.get_nbr_in_groups() : dsp.get_nbr_out_groups();
+    int channel = 0;
+    map.clear();
+    for (int g = 0; g < nbr_groups; ++g) {
+        const PinGroup& group = inputs ? dsp.use_in_group(g) : dsp.use_out_group(g);
+        const int nbr_pins = std::min(group.get_nbr_pins(), max_pins_per_group);
+        std::pair<int, int> pins{no_channel, no_channel};
+        if (nbr_pins > 0) {
+            pins.first = channel++;
+        }
+        if (nbr_pins > 1) {
+            pins.second = channel++;
+        }
+        map.push_back(pins);
+    }
+    return channel;
+}
+
+void Vst2Plugin::init() {
+    {
+        std::lock_guard<SpinLock> guard(_gesture_lock);
+        _gesture_ready.assign(static_cast<std::size_t>(_nbr_param), 1);
+        _open_gestures.clear();
+        _open_gestures.reserve(static_cast<std::size_t>(_nbr_param));
+    }
+    _dsp->init();
+    set_flag(effect_flag::program_chunks,
+             _dsp->get_info_double(info_key::force_chunk_storage) != 0.0 ||
+                 _bank.use_program(0).get_extra_len() > 0);
+    if (_midi_mgr != nullptr) {
+        _midi_mgr->start();
+        _midi_dispatcher->activate();
+        _midi_dispatcher->select_default(true, false);
+    }
+    if (_gui != nullptr) {
+        _gui->init();
+    }
+}
+
+void Vst2Plugin::start() {
+    _dsp->restore();
+    if (_gui != nullptr) {
+        _gui->set_default_state();
+    }
+}
+
+// ---------------------------------------------------------------- command path
+
+bool Vst2Plugin::can_take(int index, std::int32_t prio) {
+    return _priorities.can_take(index, sys::get_time_s(), prio);
+}
+
+bool Vst2Plugin::take(int index, std::int32_t prio) {
+    return _priorities.take(index, sys::get_time_s(), prio);
+}
+
+void Vst2Plugin::release(int index, std::int32_t prio) {
+    _priorities.release(index, prio);
+}
+
+float Vst2Plugin::sanitize_value(int index, float value) const {
+    if (std::isnan(value)) {
+        return is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f;
+    }
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+void Vst2Plugin::sanitize_program(ProgramSlot& program) const {
+    auto& values = program.use_values();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = sanitize_value(static_cast<int>(i), values[i]);
+    }
+}
+
+bool Vst2Plugin::set_param(int index, float value, std::int32_t prio) {
+    if (!is_param_index(index) || !_priorities.take(index, sys::get_time_s(), prio)) {
+        return false;
+    }
+    value = sanitize_value(index, value);
+    mirror_into_current_program(index, value);
+    NormalizedParamInterface& param = *_dsp->use_param(index);
+    param.apply_normalized(value);
+    if (_gui != nullptr) {
+        _gui->param_changed(index, param.norm, prio);
+    }
+    return true;
+}
+
+void Vst2Plugin::mirror_into_current_program(int index, float value) {
+    // Never waits: see the class comment.
+    if (!_program_lock.try_lock()) {
+        return;
+    }
+    auto& values = use_current_program().use_values();
+    if (static_cast<std::size_t>(index) < values.size()) {
+        values[static_cast<std::size_t>(index)] = value;
+    }
+    _program_lock.unlock();
+}
+
+std::int32_t Vst2Plugin::notify_host(int index, float value) {
+    if (_hide_params || _nbr_param == 0 || !is_param_index(index)) {
+        return 1;
+    }
+    value = sanitize_value(index, value);
+    if (_midi_mgr != nullptr) {
+        _midi_mgr->send_param(echo_channel, index, value);
+    }
+    bool opens_gesture = false;
+    {
+        std::lock_guard<SpinLock> guard(_gesture_lock);
+        const auto i = static_cast<std::size_t>(index);
+        if (i < _gesture_ready.size() && _gesture_ready[i] != 0) {
+            _gesture_ready[i] = 0;
+            opens_gesture = true;
+        }
+    }
+    const int host_index = _reorder.to_host(index);
+    if (opens_gesture) {
+        // The gesture joins the list only once the host knows it began, so the end pass can
+        // never send its end first.
+        use_host().begin_edit(host_index);
+        std::lock_guard<SpinLock> guard(_gesture_lock);
+        _open_gestures.push_back(index);
+    }
+    use_host().automate(host_index, value);
+    if (_gui == nullptr) {
+        use_host().update_display();
+    }
+    return 1;
+}
+
+bool Vst2Plugin::set_param_and_notify(int index, float value, std::int32_t prio) {
+    if (!set_param(index, value, prio)) {
+        return false;
+    }
+    notify_host(index, sanitize_value(index, value));
+    return true;
+}
+
+void Vst2Plugin::end_gestures() {
+    for (;;) {
+        int ended = -1;
+        {
+            std::lock_guard<SpinLock> guard(_gesture_lock);
+            const auto it =
+                std::find_if(_open_gestures.begin(), _open_gestures.end(),
+                             [this](int i) { return can_take(i, priority::gesture_end_test); });
+            if (it == _open_gestures.end()) {
+                return;
+            }
+            ended = *it;
+            _open_gestures.erase(it);
+        }
+        use_host().end_edit(_reorder.to_host(ended));
+        // Ready again only after the host heard the end, so a new gesture begins after it.
+        std::lock_guard<SpinLock> guard(_gesture_lock);
+        _gesture_ready[static_cast<std::size_t>(ended)] = 1;
+    }
+}
+
+void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
+                              bool tell_host) {
+    const double now = sys::get_time_s();
+    int nbr_values = 0;
+    {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        ProgramSlot& current = use_current_program();
+        current.copy_content_from(program);
+        sanitize_program(current);
+        _dsp->set_program_name(current.get_name());
+        _dsp->set_param_values(current);
+        nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
+    }
+    const bool automate = tell_host && !_hide_params && use_host().is_present();
+    for (int i = 0; i < nbr_values; ++i) {
+        if (!_priorities.take(i, now, prio)) {
+            continue;
+        }
+        const float value = _dsp->use_param(i)->norm;
+        if (_gui != nullptr) {
+            _gui->param_changed(i, value, prio);
+        }
+        if (_midi_mgr != nullptr) {
+            _midi_mgr->send_param(echo_channel, i, value);
+        }
+        if (automate) {
+            use_host().automate(_reorder.to_host(i), value);
+        }
+        if (release_after) {
+            _priorities.release(i, prio);
+        }
+    }
+    use_host().update_display();
+}
+
+// ---------------------------------------------------------------- programs and chunks
+
+ProgramSlot& Vst2Plugin::use_current_program() {
+    // The index is kept in range whenever the bank changes (set_chunk), so this never throws.
+    return _bank.use_program(get_current_program());
+}
+
+ProgramSlot Vst2Plugin::get_program_copy(int index) {
+    std::lock_guard<SpinLock> guard(_program_lock);
+    return _bank.use_program(index);
+}
+
+void Vst2Plugin::refresh_current_program() {
+    ProgramSlot& current = use_current_program();
+    current.set_name(_dsp->get_program_name());
+    _dsp->get_param_values(current);
+}
+
+void Vst2Plugin::load_current_program() {
+    const ProgramSlot program = get_program_copy(get_current_program());
+    load_program(program, priority::program, true, false);
+}
+
+void Vst2Plugin::set_program(std::int32_t program) {
+    {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        if (program < 0 || program >= _bank.get_nbr_programs()) {
+            return;
+        }
+        store_current_program(program);
+    }
+    load_current_program();
+}
+
+void Vst2Plugin::set_program_name(const char* name) {
+    {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        use_current_program().set_name(name);
+    }
+    _dsp->set_program_name(name);
+}
+
+void Vst2Plugin::get_program_name(char* name) {
+    std::lock_guard<SpinLock> guard(_program_lock);
+    copy_text_bounded(name, text_len::program_name, use_current_program().get_name().c_str());
+}
+
+bool Vst2Plugin::get_program_name_indexed(std::int32_t /*category*/, std::int32_t index,
+                                          char* text) {
+    std::lock_guard<SpinLock> guard(_program_lock);
+    if (index < 0 || index >= _bank.get_nbr_programs()) {
+        return false;
+    }
+    copy_text_bounded(text, text_len::program_name_indexed,
+                      _bank.use_program(index).get_name().c_str());
+    return true;
+}
+
+bool Vst2Plugin::copy_program(std::int32_t destination) {
+    std::lock_guard<SpinLock> guard(_program_lock);
+    if (destination < 0 || destination >= _bank.get_nbr_programs()) {
+        return false;
+    }
+    _bank.use_program(destination).copy_content_from(use_current_program());
+    return true;
+}
+
+std::int32_t Vst2Plugin::get_chunk(void** data, bool preset) {
+    std::size_t size = 0;
+    {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        refresh_current_program();
+        const basic::SerializableInterface* source = &_bank;
+        if (preset) {
+            source = &use_current_program();
+        } else if (const auto* serializer = _dsp->use_chunk_serializer()) {
+            source = serializer;
+        }
+        size = source->get_size();
+        _chunk.resize(size);
+        if (size > 0) {
+            source->write(_chunk.data());
+        }
+    }
+    if (size > 0) {
+        *data = _chunk.data();
+    }
+    return static_cast<std::int32_t>(size);
+}
+
+std::int32_t Vst2Plugin::set_chunk(const void* data, std::int32_t size, bool preset) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const auto nbr_bytes = static_cast<std::size_t>(std::max(size, 0));
+    basic::SerializableInterface* serializer = _dsp->use_chunk_serializer();
+    if (preset) {
+        if (ProgramSlot::measure_record(bytes, nbr_bytes) == 0) {
+            return 0;
+        }
+        std::lock_guard<SpinLock> guard(_program_lock);
+        use_current_program().read(bytes);
+    } else if (serializer != nullptr) {
+        if (serializer->read(bytes) != 0) {
+            return 0;
+        }
+        std::lock_guard<SpinLock> guard(_program_lock);
+        refresh_current_program();
+    } else {
+        if (!BankManager::check_chunk(bytes, nbr_bytes)) {
+            return 0;
+        }
+        std::lock_guard<SpinLock> guard(_program_lock);
+        _bank.read(bytes);
+        // A bank with fewer programs than the current index falls back to its first.
+        if (get_current_program() >= _bank.get_nbr_programs()) {
+            store_current_program(0);
+        }
+        set_nbr_programs(_bank.get_nbr_programs());
+    }
+    load_current_program();
+    return 1;
+}
+
+void Vst2Plugin::release_chunk_buffer() {
+    std::vector<std::uint8_t>().swap(_chunk);
+}
+
+// ---------------------------------------------------------------- parameters
+
+NormalizedParamInterface& Vst2Plugin::use_host_param(std::int32_t host_index) {
+    return *_dsp->use_param(_reorder.to_internal(host_index));
+}
+
+void Vst2Plugin::set_parameter(std::int32_t index, float value) {
+    if (is_param_index(index)) {
+        // set_param brings NaN and values outside 0..1 into range.
+        set_param(_reorder.to_internal(index), value, priority::host);
+    }
+}
+
+float Vst2Plugin::get_parameter(std::int32_t index) {
+    return is_param_index(index) ? use_host_param(index).norm : 0.0f;
+}
+
+void Vst2Plugin::get_param_label(std::int32_t index, char* text) {
+    if (is_param_index(index)) {
+        use_host_param(index).get_unit(text, param_text_len);
+    }
+}
+
+void Vst2Plugin::get_param_display(std::int32_t index, char* text) {
+    if (is_param_index(index)) {
+        NormalizedParamInterface& param = use_host_param(index);
+        param.conv_nat_to_str(text, param_text_len, param.nat);
+    }
+}
+
+void Vst2Plugin::get_param_name(std::int32_t index, char* text) {
+    if (is_param_index(index)) {
+        use_host_param(index).get_name(text, param_text_len);
+    }
+}
+
+bool Vst2Plugin::can_be_automated(std::int32_t index) {
+    return !is_param_index(index) || use_host_param(index).level <= _automation_level_limit;
+}
+
+bool Vst2Plugin::string_to_parameter(std::int32_t index, const char* text) {
+    if (text == nullptr) {
+        return true; // asks whether the conversion is supported
+    }
+    if (!is_param_index(index)) {
+        return false;
+    }
+    const NormalizedParamInterface& param = use_host_param(index);
+    bool ok = false;
+    const double nat = param.conv_str_to_nat(text, ok);
+    if (!ok) {
+        return false;
+    }
+    set_parameter(index, param.conv_nat_to_norm(nat));
+    return true;
+}
+
+bool Vst2Plugin::get_parameter_properties(std::int32_t index, ParameterProperties& props) {
+    if (!is_param_index(index)) {
+        return false;
+    }
+    const NormalizedParamInterface& param = use_host_param(index);
+    props.step_float = props.small_step_float = props.large_step_float = 0.0f;
+    props.flags = 0;
+    props.min_integer = props.max_integer = props.step_integer = props.large_step_integer = 0;
+    param.get_name(props.label, text_len::label);
+    copy_text_bounded(props.short_label, text_len::short_label, props.label);
+    std::memset(props.future, 0, sizeof(props.future));
+    if (param.get_type() == 1) {
+        const long long a = round_half_up(param.conv_norm_to_nat(0.0f));
+        const long long b = round_half_up(param.conv_norm_to_nat(1.0f));
+        const long long lo = std::min(a, b);
+        const long long hi = std::max(a, b);
+        if (hi - lo == 1) {
+            props.flags = param_flag::is_switch;
+        } else {
+            props.min_integer = static_cast<std::int32_t>(lo);
+            props.max_integer = static_cast<std::int32_t>(hi);
+            props.flags = param_flag::uses_integer_min_max;
+        }
+    } else {
+        props.flags = param_flag::can_ramp;
+    }
+    return true;
+}
+
+void Vst2Plugin::update_automation_level_limit() {
+    const std::int32_t max_automatable = use_host().get_num_automatable_parameters();
+    if (max_automatable <= 0) {
+        return;
+    }
+    std::map<std::int32_t, int> count_per_level;
+    for (int i = 0; i < _nbr_param; ++i) {
+        ++count_per_level[_dsp->use_param(i)->level];
+    }
+    int total = 0;
+    for (const auto& [level, count] : count_per_level) {
+        total += count;
+        if (total > max_automatable) {
+            break;
+        }
+        _automation_level_limit = level;
+    }
+}
+
+// ---------------------------------------------------------------- processing
+
+bool Vst2Plugin::has_valid_channels(float** inputs, float** outputs, std::int32_t frames) const {
+    if (frames <= 0 || inputs == nullptr || outputs == nullptr) {
+        return false;
+    }
+    const bool inputs_ok =
+        std::all_of(inputs, inputs + _nbr_inputs, [](float* c) { return c != nullptr; });
+    const bool outputs_ok =
+        std::all_of(outputs, outputs + _nbr_outputs, [](float* c) { return c != nullptr; });
+    return inputs_ok && outputs_ok;
+}
+
+void Vst2Plugin::process(float** inputs, float** outputs, std::int32_t frames) {
+    process_block(inputs, outputs, frames, false);
+}
+
+void Vst2Plugin::process_replacing(float** inputs, float** outputs, std::int32_t frames) {
+    process_block(inputs, outputs, frames, true);
+}
+
+void Vst2Plugin::process_block(float** inputs, float** outputs, std::int32_t frames,
+                               bool replacing) {
+    if (!has_valid_channels(inputs, outputs, frames)) {
+        // Missing buffers: a replacing call still owes the host silence where it can write.
+        if (replacing && outputs != nullptr && frames > 0) {
+            for (int c = 0; c < _nbr_outputs; ++c) {
+                if (outputs[c] != nullptr) {
+                    std::fill(outputs[c], outputs[c] + frames, 0.0f);
+                }
+            }
+        }
+        return;
+    }
+    if (_bank_buffer.is_pending()) {
+        _dsp->process_bank_change(_bank_buffer);
+    }
+    pass_host_tempo();
+    if (_midi_mgr != nullptr) {
+        _midi_mgr->begin_block();
+    }
+    if (replacing) {
+        _dsp->process_replacing(outputs, inputs, frames, false);
+    } else {
+        _dsp->process_adding(outputs, inputs, frames, false);
+    }
+    if (_midi_mgr != nullptr) {
+        _midi_mgr->set_frame_offset(0);
+        _midi_mgr->end_block();
+    }
+}
+
+void Vst2Plugin::pass_host_tempo() {
+    HostDspInterface* host = _dsp->get_host();
+    if (host == nullptr) {
+        return;
+    }
+    HostTimeInfo info;
+    info.want_tempo = true;
+    host->get_time_info(info);
+    if (info.no_time || !info.want_tempo) {
+        return;
+    }
+    const auto tempo = static_cast<float>(info.tempo);
+    // A tempo that is not a finite positive number never reaches the effect.
+    if (!std::isfinite(tempo) || tempo <= 0.0f || tempo == _last_host_tempo) {
+        return;
+    }
+    _dsp->set_host_tempo(tempo);
+    if (_gui != nullptr) {
+        send_tempo_to_editor(tempo);
+    }
+    _last_host_tempo = tempo;
+}
+
+std::int32_t Vst2Plugin::process_events(const vst2::Events& events) {
+    if (_midi_host_comp != nullptr) {
+        _midi_host_comp->use_input().process_events(&events);
+    }
+    return 1;
+}
+
+void Vst2Plugin::send_events_to_host(Vst2Events* events) {
+    if (events != nullptr) {
+        use_host().process_events(*events);
+    }
+}
+
+// ---------------------------------------------------------------- host set-up requests
+
+void Vst2Plugin::set_sample_rate(float rate) {
+    // A rate that is not a finite positive number is ignored: the effect keeps its rate.
+    if (!std::isfinite(rate) || rate <= 0.0f) {
+        return;
+    }
+    Vst2Dispatcher::set_sample_rate(rate);
+    _dsp->set_sample_freq(rate);
+    _dsp->reset();
+}
+
+void Vst2Plugin::suspend() {
+    release_chunk_buffer();
+    _dsp->reset();
+}
+
+void Vst2Plugin::resume() {
+    use_host().need_idle();
+    release_chunk_buffer();
+    update_automation_level_limit();
+    _dsp->reset();
+    if (_midi_receiver != nullptr) {
+        use_host().want_midi();
+    }
+}
+
+// ---------------------------------------------------------------- pins
+
+int Vst2Plugin::get_channel(const PinMap& map, int group, int pin) {
+    if (group < 0 || group >= static_cast<int>(map.size())) {
+        return no_channel;
+    }
+    const auto& pins = map[static_cast<std::size_t>(group)];
+    return pin == 0 ? pins.first : pin == 1 ? pins.second : no_channel;
+}
+
+int Vst2Plugin::get_in_channel(int group, int pin) const {
+    return get_channel(_in_pins, group, pin);
+}
+
+int Vst2Plugin::get_out_channel(int group, int pin) const {
+    return get_channel(_out_pins, group, pin);
+}
+
+bool Vst2Plugin::find_pin(const PinMap& map, std::int32_t channel, int& group, int& pin) {
+    if (channel < 0) {
+        return false;
+    }
+    for (std::size_t g = 0; g < map.size(); ++g) {
+        if (map[g].first == channel || map[g].second == channel) {
+            group = static_cast<int>(g);
+            pin = map[g].first == channel ? 0 : 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Vst2Plugin::fill_pin_properties(const PinMap& map, bool inputs, std::int32_t index,
+                                     PinProperties& props) {
+    int group = 0;
+    int pin = 0;
+    if (!find_pin(map, index, group, pin)) {
+        return false;
+    }
+    const PinGroup& pins = inputs ? _dsp->use_in_group(group) : _dsp->use_out_group(group);
+    props.flags = pin_flag::is_active | (pins.get_nbr_pins() >= 2 ? pin_flag::is_stereo : 0);
+    copy_text_bounded(props.label, text_len::pin_label, pins.get_pin_name(pin).c_str());
+    return true;
+}
+
+bool Vst2Plugin::get_input_properties(std::int32_t index, PinProperties& props) {
+    return fill_pin_properties(_in_pins, true, index, props);
+}
+
+bool Vst2Plugin::get_output_properties(std::int32_t index, PinProperties& props) {
+    return fill_pin_properties(_out_pins, false, index, props);
+}
+
+// ---------------------------------------------------------------- identity
+
+PlugCategory Vst2Plugin::get_plug_category() {
+    const std::string category = to_lower(_dsp->get_info_string(info_key::plugin_category));
+    if (category.empty() || category == "effect" || category == "hybrid") {
+        return PlugCategory::effect;
+    }
+    if (category == "instrument") {
+        return PlugCategory::synth;
+    }
+    if (category == "analyser") {
+        return PlugCategory::analysis;
+    }
+    return PlugCategory::unknown;
+}
+
+bool Vst2Plugin::get_effect_name(char* text) {
+    std::string name = _dsp->get_info_string(info_key::plugin_name_display);
+    if (name.empty()) {
+        name = _dsp->get_info_string(info_key::plugin_name);
+    }
+    copy_text_bounded(text, text_len::effect_name, name.c_str());
+    return true;
+}
+
+bool Vst2Plugin::get_vendor_string(char* text) {
+    copy_text_bounded(text, text_len::vendor_string, vendor_name);
+    return true;
+}
+
+bool Vst2Plugin::get_product_string(char* text) {
+    const std::string name = _dsp->get_info_string(info_key::plugin_name);
+    const double version = _dsp->get_info_double(info_key::plugin_version);
+    std::snprintf(text, text_len::product_string, "%s %s %.2f", vendor_name, name.c_str(), version);
+    return true;
+}
+
+std::int32_t Vst2Plugin::get_vendor_version() {
+    // Three decimal digits of the version as hexadecimal digits: 1.12 gives 0x112.
+    constexpr double largest_major = 0x7FFFF;
+    const double v = _dsp->get_info_double(info_key::plugin_version);
+    if (!std::isfinite(v) || v < 0.0 || v > largest_major) {
+        return 0;
+    }
+    const double a = std::floor(v);
+    double d = (v - a) * 10.0;
+    const double b = std::floor(d);
+    d = (d - b) * 10.0;
+    const double c = std::floor(d);
+    return static_cast<std::int32_t>((a * 16.0 + b) * 16.0 + c);
+}
+
+std::int32_t Vst2Plugin::can_do(const char* text) {
+    static constexpr const char* midi_abilities[] = {"sendVstMidiEvent", "sendVstEvents",
+                                                     "receiveVstMidiEvent", "receiveVstEvents"};
+    for (const char* ability : midi_abilities) {
+        if (std::strcmp(text, ability) == 0) {
+            return _midi_mgr != nullptr ? 1 : -1;
+        }
+    }
+    return std::strcmp(text, "receiveVstTimeInfo") == 0 ? 1 : 0;
+}
+
+} // namespace plugkit

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "basic/LockFreeBuffer.h"
+#include "plugkit/BankManager.h"
+#include "plugkit/ParamPriorityList.h"
+#include "plugkit/ParamReorder.h"
+#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/midi/Vst2EventHostInterface.h"
+#include "plugkit/vst2/SpinLock.h"
+#include "plugkit/vst2/Vst2Dispatcher.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plugkit {
+
+class BkgInterface;
+class DspInterface;
+class GuiInterface;
+class MidiDevSelDispatcher;
+class MidiMgr;
+class MidiReceiverInterface;
+class NormalizedParamInterface;
+class Vst2MidiDevSelComp;
+
+// The platform-neutral VST 2 adapter: turns the host's requests into calls on the framework
+// (DSP object, editor object, MIDI components, bank) and implements the parameter command
+// path. Platform classes derive from it and add the editor shell, the background thread and
+// host quirks.
+//
+// Threads: process and process_replacing on the audio thread; process_events and
+// set_parameter on the host's choice (usually the audio thread); everything else on the
+// host's dispatcher thread. The command path is called from the audio thread (MIDI, host
+// automation), the dispatcher, the editor's and the background thread.
+//
+// Shared state and why the audio thread never waits long:
+// - Priority records: lock-free, one atomic word per parameter (ParamPriority).
+// - Gesture-ready flags and the list of open gestures: one SpinLock (_gesture_lock) held for
+//   a flag test or a list edit of a few instructions, never across a host call and never
+//   while allocating (the list's capacity is reserved at initialisation). Only notify_host
+//   and the gesture end pass take it; neither runs on the audio thread in this plug-in.
+// - The bank and the current program index: one SpinLock (_program_lock). Program and chunk
+//   requests hold it while they change or read the bank; a parameter change only try-locks
+//   it to mirror the value into the current program and skips the mirror when a program or
+//   chunk request holds it at that moment (that request then loads or snapshots the program
+//   itself; the parameter value is never lost, it lives in the parameter object).
+// - The bank hand-over: basic::LockFreeBuffer.
+class Vst2Plugin : public vst2::Vst2Dispatcher,
+                   public PluginCmdInterface,
+                   public Vst2EventHostInterface {
+public:
+    static constexpr const char* vendor_name = "Quarnix";
+    static constexpr std::int32_t unlimited_automation_level = 999999999;
+
+    // dsp: owned from the end of construction (a throwing constructor leaves it to the
+    // caller). gui: owned, may be null. midi_receiver: not owned; when given, the adapter
+    // creates its MIDI components. bank: copied.
+    Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
+               MidiReceiverInterface* midi_receiver, const BankManager& bank,
+               std::int32_t unique_id);
+    ~Vst2Plugin() override;
+
+    // Once, by the module entry: DSP init, chunk mode, MIDI start and port choice, editor
+    // init, settings autoload.
+    void init();
+    // Once, right after init: DSP restore, then the editor's face.
+    void start();
+
+    // Platform hooks: a new host tempo for the editor shell (audio thread; must not block),
+    // and the folder of the plug-in's module.
+    virtual void send_tempo_to_editor(double /*tempo*/) {}
+    virtual std::string get_plugin_dir() { return {}; }
+
+    // ------------------------------------------------------------ command path
+    bool can_take(int index, std::int32_t prio) override;
+    bool take(int index, std::int32_t prio) override;
+    void release(int index, std::int32_t prio) override;
+    bool set_param(int index, float value, std::int32_t prio) override;
+    std::int32_t notify_host(int index, float value) override;
+    bool set_param_and_notify(int index, float value, std::int32_t prio) override;
+    void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
+                      bool tell_host) override;
+    // The gesture end pass: ends, in list order, every open gesture whose parameter a
+    // priority-1 change could take now. Background thread (or the host's idle call).
+    void end_gestures();
+
+    // ------------------------------------------------------------ for the host services
+    DspInterface& use_dsp() { return *_dsp; }
+    GuiInterface* use_gui() { return _gui; }
+    MidiMgr* use_midi_mgr() { return _midi_mgr.get(); }
+    MidiDevSelDispatcher* use_midi_dev_dispatcher() { return _midi_dispatcher.get(); }
+    ParamReorder& use_param_reorder() { return _reorder; }
+    basic::LockFreeBuffer<BankManager>& use_bank_buffer() { return _bank_buffer; }
+    // The DSP object's background job (owned here), or null.
+    BkgInterface* use_dsp_bkg_job() { return _dsp_bkg_job.get(); }
+    // VST 2 channel of a pin, or -1 when the group has no such pin.
+    int get_in_channel(int group, int pin) const;
+    int get_out_channel(int group, int pin) const;
+    void set_registry_root(const std::string& root) { _registry_root = root; }
+    const std::string& get_registry_root() const { return _registry_root; }
+    // A copy of program index of the bank, taken under the bank's lock.
+    ProgramSlot get_program_copy(int index);
+    std::int32_t get_automation_level_limit() const { return _automation_level_limit; }
+
+    // Vst2EventHostInterface (host MIDI output port, audio thread).
+    void send_events_to_host(Vst2Events* events) override;
+
+    // ------------------------------------------------------------ requests
+    void set_parameter(std::int32_t index, float value) override;
+    float get_parameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t frames) override;
+    void process_replacing(float** inputs, float** outputs, std::int32_t frames) override;
+    void set_program(std::int32_t program) override;
+    void set_program_name(const char* name) override;
+    void get_program_name(char* name) override;
+    void get_param_label(std::int32_t index, char* text) override;
+    void get_param_display(std::int32_t index, char* text) override;
+    void get_param_name(std::int32_t index, char* text) override;
+    void set_sample_rate(float rate) override;
+    void suspend() override;
+    void resume() override;
+    std::int32_t get_chunk(void** data, bool preset) override;
+    std::int32_t set_chunk(const void* data, std::int32_t size, bool preset) override;
+    std::int32_t process_events(const vst2::Events& events) override;
+    bool can_be_automated(std::int32_t index) override;
+    bool string_to_parameter(std::int32_t index, const char* text) override;
+    bool get_program_name_indexed(std::int32_t category, std::int32_t index, char* text) override;
+    bool copy_program(std::int32_t destination) override;
+    bool get_input_properties(std::int32_t index, vst2::PinProperties& props) override;
+    bool get_output_properties(std::int32_t index, vst2::PinProperties& props) override;
+    vst2::PlugCategory get_plug_category() override;
+    bool get_effect_name(char* text) override;
+    bool get_vendor_string(char* text) override;
+    bool get_product_string(char* text) override;
+    std::int32_t get_vendor_version() override;
+    std::int32_t can_do(const char* text) override;
+    std::int32_t idle() override { return 1; }
+    bool get_parameter_properties(std::int32_t index, vst2::ParameterProperties& props) override;
+
+private:
+    using PinMap = std::vector<std::pair<int, int>>;
+
+    static std::int32_t count_visible_params(DspInterface* dsp);
+    static int map_pins(DspInterface& dsp, bool inputs, PinMap& map);
+    static bool find_pin(const PinMap& map, std::int32_t channel, int& group, int& pin);
+    static int get_channel(const PinMap& map, int group, int pin);
+
+    bool is_param_index(std::int32_t index) const { return index >= 0 && index < _nbr_param; }
+    NormalizedParamInterface& use_host_param(std::int32_t host_index);
+    float sanitize_value(int index, float value) const;
+    void sanitize_program(ProgramSlot& program) const;
+    void mirror_into_current_program(int index, float value);
+    ProgramSlot& use_current_program();
+    void refresh_current_program();
+    void load_current_program();
+    void process_block(float** inputs, float** outputs, std::int32_t frames, bool replacing);
+    bool has_valid_channels(float** inputs, float** outputs, std::int32_t frames) const;
+    void pass_host_tempo();
+    void update_automation_level_limit();
+    bool fill_pin_properties(const PinMap& map, bool inputs, std::int32_t index,
+                             vst2::PinProperties& props);
+    void release_chunk_buffer();
+
+    DspInterface* _dsp;
+    GuiInterface* _gui;
+    MidiReceiverInterface* _midi_receiver;
+    int _nbr_param;
+    bool _hide_params;
+
+    SpinLock _program_lock;
+    BankManager _bank;
+    basic::LockFreeBuffer<BankManager> _bank_buffer;
+    ParamPriorityList _priorities;
+    ParamReorder _reorder;
+
+    std::unique_ptr<MidiMgr> _midi_mgr;
+    std::unique_ptr<MidiDevSelDispatcher> _midi_dispatcher;
+    std::unique_ptr<Vst2MidiDevSelComp> _midi_host_comp;
+    std::unique_ptr<BkgInterface> _dsp_bkg_job;
+
+    int _nbr_inputs = 0;
+    int _nbr_outputs = 0;
+    PinMap _in_pins;
+    PinMap _out_pins;
+    std::int32_t _automation_level_limit = unlimited_automation_level;
+    float _last_host_tempo = 0.0f;
+    std::string _registry_root;
+    std::vector<std::uint8_t> _chunk;
+
+    SpinLock _gesture_lock;
+    std::vector<std::uint8_t> _gesture_ready;
+    std::vector<int> _open_gestures;
+};
+
+} // namespace plugkit

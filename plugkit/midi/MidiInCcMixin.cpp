@@ -2,6 +2,7 @@
 
 #include "plugkit/MidiReceiverInterface.h"
 #include "plugkit/midi/MidiControllerKey.h"
+#include "plugkit/midi/MidiMgr.h"
 
 namespace plugkit {
 
@@ -121,6 +122,10 @@ void MidiInCcMixin::handle_control_change(int channel, int controller, int value
     if (!is_selection) {
         controller_event(midi_key::make(controller, 0), value << k_value_shift);
     }
+}
+
+int MidiInCcMixin::controller_event(int key, int value) {
+    return _midi_mgr == nullptr ? -1 : _midi_mgr->apply_controller_event(key, value);
 }
 
 } // namespace plugkit

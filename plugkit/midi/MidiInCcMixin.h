@@ -26,8 +26,9 @@ public:
     // value: 7 bits.
     void handle_control_change(int channel, int controller, int value);
 
-    // A decoded controller event; the port hands it to the MIDI manager.
-    virtual int controller_event(int key, int value) = 0;
+    // A decoded controller event. Ports hand it to the MIDI manager: the result of
+    // MidiMgr::apply_controller_event, or -1 when the port is not attached.
+    virtual int controller_event(int key, int value);
 };
 
 } // namespace plugkit

@@ -23,10 +23,6 @@ int Vst2MidiIn::stop() {
     return 0;
 }
 
-int Vst2MidiIn::controller_event(int key, int value) {
-    return _midi_mgr == nullptr ? -1 : _midi_mgr->apply_controller_event(key, value);
-}
-
 void Vst2MidiIn::process_events(const Vst2Events* events) {
     if (events == nullptr || _midi_mgr == nullptr || !is_active()) {
         return;

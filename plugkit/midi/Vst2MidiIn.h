@@ -19,8 +19,6 @@ public:
     int stop() override;
     void begin_block() override {}
     void end_block() override {}
-    // Applies the event through the MIDI manager; -1 when not attached or unbound.
-    int controller_event(int key, int value) override;
 
     bool is_active() const { return _active.load(std::memory_order_acquire); }
 

@@ -1,0 +1,222 @@
+#include "MidiTestSupport.h"
+
+#include "basic/ConfKeyFactory.h"
+#include "basic/ConfKeyMulti.h"
+#include "plugkit/midi/MidiDevSelDispatcher.h"
+#include "plugkit/midi/MidiInQueueMixin.h"
+#include "plugkit/midi/MidiMgr.h"
+#include "plugkit/midi/Vst2MidiDevSelComp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using plugkit::MidiPortEntry;
+
+class DeviceIn : public plugkit::MidiInQueueMixin {
+public:
+    int start_result = 0;
+    int stop_result = 0;
+    DeviceIn() : MidiInQueueMixin(16) {}
+    int start() override { return start_result; }
+    int stop() override { return stop_result; }
+};
+
+// A device component with one input device ("Keys") whose port object is created when chosen,
+// like the sequencer's component.
+class DeviceComp : public plugkit::MidiDevSelCompInterface {
+public:
+    int opened = 0;
+    int start_result = 0;
+    std::unique_ptr<DeviceIn> input;
+
+    int activate_ports() override { return 0; }
+    int release_ports() override {
+        input.reset();
+        return 0;
+    }
+    int scan_inputs(int /*first*/) override {
+        use_selector()->add_input({"Keys", 0});
+        return 0;
+    }
+    int scan_outputs(int /*first*/) override { return 0; }
+    int open_input(int /*index*/, plugkit::MidiInInterface*& port) override {
+        input = std::make_unique<DeviceIn>();
+        input->start_result = start_result;
+        input->attach(*use_selector()->use_midi_mgr());
+        input->activate();
+        ++opened;
+        port = input.get();
+        return 0;
+    }
+    int open_output(int /*index*/, plugkit::MidiOutInterface*& /*port*/) override { return 0; }
+    int close_input() override {
+        input.reset();
+        return 0;
+    }
+    int close_output() override { return 0; }
+};
+
+// The adapter's set-up and init: manager, selector, host component (and a device component
+// when asked), scan, activate, host input and no output.
+struct Selection {
+    midi_test::LogReceiver receiver;
+    midi_test::StubDsp dsp;
+    midi_test::StubCmd cmd;
+    midi_test::HostStandIn host;
+    plugkit::MidiMgr mgr;
+    plugkit::MidiDevSelDispatcher selector;
+    plugkit::Vst2MidiDevSelComp host_comp;
+    DeviceComp device;
+
+    explicit Selection(bool with_device = false) {
+        selector.add_component(host_comp);
+        if (with_device) {
+            selector.add_component(device);
+        }
+        mgr.setup(&receiver, &dsp, &selector, &cmd);
+        host_comp.set_plugin(&host);
+        mgr.reset_control_map();
+        EXPECT_EQ(mgr.start(), 0);
+        EXPECT_EQ(selector.activate(), 0);
+        EXPECT_EQ(selector.select_default(true, false), 0);
+    }
+    ~Selection() {
+        selector.deactivate();
+        mgr.stop();
+    }
+    int load(const std::string& midi_text) {
+        basic::ConfKeyFactory factory;
+        auto midi = factory.create_from_string("midi = { " + midi_text + " }");
+        return selector.load_settings(dynamic_cast<const basic::ConfKeyMulti&>(*midi));
+    }
+};
+
+std::vector<std::string> names(const std::vector<MidiPortEntry>& list) {
+    std::vector<std::string> out;
+    for (const auto& e : list) {
+        out.push_back(e.name);
+    }
+    return out;
+}
+
+TEST(MidiDevSel, StartChoosesTheHostInputAndNoOutput) {
+    Selection s;
+    EXPECT_TRUE(s.mgr.is_started());
+    EXPECT_TRUE(s.selector.is_scanned());
+    EXPECT_EQ(names(s.selector.use_inputs()), std::vector<std::string>{"VST MIDI In interface"});
+    EXPECT_EQ(names(s.selector.use_outputs()), std::vector<std::string>{"VST MIDI Out interface"});
+    EXPECT_EQ(s.mgr.get_input_port(), &s.host_comp.use_input());
+    EXPECT_TRUE(s.host_comp.use_input().is_active());
+    EXPECT_EQ(s.mgr.get_output_port(), nullptr);
+    EXPECT_FALSE(s.host_comp.use_output().is_active());
+    EXPECT_EQ(s.selector.get_current_in(), 0);
+    EXPECT_EQ(s.selector.get_current_out(), -1);
+
+    // An echo finds no output port; nothing ever reaches the host.
+    EXPECT_EQ(s.mgr.send_param(0, 1, 0.5f), -1);
+    s.mgr.begin_block();
+    s.mgr.end_block();
+    EXPECT_TRUE(s.host.deliveries.empty());
+
+    // Host MIDI reaches the effect's receiver and drives parameters.
+    midi_test::HostEventList<4> events;
+    events.add(0xB0, 99, 0);
+    events.add(0xB0, 98, 4);
+    events.add(0xB0, 6, 127);
+    s.host_comp.use_input().process_events(&events.head);
+    ASSERT_EQ(s.cmd.sets.size(), 1u);
+    EXPECT_EQ(s.cmd.sets[0].index, 4);
+    EXPECT_FALSE(s.receiver.log.empty());
+}
+
+TEST(MidiDevSel, PortNamesFromTheConfiguration) {
+    Selection s;
+    // Letter case is ignored; the output is chosen by name, started and echoes reach the host.
+    EXPECT_EQ(s.load("port_in = { name = none } port_out = { name = \"vst midi OUT interface\" }"),
+              0);
+    EXPECT_EQ(s.mgr.get_input_port(), nullptr);
+    EXPECT_FALSE(s.host_comp.use_input().is_active());
+    ASSERT_EQ(s.mgr.get_output_port(), &s.host_comp.use_output());
+    EXPECT_EQ(s.mgr.send_param(0, 2, 1.0f), 0);
+    s.mgr.begin_block();
+    ASSERT_EQ(s.host.deliveries.size(), 1u);
+    EXPECT_EQ(s.host.deliveries[0].size(), 4u);
+
+    EXPECT_EQ(s.load("port_in = { name = \"VST MIDI IN INTERFACE\" }"), 0);
+    EXPECT_EQ(s.mgr.get_input_port(), &s.host_comp.use_input());
+    EXPECT_EQ(s.mgr.get_output_port(), &s.host_comp.use_output()); // no name: kept
+
+    EXPECT_EQ(s.load("port_in = { name = \"USB Keys 2\" } port_out = { other = 1 }"), 0);
+    EXPECT_EQ(s.mgr.get_input_port(), nullptr);
+    EXPECT_EQ(s.selector.get_current_in(), -1);
+    EXPECT_EQ(s.mgr.get_output_port(), &s.host_comp.use_output());
+}
+
+TEST(MidiDevSel, DevicePortsFollowTheHostPorts) {
+    Selection s(true);
+    EXPECT_EQ(names(s.selector.use_inputs()),
+              (std::vector<std::string>{"VST MIDI In interface", "Keys"}));
+    EXPECT_EQ(s.device.get_first_in(), 1);
+    EXPECT_EQ(s.device.get_nbr_in(), 1);
+    EXPECT_EQ(s.device.get_nbr_out(), 0);
+
+    // An index that no component claims leaves no input port.
+    EXPECT_EQ(s.selector.select_input(2), 0);
+    EXPECT_EQ(s.mgr.get_input_port(), nullptr);
+    EXPECT_FALSE(s.host_comp.use_input().is_active());
+
+    // Choosing the device twice opens a fresh port object each time.
+    EXPECT_EQ(s.load("port_in = { name = keys }"), 0);
+    ASSERT_NE(s.device.input, nullptr);
+    s.device.input->use_channel_state(0).select_nrpn_lsb(9);
+    EXPECT_EQ(s.selector.select_input(1), 0);
+    EXPECT_EQ(s.device.opened, 2);
+    EXPECT_EQ(s.mgr.get_input_port(), s.device.input.get());
+    EXPECT_EQ(s.device.input->use_channel_state(0).get_nrpn_number(), 0);
+
+    // Choosing the host input closes the device.
+    EXPECT_EQ(s.selector.select_input(0), 0);
+    EXPECT_EQ(s.device.input, nullptr);
+}
+
+TEST(MidiDevSel, StartAndStopFailures) {
+    Selection s(true);
+    s.device.start_result = -1;
+    EXPECT_EQ(s.selector.select_input(1), -1);
+    EXPECT_EQ(s.mgr.get_input_port(), nullptr);
+    EXPECT_EQ(s.selector.get_current_in(), -1);
+
+    // A port that cannot be stopped stays chosen.
+    s.device.start_result = 0;
+    ASSERT_EQ(s.selector.select_input(1), 0);
+    s.device.input->stop_result = -1;
+    EXPECT_EQ(s.selector.select_input(0), -1);
+    EXPECT_EQ(s.mgr.get_input_port(), s.device.input.get());
+    EXPECT_EQ(s.selector.get_current_in(), 1);
+    s.device.input->stop_result = 0;
+}
+
+TEST(MidiDevSel, SavedChoiceNamesThePorts) {
+    Selection s;
+    basic::ConfKeyMulti midi("midi");
+    ASSERT_EQ(s.selector.save_settings(midi), 0);
+    EXPECT_EQ(midi.get_data_string("port_in/name"), "VST MIDI In interface");
+    EXPECT_EQ(midi.get_data_string("port_out/name"), "none");
+}
+
+TEST(MidiDevSel, DeactivateReleasesEverything) {
+    Selection s(true);
+    s.selector.select_input(1);
+    s.selector.deactivate();
+    EXPECT_TRUE(s.selector.use_inputs().empty());
+    EXPECT_TRUE(s.selector.use_outputs().empty());
+    EXPECT_FALSE(s.selector.is_activated());
+    EXPECT_EQ(s.device.input, nullptr);
+    EXPECT_EQ(s.device.get_first_in(), -1);
+    EXPECT_EQ(s.host_comp.use_input().use_channel_state(0).get_channel(), -1);
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "resources/recordings/Segment.h"
+
+#include "resources/recordings/DetMath.h"
+#include "resources/recordings/Filters.h"
+#include "resources/recordings/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace resources::recordings {
+
+namespace {
+
+using detmath::two_pi;
+
+// Nothing is placed above this share of the output rate: room for the band edge.
+constexpr double band_limit = 0.45;
+// Harmonics fade out between this share of the rate and band_limit, so that a harmonic
+// crossing the limit as F0 moves does not click.
+constexpr double band_taper = 0.36;
+constexpr int max_harmonics = 600;
+// Coefficients of the moving filters are refreshed this often (0.5 ms).
+constexpr double control_rate_hz = 2000.0;
+// The first harmonic is raised a little, like the larger open quotient of a soft voice.
+constexpr double first_harmonic_gain = 1.4;
+// Klatt's flutter: three slow sines whose sum moves F0 by (flutter / 50) * (F0 / 100) Hz.
+constexpr double flutter_hz[3] = {12.7, 7.1, 4.7};
+
+double raised_cosine(double x) {
+    if (x >= 1.0) {
+        return 1.0;
+    }
+    return x <= 0.0 ? 0.0 : 0.5 - 0.5 * detmath::cos(detmath::pi * x);
+}
+
+double harmonic_taper(double freq_over_rate) {
+    if (freq_over_rate <= band_taper) {
+        return 1.0;
+    }
+    return std::max(0.0, (band_limit - freq_over_rate) / (band_limit - band_taper));
+}
+
+// Band-limited sum of harmonics sin(k phase) / k (a -6 dB per octave glottal-plus-radiation
+// slope), every harmonic below the band limit. Uses the Chebyshev recurrence
+// sin((k+1) p) = 2 cos(p) sin(k p) - sin((k-1) p). step is 1 for all harmonics, 2 for odd only.
+double harmonic_sum(double phase, double f0_over_rate, int step) {
+    const int count = std::min(max_harmonics, static_cast<int>(band_limit / f0_over_rate));
+    if (count < 1) {
+        return 0.0;
+    }
+    const double s1 = detmath::sin(phase);
+    const double c1 = detmath::cos(phase);
+    const double c_step = step == 1 ? c1 : 2.0 * c1 * c1 - 1.0;
+    double prev = step == 1 ? 0.0 : -s1; // sin((1 - step) phase)
+    double cur = s1;
+    double sum = first_harmonic_gain * s1;
+    for (int k = 1 + step; k <= count; k += step) {
+        const double next = 2.0 * c_step * cur - prev;
+        prev = cur;
+        cur = next;
+        sum += cur * harmonic_taper(k * f0_over_rate) / k;
+    }
+    return sum;
+}
+
+// Piecewise-linear random F0 offset in semitones with a new target every period.
+Track make_wander(const Segment& s, Random& random) {
+    Track wander(0.0);
+    if (s.wander_st <= 0.0) {
+        return wander;
+    }
+    const double step = std::min(1.0, s.wander_period_s / s.duration_s);
+    for (double x = step; x < 1.0 + step; x += step) {
+        wander.add(x, s.wander_st * random.gauss());
+    }
+    return wander;
+}
+
+struct FilterBank {
+    std::array<Resonator, formant_count> formants;
+    std::array<bool, formant_count> formant_used{};
+    Resonator nasal_pole;
+    AntiResonator nasal_zero;
+    bool nasal_used = false;
+    std::vector<BandPass> hiss_bands;
+    std::vector<double> hiss_gains;
+    OnePole tilt;
+};
+
+FilterBank make_filters(const Segment& s, double rate_hz) {
+    FilterBank bank;
+    for (int i = 0; i < formant_count; ++i) {
+        const double top = s.formant_hz[i].max();
+        bank.formant_used[i] = top > 0.0 && top < band_limit * rate_hz;
+    }
+    bank.nasal_used = s.nasal_pole_hz.max() > 0.0 && s.nasal_zero_hz.max() > 0.0 &&
+                      s.nasal_zero_hz.max() < band_limit * rate_hz;
+    for (const NoiseBand& band : s.hiss_bands) {
+        if (band.freq_hz < band_limit * rate_hz) {
+            bank.hiss_bands.emplace_back();
+            bank.hiss_bands.back().set(band.freq_hz, band.bandwidth_hz, rate_hz);
+            bank.hiss_gains.push_back(band.gain);
+        }
+    }
+    return bank;
+}
+
+void update_filters(const Segment& s, double x, double rate_hz, FilterBank& bank) {
+    for (int i = 0; i < formant_count; ++i) {
+        if (bank.formant_used[i]) {
+            bank.formants[i].set(s.formant_hz[i].at(x), s.bandwidth_hz[i].at(x), rate_hz);
+        }
+    }
+    if (bank.nasal_used) {
+        bank.nasal_pole.set(s.nasal_pole_hz.at(x), s.nasal_bandwidth_hz, rate_hz);
+        bank.nasal_zero.set(s.nasal_zero_hz.at(x), s.nasal_bandwidth_hz, rate_hz);
+    }
+    bank.tilt.set(std::min(s.tilt_hz.at(x), band_limit * rate_hz), rate_hz);
+}
+
+// The glottal oscillator: main phase, half-rate phase for subharmonics and the per-cycle
+// jitter and shimmer factors, renewed whenever the main phase wraps.
+struct Glottis {
+    double phase = 0.0;
+    double half_phase = 0.0;
+    double period_factor = 1.0;
+    double amplitude_factor = 1.0;
+
+    void advance(double increment, const Segment& s, Random& random) {
+        phase += increment * period_factor;
+        half_phase += 0.5 * increment * period_factor;
+        if (half_phase >= two_pi) {
+            half_phase -= two_pi;
+        }
+        if (phase >= two_pi) {
+            phase -= two_pi;
+            period_factor = 1.0 / std::max(0.5, 1.0 + s.jitter * random.gauss());
+            amplitude_factor = std::max(0.0, 1.0 + s.shimmer * random.gauss());
+        }
+    }
+};
+
+// Held random steps in semitones, joined linearly so the pitch moves without a jump.
+struct Roughness {
+    double from = 0.0;
+    double to = 0.0;
+    long long counter = 0;
+    long long hold = 1;
+
+    double next(const Segment& s, double rate_hz, Random& random) {
+        if (s.rough_st <= 0.0) {
+            return 0.0;
+        }
+        if (counter == 0) {
+            hold = std::max(1LL, static_cast<long long>(s.rough_hold_s * rate_hz));
+            from = to;
+            to = s.rough_st * random.gauss();
+        }
+        const double value = from + (to - from) * static_cast<double>(counter) / hold;
+        counter = (counter + 1) % hold;
+        return value;
+    }
+};
+
+double envelope(const Segment& s, double t_s, double x) {
+    const double attack = s.attack_s > 0.0 ? raised_cosine(t_s / s.attack_s) : 1.0;
+    const double release =
+        s.release_s > 0.0 ? raised_cosine((s.duration_s - t_s) / s.release_s) : 1.0;
+    return s.level.at(x) * attack * release;
+}
+
+} // namespace
+
+void render_segment(const Segment& s, double rate_hz, Random& random, std::vector<double>& out) {
+    const auto first = static_cast<std::size_t>(std::floor(s.start_s * rate_hz + 0.5));
+    const auto count = static_cast<std::size_t>(std::floor(s.duration_s * rate_hz + 0.5));
+    if (out.size() < first + count) {
+        out.resize(first + count, 0.0);
+    }
+    FilterBank bank = make_filters(s, rate_hz);
+    const Track wander = make_wander(s, random);
+    const auto control_step = static_cast<std::size_t>(std::max(1.0, rate_hz / control_rate_hz));
+    Glottis glottis;
+    glottis.phase = two_pi * random.uniform();
+    glottis.half_phase = 0.5 * glottis.phase;
+    Roughness roughness;
+    double flutter_phase[3] = {0.0, 0.0, 0.0};
+
+    for (std::size_t n = 0; n < count; ++n) {
+        const double t_s = static_cast<double>(n) / rate_hz;
+        const double x = t_s / s.duration_s;
+        if (n % control_step == 0) {
+            update_filters(s, x, rate_hz, bank);
+        }
+
+        // Fundamental: contour, slow wander, vibrato, roughness, flutter, then jitter.
+        const double base_hz = s.f0_hz.at(x);
+        double st = wander.at(x) + roughness.next(s, rate_hz, random);
+        if (s.vibrato_st > 0.0) {
+            st += s.vibrato_st * detmath::sin(two_pi * s.vibrato_hz * t_s);
+        }
+        double flutter_sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            flutter_phase[i] += two_pi * flutter_hz[i] / rate_hz;
+            flutter_sum += detmath::sin(flutter_phase[i]);
+        }
+        const double f0 =
+            base_hz * detmath::semitones(st) + (s.flutter / 50.0) * (base_hz / 100.0) * flutter_sum;
+        const double f0_over_rate = f0 / rate_hz;
+        glottis.advance(two_pi * f0_over_rate, s, random);
+
+        double voiced = harmonic_sum(glottis.phase, f0_over_rate, 1);
+        const double sub = s.subharmonic.at(x);
+        if (sub > 0.0) {
+            voiced += sub * harmonic_sum(glottis.half_phase, 0.5 * f0_over_rate, 2);
+        }
+        const double am =
+            s.am_hz > 0.0
+                ? 1.0 - s.am_depth.at(x) * (0.5 - 0.5 * detmath::cos(two_pi * s.am_hz * t_s))
+                : 1.0;
+        voiced *= glottis.amplitude_factor * s.voicing.at(x) * am;
+
+        const double noise = random.gauss();
+        const double gate = 0.5 + 0.5 * detmath::cos(glottis.phase);
+        double y = voiced + noise * (s.breath.at(x) * gate + s.rasp.at(x)) * am;
+        y = bank.tilt.process(y);
+        if (bank.nasal_used) {
+            y = bank.nasal_zero.process(bank.nasal_pole.process(y));
+        }
+        for (int i = 0; i < formant_count; ++i) {
+            if (bank.formant_used[i]) {
+                y = bank.formants[i].process(y);
+            }
+        }
+
+        const double hiss = s.hiss.at(x);
+        if (!bank.hiss_bands.empty()) {
+            const double turbulence = random.gauss();
+            double sum = 0.0;
+            for (std::size_t i = 0; i < bank.hiss_bands.size(); ++i) {
+                sum += bank.hiss_gains[i] * bank.hiss_bands[i].process(turbulence);
+            }
+            y += hiss * sum;
+        }
+        out[first + n] += y * envelope(s, t_s, x);
+    }
+}
+
+} // namespace resources::recordings

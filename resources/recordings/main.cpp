@@ -1,0 +1,107 @@
+// felinade_recordings: writes the module's 252 recordings as WAV files.
+//
+//   felinade_recordings <folder> [--manifest <file>] [--only <name>]...
+//
+// Each recording goes to <folder>/<name>.wav. The manifest, written last, lists one
+// "<NAME><TAB><path>" line per recording for the embedding step.
+#include "resources/recordings/Catalogue.h"
+#include "resources/recordings/Recording.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace rec = resources::recordings;
+
+struct Options {
+    fs::path folder;
+    fs::path manifest;
+    std::vector<std::string> only;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((arg == "--manifest" || arg == "--only") && i + 1 < argc) {
+            if (arg == "--manifest") {
+                options.manifest = argv[++i];
+            } else {
+                options.only.emplace_back(argv[++i]);
+            }
+        } else if (!arg.starts_with("--") && options.folder.empty()) {
+            options.folder = arg;
+        } else {
+            return false;
+        }
+    }
+    return !options.folder.empty();
+}
+
+bool wanted(const Options& options, std::string_view name) {
+    if (options.only.empty()) {
+        return true;
+    }
+    for (const std::string& o : options.only) {
+        if (o == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string upper(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fputs("usage: felinade_recordings <folder> [--manifest <file>] [--only <name>]...\n",
+                   stderr);
+        return 2;
+    }
+    std::error_code error;
+    fs::create_directories(options.folder, error);
+    std::string manifest;
+    for (const rec::Entry& entry : rec::get_catalogue()) {
+        if (!wanted(options, entry.name)) {
+            continue;
+        }
+        const fs::path path = options.folder / (std::string(entry.name) + ".wav");
+        if (!write_file(path, rec::make_wav_file(entry))) {
+            std::fprintf(stderr, "felinade_recordings: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+        manifest += upper(entry.name) + "\t" + fs::absolute(path).string() + "\n";
+    }
+    if (!options.manifest.empty()) {
+        std::ofstream out(options.manifest, std::ios::binary | std::ios::trunc);
+        out << manifest;
+        if (!out) {
+            std::fprintf(stderr, "felinade_recordings: cannot write %s\n",
+                         options.manifest.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "sys/Resource.h"
+#include "sys/ResourceTable.h"
+
+#include "resources/recordings/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(ResourceStore, NamesMatchWithoutRegardToCase) {
+    const sys::ResourceBytes lower = sys::get_resource("WAVE", "siamese");
+    ASSERT_TRUE(lower);
+    EXPECT_GT(lower.size, 44u);
+    for (const char* name : {"Siamese", "SIAMESE", "sIaMeSe"}) {
+        const sys::ResourceBytes other = sys::get_resource("WAVE", name);
+        EXPECT_EQ(other.data, lower.data) << name;
+        EXPECT_EQ(other.size, lower.size) << name;
+    }
+    EXPECT_EQ(sys::get_resource("wave", "cat-meow").data,
+              sys::get_resource("WAVE", "CAT-MEOW").data);
+}
+
+TEST(ResourceStore, MissingResourceWritesTheMessageAndAnswersEmpty) {
+    struct Case {
+        const char* type;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"WAVE", "nocat",
+         "sys::get_resource: Error: couldn't load ressource. Name : nocat, Type : WAVE\n"},
+        // A name that exists under another type is not found.
+        {"APIC", "meow",
+         "sys::get_resource: Error: couldn't load ressource. Name : meow, Type : APIC\n"},
+        // A prefix or an extension of an existing name is another name.
+        {"WAVE", "meo",
+         "sys::get_resource: Error: couldn't load ressource. Name : meo, Type : WAVE\n"},
+        {"WAVE", "meow88",
+         "sys::get_resource: Error: couldn't load ressource. Name : meow88, Type : WAVE\n"},
+        {"WAVE", nullptr,
+         "sys::get_resource: Error: couldn't load ressource. Name : , Type : WAVE\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const sys::ResourceBytes r = sys::get_resource(c.type, c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.size, 0u);
+    }
+}
+
+TEST(ResourceStore, CarriesExactlyTheRecordingsAsWaveResources) {
+    std::set<std::string> wave_names;
+    std::size_t wave_count = 0;
+    for (const sys::EmbeddedResourceTable* table : sys::get_embedded_resource_tables()) {
+        for (std::size_t i = 0; i < table->count; ++i) {
+            const sys::EmbeddedResource& r = table->entries[i];
+            if (std::string(r.type) == "WAVE") {
+                ++wave_count;
+                wave_names.insert(r.name);
+            }
+        }
+    }
+    EXPECT_EQ(wave_count, 252u);
+    EXPECT_EQ(wave_names.size(), 252u) << "names repeat";
+    for (const auto& entry : resources::recordings::get_catalogue()) {
+        const std::string name(entry.name);
+        EXPECT_TRUE(sys::get_resource("WAVE", name.c_str())) << name;
+    }
+}
+
+TEST(ResourceStore, LookupAnswersTheSameBytesEveryTime) {
+    const sys::ResourceBytes first = sys::get_resource("WAVE", "jpngrl183");
+    const sys::ResourceBytes again = sys::get_resource("WAVE", "jpngrl183");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.data, again.data);
+    EXPECT_EQ(first.size, again.size);
+}
+
+} // namespace

@@ -18,8 +18,12 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The whole file as text; err_open or err_read on failure.
+// The whole file as text; err_open or err_read on failure. A path holding a NUL would name
+// another file than the one asked for, so it cannot be opened.
 std::int32_t read_whole_file(const std::string& path, std::string& text) {
+    if (path.find('\0') != std::string::npos) {
+        return SettingMgrInterface::err_open;
+    }
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (file == nullptr) {
         return SettingMgrInterface::err_open;

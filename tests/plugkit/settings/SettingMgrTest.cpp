@@ -140,6 +140,9 @@ TEST_F(SettingMgrLoad, FilesThatCannotBeOpenedOrRead) {
     EXPECT_EQ(_mgr.load_file((_home.root() / "files" / "missing.txt").string()),
               SettingMgr::err_open);
     EXPECT_EQ(_mgr.load_file(""), SettingMgr::err_open);
+    // A NUL would cut the path short at the directory, which exists.
+    const std::string cut = (_home.root() / "files").string() + std::string("\0/x.txt", 7);
+    EXPECT_EQ(_mgr.load_file(cut), SettingMgr::err_open);
     EXPECT_EQ(_mgr.load_file((_home.root() / "files").string()), SettingMgr::err_read);
     EXPECT_TRUE(_log.empty());
 }

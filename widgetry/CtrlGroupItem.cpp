@@ -27,7 +27,10 @@ void CtrlGroupItem::set_position(Point position) {
         group->set_position(position);
     }
     for (ControlInterface* control : _controls) {
-        control->set_absolute_position(position + control->get_position());
+        // Saturating, so that an unplaced group places its controls out of reach.
+        const Point rel = control->get_position();
+        control->set_absolute_position(
+            {Rect::add_sat(position.x, rel.x), Rect::add_sat(position.y, rel.y)});
     }
 }
 

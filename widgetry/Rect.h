@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace widgetry {
 
@@ -38,10 +39,22 @@ struct Rect {
     constexpr bool overlaps(const Rect& o) const {
         return x1 > o.x0 && x0 < o.x1 && y1 > o.y0 && y0 < o.y1;
     }
-    constexpr Rect moved(Point d) const { return {x0 + d.x, y0 + d.y, x1 + d.x, y1 + d.y}; }
+    // Moved by d; coordinates saturate at the 32-bit range, so that moving the "nothing hits"
+    // box of an unplaced node stays defined.
+    constexpr Rect moved(Point d) const {
+        return {add_sat(x0, d.x), add_sat(y0, d.y), add_sat(x1, d.x), add_sat(y1, d.y)};
+    }
     // The common part; may be empty (check is_empty()).
     constexpr Rect intersected(const Rect& o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+
+    // a + b, saturated at the 32-bit range.
+    static constexpr std::int32_t add_sat(std::int32_t a, std::int32_t b) {
+        const std::int64_t sum = std::int64_t{a} + b;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
     }
 };
 

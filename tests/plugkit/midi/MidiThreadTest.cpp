@@ -1,0 +1,97 @@
+// Hand-overs between threads; run under the thread sanitizer too.
+
+#include "MidiTestSupport.h"
+
+#include "basic/LockFreeRingFifo.h"
+#include "plugkit/midi/Vst2MidiOut.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+TEST(MidiThreads, RingKeepsEveryElementInOrder) {
+    constexpr int k_count = 200000;
+    basic::LockFreeRingFifo<int> ring(64);
+    std::thread writer([&ring] {
+        for (int i = 0; i < k_count; ++i) {
+            while (!ring.push(i)) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    int expected = 0;
+    int value = 0;
+    while (expected < k_count) {
+        if (ring.pop(value)) {
+            ASSERT_EQ(value, expected);
+            ++expected;
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    writer.join();
+    EXPECT_FALSE(ring.pop(value));
+}
+
+// Two threads echo NRPN sequences (number = writer, value = running count) while the audio
+// thread switches buffers: every sequence arrives whole, and each writer's in order.
+TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
+    constexpr int k_writers = 2;
+    constexpr int k_sequences = 20000;
+    constexpr int k_seq_len = 4;
+    midi_test::HostStandIn host;
+    plugkit::Vst2MidiOut port;
+    port.set_plugin(&host);
+    port.activate();
+    port.start();
+
+    std::atomic<int> writers_done{0};
+    std::array<std::thread, k_writers> writers;
+    for (int w = 0; w < k_writers; ++w) {
+        writers[static_cast<std::size_t>(w)] = std::thread([&port, &writers_done, w] {
+            for (int n = 0; n < k_sequences; ++n) {
+                while (port.nrpn_change(0, w, n & 16383) == 0) {
+                    std::this_thread::yield();
+                }
+            }
+            writers_done.fetch_add(1);
+        });
+    }
+
+    std::array<int, k_writers> next{};
+    std::size_t received = 0;
+    const std::size_t total = std::size_t{k_writers} * k_sequences * k_seq_len;
+    while (received < total) {
+        const bool all_written = writers_done.load() == k_writers;
+        port.begin_block();
+        for (const auto& list : host.deliveries) {
+            ASSERT_EQ(list.size() % k_seq_len, 0u);
+            for (std::size_t i = 0; i < list.size(); i += k_seq_len) {
+                ASSERT_EQ(list[i].midi_data[1], 99);
+                ASSERT_EQ(list[i + 1].midi_data[1], 98);
+                const int w = list[i + 1].midi_data[2];
+                ASSERT_LT(w, k_writers);
+                const int value = (list[i + 2].midi_data[2] << 7) | list[i + 3].midi_data[2];
+                ASSERT_EQ(value, next[static_cast<std::size_t>(w)] & 16383);
+                ++next[static_cast<std::size_t>(w)];
+            }
+            received += list.size();
+        }
+        host.deliveries.clear();
+        if (all_written && received < total) {
+            // Everything was queued before this block began, so it must have been handed over.
+            ASSERT_EQ(received, total);
+        }
+        std::this_thread::yield();
+    }
+    for (auto& t : writers) {
+        t.join();
+    }
+    EXPECT_EQ(next, (std::array<int, k_writers>{k_sequences, k_sequences}));
+}
+
+} // namespace

@@ -131,12 +131,12 @@ Segment kitten_mew(Random& r, double start_s, double duration_s, double f, bool 
 // Closed-mouth rolled voice: low F1, weak upper formants, a nasal-like pole and amplitude
 // ripple at about the purr rate.
 void make_trill(Segment& s, Random& r, double ripple_depth) {
-    s.formant_hz[0] = Track{r.range(400.0, 600.0)};
+    s.formant_hz[0] = Track{r.range(500.0, 700.0)};
     s.formant_hz[1] = Track{r.range(1600.0, 2000.0)};
     s.formant_hz[2] = Track{r.range(2800.0, 3300.0)};
     s.bandwidth_hz = {Track{150.0}, Track{250.0}, Track{400.0}, Track{400.0}, Track{500.0}};
     s.nasal_pole_hz = Track{250.0};
-    s.nasal_zero_hz = Track{r.range(900.0, 1200.0)};
+    s.nasal_zero_hz = Track{r.range(1500.0, 2000.0)};
     s.tilt_hz = Track{r.range(2500.0, 3500.0)};
     s.am_hz = r.range(20.0, 40.0);
     s.am_depth = Track{ripple_depth};
@@ -152,6 +152,12 @@ Segment trill(Random& r, double start_s, double duration_s, double f) {
     s.attack_s = 0.04;
     s.release_s = std::min(0.06, 0.3 * duration_s);
     return s;
+}
+
+// Breath turbulence through the open mouth beside the voice: the noisy spectrum of rough calls.
+void add_turbulence(Segment& s, double level) {
+    s.hiss_bands = {{1100.0, 900.0, 0.5}, {2600.0, 1400.0, 0.8}, {4600.0, 2200.0, 0.6}};
+    s.hiss = Track{level};
 }
 
 // A trill running into a meow: rippled low onset, then rising about 7 st to a late peak.
@@ -287,6 +293,7 @@ Segment growl(Random& r, double start_s, double duration_s, double f) {
     s.rough_hold_s = 0.006;
     s.subharmonic = Track{r.range(0.3, 0.6)};
     s.rasp = Track{r.range(0.12, 0.2)};
+    add_turbulence(s, r.range(0.3, 0.5));
     s.am_hz = r.range(20.0, 35.0);
     s.am_depth = Track{r.range(0.3, 0.6)};
     s.attack_s = 0.1;
@@ -355,6 +362,7 @@ Segment scream(Random& r, double start_s, double duration_s, double scale) {
         {sub_from, 0.0}, {sub_from + 0.03, 0.6}, {sub_from + 0.32, 0.6}, {sub_from + 0.35, 0.0}};
     s.breath = Track{r.range(0.06, 0.1)};
     s.rasp = Track{r.range(0.02, 0.04)};
+    add_turbulence(s, r.range(0.1, 0.25));
     s.attack_s = r.range(0.005, 0.015);
     s.release_s = 0.1;
     return s;

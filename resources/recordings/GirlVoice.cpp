@@ -147,6 +147,11 @@ Segment syllable_segment(const Syllable& y, double start_s, Random& r, bool live
     s.shimmer = r.range(0.025, 0.04);
     s.flutter = 0.25;
     s.breath = Track{lively ? r.range(0.04, 0.07) : r.range(0.02, 0.045)};
+    // Aspiration in the upper formants (women's voices carry more noise around F3 and above),
+    // absent in the closed murmur.
+    s.hiss_bands = {{3000.0, 800.0, 0.6}, {4300.0, 1200.0, 0.8}, {6500.0, 2500.0, 0.5}};
+    const double air = lively ? r.range(0.12, 0.2) : r.range(0.08, 0.14);
+    s.hiss = {{tl.release, 0.0}, {tl.vowel, air}};
     if (lively && y.vowel_s > 0.3) {
         s.vibrato_hz = r.range(5.0, 6.0);
         s.vibrato_st = r.range(0.3, 0.7);

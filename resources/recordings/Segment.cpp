@@ -240,7 +240,7 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
             for (std::size_t i = 0; i < bank.hiss_bands.size(); ++i) {
                 sum += bank.hiss_gains[i] * bank.hiss_bands[i].process(turbulence);
             }
-            y += hiss * sum;
+            y += hiss * sum * am;
         }
         out[first + n] += y * envelope(s, t_s, x);
     }

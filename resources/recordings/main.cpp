@@ -7,12 +7,15 @@
 #include "resources/recordings/Catalogue.h"
 #include "resources/recordings/Recording.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +67,10 @@ std::string upper(std::string_view name) {
     return out;
 }
 
+fs::path path_of(const Options& options, const rec::Entry& entry) {
+    return options.folder / (std::string(entry.name) + ".wav");
+}
+
 bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -82,17 +89,41 @@ int main(int argc, char** argv) {
     }
     std::error_code error;
     fs::create_directories(options.folder, error);
-    std::string manifest;
+    std::vector<const rec::Entry*> todo;
     for (const rec::Entry& entry : rec::get_catalogue()) {
-        if (!wanted(options, entry.name)) {
-            continue;
+        if (wanted(options, entry.name)) {
+            todo.push_back(&entry);
         }
-        const fs::path path = options.folder / (std::string(entry.name) + ".wav");
-        if (!write_file(path, rec::make_wav_file(entry))) {
-            std::fprintf(stderr, "felinade_recordings: cannot write %s\n", path.string().c_str());
-            return 1;
+    }
+    // Recordings are independent of one another: render them on every core. Each one's bytes
+    // depend on its name only, never on which thread or in which order it was made.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < todo.size(); i = next++) {
+            const fs::path path = path_of(options, *todo[i]);
+            if (!write_file(path, rec::make_wav_file(*todo[i]))) {
+                std::fprintf(stderr, "felinade_recordings: cannot write %s\n",
+                             path.string().c_str());
+                failed = true;
+            }
         }
-        manifest += upper(entry.name) + "\t" + fs::absolute(path).string() + "\n";
+    };
+    std::vector<std::thread> workers(std::max(1U, std::thread::hardware_concurrency()) - 1);
+    for (std::thread& t : workers) {
+        t = std::thread(work);
+    }
+    work();
+    for (std::thread& t : workers) {
+        t.join();
+    }
+    if (failed) {
+        return 1;
+    }
+    std::string manifest;
+    for (const rec::Entry* entry : todo) {
+        manifest +=
+            upper(entry->name) + "\t" + fs::absolute(path_of(options, *entry)).string() + "\n";
     }
     if (!options.manifest.empty()) {
         std::ofstream out(options.manifest, std::ios::binary | std::ios::trunc);

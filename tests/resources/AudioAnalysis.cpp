@@ -229,7 +229,7 @@ double share_in_range(const std::vector<double>& f0_hz, double lo, double hi) {
 }
 
 double similarity(const std::vector<double>& a, const std::vector<double>& b) {
-    const std::size_t n = std::min({a.size(), b.size(), std::size_t{4096}});
+    const std::size_t n = std::min({a.size(), b.size(), std::size_t{16384}});
     double ab = 0.0;
     double aa = 0.0;
     double bb = 0.0;

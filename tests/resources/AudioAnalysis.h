@@ -44,7 +44,7 @@ Features measure(const WavView& wav, double f0_lo_hz, double f0_hi_hz);
 // Share of the analysed frames that are periodic with a fundamental in [lo, hi].
 double share_in_range(const std::vector<double>& f0_hz, double lo, double hi);
 
-// Normalised correlation of the first samples of two recordings (1 for identical shapes).
+// Normalised correlation of the first 16384 samples of two recordings (1 for identical shapes).
 double similarity(const std::vector<double>& a, const std::vector<double>& b);
 
 // Spectral centroid of a part of the samples (from, to in 0..1 of the length).

@@ -1,0 +1,96 @@
+// Realtime factor of the Beret alone at 44.1 kHz in sub-blocks of 256 frames: seconds of audio
+// rendered per second of CPU, reported as the counter "realtime".
+#include "felinade/Beret.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr float sample_rate = 44100.0f;
+constexpr int block_size = 256;
+// Blocks rendered per benchmark iteration: one second of audio at 44.1 kHz, roughly.
+constexpr int blocks_per_iteration = 172;
+
+// The effect's anti-denormal offsets, added to the send the way it adds them to each sub-block.
+constexpr float denormal_offset_first = 1e-20f * 7.0f;
+constexpr float denormal_offset_middle = 1e-20f * 3.0f;
+
+enum class Input { noise, silence };
+
+struct Fixture {
+    felinade::Beret beret;
+    std::array<float, block_size> input{};
+    std::array<float, block_size> output{};
+    std::array<float, block_size> work{};
+    std::uint32_t noise_state = 12345;
+
+    Fixture(bool gate_open, float vin_rouge, float held_feedback) {
+        beret.set_sample_freq(sample_rate);
+        beret.set_buffers(output.data(), input.data(), work.data());
+        beret.set_delay_time(0.125f);
+        beret.set_cutoff(3000.0f);
+        beret.set_resonance(0.6f);
+        beret.set_crush(0.3f);
+        beret.set_vin_rouge(vin_rouge);
+        beret.set_held_feedback(held_feedback);
+        beret.set_gate(gate_open);
+    }
+
+    void fill(Input kind) {
+        for (float& x : input) {
+            if (kind == Input::noise) {
+                noise_state = noise_state * 1664525U + 1013904223U;
+                x = static_cast<float>(noise_state >> 8) * (2.0f / 16777216.0f) - 1.0f;
+            } else {
+                x = 0.0f;
+            }
+        }
+        input[0] += denormal_offset_first;
+        input[block_size / 2] -= denormal_offset_middle;
+    }
+};
+
+void run(benchmark::State& state, Fixture& fixture, Input kind) {
+    for (auto _ : state) {
+        for (int b = 0; b < blocks_per_iteration; ++b) {
+            fixture.fill(kind);
+            fixture.beret.process(0, block_size);
+        }
+        benchmark::DoNotOptimize(fixture.output.data());
+        benchmark::ClobberMemory();
+    }
+    const double seconds_of_audio = static_cast<double>(state.iterations()) *
+                                    blocks_per_iteration * block_size / sample_rate;
+    state.counters["realtime"] =
+        benchmark::Counter(seconds_of_audio, benchmark::Counter::kIsRate);
+}
+
+void BM_BeretNoiseGateOpen(benchmark::State& state) {
+    Fixture fixture(true, 0.7f, 1.0f);
+    run(state, fixture, Input::noise);
+}
+
+void BM_BeretNoiseGateClosedFeedback1(benchmark::State& state) {
+    Fixture fixture(true, 0.7f, 1.0f);
+    // Fill the loop with noise first, then hold it.
+    for (int b = 0; b < blocks_per_iteration; ++b) {
+        fixture.fill(Input::noise);
+        fixture.beret.process(0, block_size);
+    }
+    fixture.beret.set_gate(false);
+    run(state, fixture, Input::noise);
+}
+
+void BM_BeretSilence(benchmark::State& state) {
+    Fixture fixture(true, 0.7f, 1.0f);
+    run(state, fixture, Input::silence);
+}
+
+} // namespace
+
+BENCHMARK(BM_BeretNoiseGateOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeretNoiseGateClosedFeedback1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeretSilence)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace felinade {
+
+// Fractional feedback delay of the Beret: a power-of-two ring read through four-point Lagrange
+// weights scaled by the feedback weight g. Holds up to 8 s.
+// Precondition: positive finite sample rate. Only set_sample_freq allocates (when the capacity
+// changes); reading and writing never allocate.
+class BeretDelayLine {
+public:
+    BeretDelayLine();
+
+    // Recomputes the capacity (and reallocates when it changes), clears the ring and applies the
+    // current delay time again.
+    void set_sample_freq(double rate);
+    // Delay in seconds; times above the 8 s capacity are held at 8 s.
+    void set_delay_time(double time_s);
+    // Feedback weight multiplied into the interpolation weights.
+    void set_feedback(float g);
+
+    // Sum of the four weighted taps for the sample written `ahead` samples after the next one.
+    // The taps reach back at least N − 3 samples: while ahead < N − 3 they only read samples
+    // written before the next one (see get_min_lag).
+    float read(int ahead = 0) const {
+        const std::uint32_t base = _write_index + static_cast<std::uint32_t>(ahead) -
+                                   static_cast<std::uint32_t>(_delay_int);
+        return _w[0] * _ring[base & _mask] + _w[1] * _ring[(base + 1) & _mask] +
+               _w[2] * _ring[(base + 2) & _mask] + _w[3] * _ring[(base + 3) & _mask];
+    }
+    void write(float y) {
+        _ring[_write_index] = y;
+        _write_index = (_write_index + 1) & _mask;
+    }
+
+    std::uint32_t get_size() const { return _size; }
+    std::int32_t get_delay_int() const { return _delay_int; }
+    // Distance between the newest tap and the sample being written.
+    std::int32_t get_min_lag() const { return _delay_int - (nbr_taps - 1); }
+    // Lagrange weights before the feedback scaling; they sum to 1.
+    float get_weight(int tap) const { return _h[tap]; }
+    float get_scaled_weight(int tap) const { return _w[tap]; }
+
+    // Shortest delay frequency (Hz): the longest delay is its inverse.
+    static constexpr double min_delay_freq = 0.125;
+
+private:
+    static constexpr int nbr_taps = 4;
+    // Samples allocated after the ring; never read.
+    static constexpr int nbr_guard = 3;
+
+    void update_weights();
+
+    float _h[nbr_taps] = {0.0f, 1.0f, 0.0f, 0.0f};
+    float _w[nbr_taps] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<float> _ring;
+    std::uint32_t _size = 0;
+    std::uint32_t _mask = 0;
+    std::int32_t _delay_int = 1;
+    std::uint32_t _write_index = 0;
+    double _sample_freq = 44100.0;
+    double _delay_freq = 1.0;
+    double _delay_pos = 44101.0;
+    float _feedback = 0.0f;
+};
+
+} // namespace felinade

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "dsp/Vec4.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace felinade {
+
+// The Beret's nonlinear four-pole low-pass, run at four times the base rate: a saturating
+// feedback path (optionally crushed to steps of q), a sign fold on the third stage and four
+// soft-clipped one-pole stages.
+// Precondition: positive finite base sample rate; resonance and crush in [0, 1]; the rounding
+// mode is round-to-nearest. Processing never allocates.
+class BeretFilterCore {
+public:
+    BeretFilterCore() { update_coefs(); }
+
+    // Base sample rate (Hz); the core itself runs at four times it.
+    void set_sample_freq(double rate);
+    void set_cutoff(float freq_hz);
+    void set_resonance(float resonance);
+    // 0 (no crushing) … 1 (coarse steps, overshooting feedback).
+    void set_crush(float crush);
+    void clear();
+
+    // One oversampled sample.
+    float process_sample(float u) {
+        Vec4 s4 = dsp::splat(_state[nbr_stages - 1]);
+        return tick(_state, s4, _prev_in, u);
+    }
+    // Filters n oversampled samples in place; the states stay in registers for the whole run.
+    void process_block(float* data, int n) {
+        Vec4 state = _state;
+        Vec4 s4 = dsp::splat(_state[nbr_stages - 1]);
+        float prev_in = _prev_in;
+        for (int k = 0; k < n; ++k) {
+            data[k] = tick(state, s4, prev_in, data[k]);
+        }
+        _state = state;
+        _prev_in = prev_in;
+    }
+
+    static constexpr int oversampling = 4;
+    static constexpr int nbr_stages = 4;
+
+private:
+    // The four stage states travel together in one vector register (s1 in lane 0).
+    using Vec4 = dsp::Vec4;
+
+    void update_coefs();
+    // s4 holds lane 3 of state in all four lanes, so that the feedback chain needs no lane
+    // extraction.
+    [[gnu::always_inline]] float tick(Vec4& state, Vec4& s4, float& prev_in, float u) const;
+
+    static Vec4 clip4(Vec4 z) {
+        return dsp::min4(dsp::max4(z, dsp::splat(-1.0f)), dsp::splat(1.0f));
+    }
+
+    float _os_freq = 44100.0f * oversampling;
+    float _cutoff = 4000.0f;
+    float _resonance = 0.4f;
+    float _crush = 0.0f;
+    float _prev_in = 0.0f;
+    Vec4 _state = {0.0f, 0.0f, 0.0f, 0.0f};
+    float _a = 0.0f;
+    float _b = 0.0f;
+    float _k1 = 0.0f;
+    float _gain = 1.0f;
+    float _q = 1.0f;
+    float _inv_q = 1.0f;
+    float _crush_mix = 0.0f;
+
+    // Derived coefficients that keep the feedback chain of process_sample short (see there).
+    float _k1_offset = 0.0f; // 0.138671875 · k1
+    float _k1_over_q = 0.0f;
+    float _k1_offset_over_q = 0.0f;
+    float _fb_direct = 1.0f;           // 1 − crush mix: weight of m in the feedback
+    float _fb_steps = 0.0f;            // crush mix · q: weight of the rounded steps
+    Vec4 _fold_threshold{};            // θ in the lane of s3, +∞ in the others
+    Vec4 _input_weight{};              // b^k for state k
+    Vec4 _sat_weight[nbr_stages] = {}; // column j: how S(j) enters each new state
+    Vec4 _m_weight{};                  // (1 − c)·b^k
+    Vec4 _step_weight{};               // c·q·b^k
+};
+
+// The step list of one oversampled sample, in order:
+//   t = clip(s4 + 0.125); p = ((|t| − t²) + 1)·t − 0.138671875; m = p·k1;
+//   qm = round(m / q)·q; fb = m + c·(qm − m); x = u − fb;
+//   fold s3 when |s3| > θ; S1…S4 = sat(s1…s4) from the previous states;
+//   s1 = (x + x_prev)·b − S1·a; s(k) = (s(k−1) + S(k−1))·b − S(k)·a; out = s4·gain.
+// Written this way the four stages sit one after the other on the sample-to-sample chain behind
+// the feedback. Expanding the stage recursion, each new state is a linear combination
+//   s(k) = (u + x_prev)·b^k + Σ_j M(k,j)·S(j) − m·(1 − c)·b^k − round(m / q)·q·c·b^k,
+// with M(k,k) = −a and M(k,j) = b^(k−j)·(1 − a) for j < k. Only the polynomial, the rounding
+// and two multiply-adds wait for the previous s4; the saturations and the sums over S overlap
+// with them. m/q is evaluated directly from t (with k1/q) rather than after m, and the rounding
+// to an integer uses the 1.5·2^23 shift, exact for |m/q| < 2^22 (resonance ≤ 1 keeps it
+// below 6400).
+inline float BeretFilterCore::tick(Vec4& state, Vec4& s4, float& prev_in, float u) const {
+    // Off the feedback chain: the saturated previous states and their weighted sums.
+    const Vec4 s = state;
+    const Vec4 folded = dsp::flip_sign4(s, dsp::abs4(s) > _fold_threshold);
+    const Vec4 over = folded - clip4(folded);
+    const Vec4 sat = folded - (0.5f * over) * dsp::abs4(over);
+    const Vec4 base = (u + prev_in) * _input_weight +
+                      ((dsp::splat(sat[0]) * _sat_weight[0] + dsp::splat(sat[1]) * _sat_weight[1]) +
+                       (dsp::splat(sat[2]) * _sat_weight[2] + dsp::splat(sat[3]) * _sat_weight[3]));
+
+    // The feedback chain, computed in all four lanes at once (they hold the same value) so
+    // that no value has to change registers on the way.
+    const Vec4 t = clip4(s4 + 0.125f);
+    const Vec4 bend = dsp::abs4(t) - t * t;
+    const Vec4 tk = t * _k1;
+    const Vec4 tkq = t * _k1_over_q;
+    const Vec4 m = bend * tk + (tk - _k1_offset);
+    const Vec4 m_over_q = bend * tkq + (tkq - _k1_offset_over_q);
+    constexpr float round_shift = 12582912.0f; // 1.5·2^23
+    const Vec4 steps = (m_over_q + round_shift) - round_shift;
+    const Vec4 fb_weighted = m * _m_weight + steps * _step_weight;
+
+    state = base - fb_weighted;
+    s4 = dsp::splat(base[nbr_stages - 1]) - dsp::splat(fb_weighted[nbr_stages - 1]);
+    const Vec4 fb = m * _fb_direct + steps * _fb_steps;
+    prev_in = u - fb[0];
+    return state[nbr_stages - 1] * _gain;
+}
+
+} // namespace felinade

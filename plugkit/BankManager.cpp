@@ -65,6 +65,10 @@ bool BankManager::check_chunk(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+std::int32_t BankManager::read_chunk(const std::uint8_t* data, std::size_t size) {
+    return check_chunk(data, size) ? read(data) : -1;
+}
+
 std::int32_t BankManager::read(const std::uint8_t* data) {
     const std::uint32_t nbr_programs = chunk_bytes::read_u32(data + nbr_programs_pos);
     const std::size_t record_size = chunk_bytes::read_u32(data + record_size_pos);

@@ -36,6 +36,9 @@ public:
     // header, N >= 1, N records of S bytes within size (no overflow of N × S), and each
     // record valid and no larger than S. Reads nothing outside data[0 .. size - 1].
     static bool check_chunk(const std::uint8_t* data, std::size_t size);
+    // Reads the chunk when check_chunk accepts it: 0. Otherwise -1 and the bank is left as
+    // it was.
+    std::int32_t read_chunk(const std::uint8_t* data, std::size_t size);
 
     std::int32_t read(const std::uint8_t* data) override;
     std::int32_t write(std::uint8_t* data) const override;

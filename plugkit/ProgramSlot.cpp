@@ -49,6 +49,10 @@ std::size_t ProgramSlot::measure_record(const std::uint8_t* data, std::size_t si
     return static_cast<std::size_t>(record_size);
 }
 
+std::int32_t ProgramSlot::read_record(const std::uint8_t* data, std::size_t size) {
+    return measure_record(data, size) != 0 ? read(data) : -1;
+}
+
 std::int32_t ProgramSlot::read(const std::uint8_t* data) {
     _tag = chunk_bytes::read_u32(data + tag_pos);
     const auto name_len = static_cast<std::size_t>(chunk_bytes::read_i16(data + name_len_pos));

@@ -24,6 +24,9 @@ public:
     // null data, a short header, L outside 0 .. 64, a negative V, or a record running past
     // the end. Reads nothing outside data[0 .. size - 1].
     static std::size_t measure_record(const std::uint8_t* data, std::size_t size);
+    // Reads the record at data when measure_record accepts it: 0. Otherwise -1 and the
+    // program is left as it was.
+    std::int32_t read_record(const std::uint8_t* data, std::size_t size);
 
     std::vector<float>& use_values() { return _values; }
     const std::vector<float>& use_values() const { return _values; }

@@ -400,11 +400,10 @@ std::int32_t Vst2Plugin::set_chunk(const void* data, std::int32_t size, bool pre
     const auto nbr_bytes = static_cast<std::size_t>(std::max(size, 0));
     basic::SerializableInterface* serializer = _dsp->use_chunk_serializer();
     if (preset) {
-        if (ProgramSlot::measure_record(bytes, nbr_bytes) == 0) {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        if (use_current_program().read_record(bytes, nbr_bytes) != 0) {
             return 0;
         }
-        std::lock_guard<SpinLock> guard(_program_lock);
-        use_current_program().read(bytes);
     } else if (serializer != nullptr) {
         if (serializer->read(bytes) != 0) {
             return 0;
@@ -412,11 +411,10 @@ std::int32_t Vst2Plugin::set_chunk(const void* data, std::int32_t size, bool pre
         std::lock_guard<SpinLock> guard(_program_lock);
         refresh_current_program();
     } else {
-        if (!BankManager::check_chunk(bytes, nbr_bytes)) {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        if (_bank.read_chunk(bytes, nbr_bytes) != 0) {
             return 0;
         }
-        std::lock_guard<SpinLock> guard(_program_lock);
-        _bank.read(bytes);
         // A bank with fewer programs than the current index falls back to its first.
         if (get_current_program() >= _bank.get_nbr_programs()) {
             store_current_program(0);

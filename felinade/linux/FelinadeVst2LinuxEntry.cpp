@@ -1,0 +1,22 @@
+// The entry of the Linux VST 2 module: assembles one Felinade plug-in for the host.
+#include "felinade/FelinadeDsp.h"
+#include "plugkit/vst2/Vst2ModuleAssembly.h"
+#include "plugkit/vst2/linux/HostDspVst2Linux.h"
+#include "plugkit/vst2/linux/HostGuiVst2Linux.h"
+#include "plugkit/vst2/linux/Vst2LinuxPlugin.h"
+
+namespace {
+
+constexpr std::int32_t felinade_unique_id = 0x466C6E64; // 'Flnd'
+
+} // namespace
+
+// The one entry of the module; the linker exports it under the names VSTPluginMain and main.
+extern "C" __attribute__((visibility("default"))) plugkit::vst2::EffectRecord*
+VSTPluginMain(plugkit::vst2::HostCallbackFn callback) {
+    const plugkit::Vst2ModuleRecipe recipe{felinade_unique_id, "Quarnix\\Felinade VST2",
+                                           felinade::FelinadeDsp::nbr_params};
+    return plugkit::assemble_vst2_plugin<felinade::FelinadeDsp, void, plugkit::Vst2LinuxPlugin,
+                                         plugkit::HostDspVst2Linux, plugkit::HostGuiVst2Linux>(
+        callback, recipe);
+}

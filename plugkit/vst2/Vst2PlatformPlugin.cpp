@@ -1,0 +1,111 @@
+#include "plugkit/vst2/Vst2PlatformPlugin.h"
+
+#include "plugkit/DspInterface.h"
+#include "plugkit/vst2/Vst2EditorShell.h"
+#include "sys/RoundingModeGuard.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace plugkit {
+
+namespace {
+
+bool equals_ignoring_case(const std::string& a, const char* b) {
+    const std::string other(b);
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+Vst2PlatformPlugin::Vst2PlatformPlugin(vst2::HostCallbackFn callback, DspInterface* dsp,
+                                       GuiInterface* gui, MidiReceiverInterface* midi_receiver,
+                                       const BankManager& bank, std::int32_t unique_id,
+                                       std::unique_ptr<BkgThreadHandlerInterface> thread)
+    : Vst2Plugin(callback, dsp, gui, midi_receiver, bank, unique_id), _thread(std::move(thread)) {
+    const std::string vendor = use_host().get_vendor_string();
+    if (equals_ignoring_case(vendor, "Ableton")) {
+        _gestures_in_background = !is_idle_gesture_host(vendor, use_host().get_product_string());
+    }
+    _container.set_owner(dsp);
+    _gesture_job.set_owner(dsp);
+    if (_gestures_in_background) {
+        _container.add(&_gesture_job);
+    }
+}
+
+Vst2PlatformPlugin::~Vst2PlatformPlugin() {
+    // The worker must be gone before the jobs and the adapter they use are destroyed.
+    if (_thread) {
+        _thread->stop();
+    }
+    _container.clear();
+}
+
+bool Vst2PlatformPlugin::is_idle_gesture_host(const std::string& vendor,
+                                              const std::string& product) {
+    return equals_ignoring_case(vendor, "Ableton") && equals_ignoring_case(product, "Live");
+}
+
+void Vst2PlatformPlugin::install_editor(std::unique_ptr<Vst2EditorShell> shell) {
+    _editor_shell = shell.get();
+    set_editor(std::move(shell));
+}
+
+void Vst2PlatformPlugin::start_worker() {
+    if (_thread) {
+        _thread->set_job(&_container);
+        _thread->start();
+    }
+}
+
+void Vst2PlatformPlugin::process(float** inputs, float** outputs, std::int32_t frames) {
+    const sys::RoundingModeGuard guard;
+    Vst2Plugin::process(inputs, outputs, frames);
+}
+
+void Vst2PlatformPlugin::process_replacing(float** inputs, float** outputs, std::int32_t frames) {
+    const sys::RoundingModeGuard guard;
+    Vst2Plugin::process_replacing(inputs, outputs, frames);
+}
+
+void Vst2PlatformPlugin::set_program(std::int32_t program) {
+    const sys::RoundingModeGuard guard;
+    Vst2Plugin::set_program(program);
+}
+
+std::int32_t Vst2PlatformPlugin::idle() {
+    if (!_gestures_in_background) {
+        end_gestures();
+    }
+    return 1;
+}
+
+void Vst2PlatformPlugin::send_tempo_to_editor(double tempo) {
+    if (_editor_shell != nullptr) {
+        _editor_shell->set_pending_tempo(tempo);
+    }
+}
+
+std::int32_t Vst2PlatformPlugin::start_dsp_job() {
+    BkgInterface* job = use_dsp_bkg_job();
+    if (job == nullptr || _dsp_job_running) {
+        return -1;
+    }
+    _dsp_job_running = true;
+    _container.add(job);
+    return 0;
+}
+
+void Vst2PlatformPlugin::stop_dsp_job() {
+    if (_dsp_job_running) {
+        _dsp_job_running = false;
+        _container.remove_last();
+    }
+}
+
+} // namespace plugkit

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "plugkit/vst2/BkgContainer.h"
+#include "plugkit/vst2/BkgThreadHandlerInterface.h"
+#include "plugkit/vst2/Vst2Plugin.h"
+
+#include <atomic>
+#include <memory>
+
+namespace plugkit {
+
+class Vst2EditorShell;
+
+// What the platform adapters (Linux, Windows) share on top of Vst2Plugin: the low-priority
+// worker thread and its jobs (the end of host edit gestures, the DSP object's own job), the
+// host quirk that ends gestures from effIdle instead, the editor shell that receives the host
+// tempo, and the round-to-nearest guard around processing and program changes. A platform
+// class gives the worker thread, the editor's window and the module's folder.
+class Vst2PlatformPlugin : public Vst2Plugin {
+public:
+    // thread: the platform's worker, owned; started here and stopped by the destructor.
+    Vst2PlatformPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
+                       MidiReceiverInterface* midi_receiver, const BankManager& bank,
+                       std::int32_t unique_id, std::unique_ptr<BkgThreadHandlerInterface> thread);
+    ~Vst2PlatformPlugin() override;
+
+    void process(float** inputs, float** outputs, std::int32_t frames) override;
+    void process_replacing(float** inputs, float** outputs, std::int32_t frames) override;
+    void set_program(std::int32_t program) override;
+    std::int32_t idle() override;
+    void send_tempo_to_editor(double tempo) override;
+
+    // The DSP object's background job (host services): 0 when started, -1 without a job or
+    // when it already runs.
+    std::int32_t start_dsp_job();
+    void stop_dsp_job();
+
+    // False under the host whose own idle calls end the gestures.
+    bool ends_gestures_in_background() const { return _gestures_in_background; }
+    // Case-insensitive check of the host quirk (vendor "Ableton", product "Live").
+    static bool is_idle_gesture_host(const std::string& vendor, const std::string& product);
+
+protected:
+    // Installs the editor shell for the editor object (platform constructors, when there is an
+    // editor object).
+    void install_editor(std::unique_ptr<Vst2EditorShell> shell);
+    // Starts the worker; the platform constructor calls it last.
+    void start_worker();
+
+private:
+    // Ends the gestures whose claims have expired.
+    class GestureJob final : public BkgInterface {
+    public:
+        explicit GestureJob(Vst2Plugin& plugin) : _plugin(plugin) {}
+        void run() override { _plugin.end_gestures(); }
+
+    private:
+        Vst2Plugin& _plugin;
+    };
+
+    std::unique_ptr<BkgThreadHandlerInterface> _thread;
+    BkgContainer _container;
+    GestureJob _gesture_job{*this};
+    bool _gestures_in_background = true;
+    bool _dsp_job_running = false;
+    Vst2EditorShell* _editor_shell = nullptr; // owned by the kit
+};
+
+} // namespace plugkit

@@ -10,6 +10,8 @@
 #include "plugkit/midi/MidiDevSelDispatcher.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/Vst2MidiDevSelComp.h"
+#include "plugkit/settings/SettingAutoload.h"
+#include "plugkit/settings/SettingMgr.h"
 #include "plugkit/vst2/BkgInterface.h"
 #include "sys/Clock.h"
 
@@ -145,6 +147,9 @@ void Vst2Plugin::init() {
     }
     if (_gui != nullptr) {
         _gui->init();
+    }
+    if (SettingMgr* settings = _dsp->use_setting_mgr()) {
+        settings->use_autoload().run();
     }
 }
 

@@ -482,6 +482,61 @@ TEST(Vst2Midi, HostMidiEventsSetParametersAtMidiPriority) {
 
 // ---------------------------------------------------------------- failure handling
 
+// ---------------------------------------------------------------- editor requests
+
+TEST(Vst2Editor, EditorRequestsReachTheShellWhichGoesBeforeTheEditorObject) {
+    std::vector<std::string> log;
+    struct Shell : plugkit::vst2::Vst2EditorInterface {
+        explicit Shell(std::vector<std::string>& l) : log(l) {}
+        ~Shell() override { log.push_back("shell deleted"); }
+        bool get_rect(plugkit::vst2::EditorRect** r) override {
+            *r = &rect;
+            return true;
+        }
+        bool open(void* parent, std::intptr_t) override { return parent != nullptr; }
+        void close() override { log.push_back("close"); }
+        void idle() override { log.push_back("idle"); }
+        plugkit::vst2::EditorRect rect{0, 0, 384, 512};
+        std::vector<std::string>& log;
+    };
+    struct LoggingGui : FakeGui {
+        explicit LoggingGui(std::vector<std::string>& l) : log(l) {}
+        ~LoggingGui() override { log.push_back("editor object deleted"); }
+        std::vector<std::string>& log;
+    };
+    struct ShellPlugin : plugkit::Vst2Plugin {
+        using Vst2Plugin::Vst2Plugin;
+        void attach(std::unique_ptr<plugkit::vst2::Vst2EditorInterface> shell) {
+            set_editor(std::move(shell));
+        }
+    };
+    FakeHost host;
+    auto* plugin = new ShellPlugin(&FakeHost::callback, new StandInDsp, new LoggingGui(log),
+                                   nullptr, plugkit::BankManager(), 1);
+    EffectRecord* e = plugin->use_effect_record();
+    const auto dispatch = [e](EffOp op, std::intptr_t value = 0, void* ptr = nullptr) {
+        return e->dispatcher(e, static_cast<std::int32_t>(op), 0, value, ptr, 0.0f);
+    };
+    EXPECT_EQ(dispatch(EffOp::edit_open, 0, e), 0); // no shell yet
+    plugin->attach(std::make_unique<Shell>(log));
+    EXPECT_NE(e->flags & plugkit::vst2::effect_flag::has_editor, 0);
+
+    plugkit::vst2::EditorRect* rect = nullptr;
+    EXPECT_EQ(dispatch(EffOp::edit_get_rect, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, 512);
+    EXPECT_EQ(dispatch(EffOp::edit_open, 0, e), 1);
+    EXPECT_EQ(dispatch(EffOp::edit_open, 0, nullptr), 0);
+    dispatch(EffOp::edit_idle);
+    EXPECT_EQ(dispatch(EffOp::edit_key_down, 'a'), 0); // not used by the editor
+    dispatch(EffOp::edit_close);
+    dispatch(EffOp::close);
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"idle", "close", "shell deleted", "editor object deleted"}));
+}
+
+// ---------------------------------------------------------------- failure handling
+
 TEST(Vst2Failures, ErrorsBelowARequestNeverReachTheHost) {
     // Its name query and its processing raise errors.
     struct ThrowingDsp : StandInDsp {

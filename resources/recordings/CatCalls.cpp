@@ -5,7 +5,9 @@
 #include "resources/recordings/Random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace resources::recordings {
 
@@ -14,6 +16,28 @@ namespace {
 using detmath::semitones;
 
 constexpr double speed_of_sound_cm_s = 35000.0;
+
+// A segment of the given place and length with every other setting at its default.
+Segment timed(double start_s, double duration_s) {
+    Segment s;
+    s.start_s = start_s;
+    s.duration_s = duration_s;
+    return s;
+}
+
+// Fixed formants from index first on, each frequency scaled by k (the tract's size).
+void set_formants(Segment& s, int first, std::initializer_list<double> hz, double k) {
+    int i = first;
+    for (const double f : hz) {
+        s.formant_hz[i++] = Track{f * k};
+    }
+}
+
+void set_bandwidths(Segment& s, const std::array<double, formant_count>& hz) {
+    for (int i = 0; i < formant_count; ++i) {
+        s.bandwidth_hz[i] = Track{hz[i]};
+    }
+}
 
 // The quarter-wave resonances of a uniform tube of the given length closed at the glottis.
 double tube_formant(int n, double tract_cm) {
@@ -29,7 +53,7 @@ void set_cat_formants(Segment& s, double tract_cm, const Track& mouth) {
     s.formant_hz[2] = Track{tube_formant(3, tract_cm)};
     s.formant_hz[3] = Track{tube_formant(4, tract_cm)};
     s.formant_hz[4] = Track{tube_formant(5, tract_cm)};
-    s.bandwidth_hz = {Track{120.0}, Track{180.0}, Track{300.0}, Track{400.0}, Track{500.0}};
+    set_bandwidths(s, {120.0, 180.0, 300.0, 400.0, 500.0});
 }
 
 // The voice is louder as the mouth opens (level about the square root of the opening).
@@ -84,9 +108,7 @@ Track meow_mouth(Random& r) {
 }
 
 Segment adult_meow(Random& r, double start_s, double duration_s, double f, double tract_cm) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     s.f0_hz = meow_contour(r, f);
     const Track mouth = meow_mouth(r);
     set_cat_formants(s, tract_cm, mouth);
@@ -105,9 +127,7 @@ double kitten_f0(Random& r) {
 }
 
 Segment kitten_mew(Random& r, double start_s, double duration_s, double f, bool scared) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     // Level, peak near a quarter, a gentle fall at the end; distress starts lower and falls
     // more steeply.
     const double onset = scared ? -r.range(2.0, 4.0) : -r.range(0.3, 1.5);
@@ -134,7 +154,7 @@ void make_trill(Segment& s, Random& r, double ripple_depth) {
     s.formant_hz[0] = Track{r.range(500.0, 700.0)};
     s.formant_hz[1] = Track{r.range(1600.0, 2000.0)};
     s.formant_hz[2] = Track{r.range(2800.0, 3300.0)};
-    s.bandwidth_hz = {Track{150.0}, Track{250.0}, Track{400.0}, Track{400.0}, Track{500.0}};
+    set_bandwidths(s, {150.0, 250.0, 400.0, 400.0, 500.0});
     s.nasal_pole_hz = Track{250.0};
     s.nasal_zero_hz = Track{r.range(1500.0, 2000.0)};
     s.tilt_hz = Track{r.range(2500.0, 3500.0)};
@@ -143,9 +163,7 @@ void make_trill(Segment& s, Random& r, double ripple_depth) {
 }
 
 Segment trill(Random& r, double start_s, double duration_s, double f) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     s.f0_hz = {{0.0, f * semitones(r.range(-2.0, 0.0))}, {1.0, f * semitones(r.range(-1.0, 2.0))}};
     set_cat_voice(s, r, 0.01, 0.06);
     make_trill(s, r, r.range(0.4, 0.7));
@@ -181,15 +199,10 @@ Segment trill_meow(Random& r, double start_s, double duration_s, double f, doubl
 // A chirp: very fast attack, held for a third, then falling by about 23 dB, with a puff of
 // noise near two thirds.
 Segment chirp(Random& r, double start_s, double duration_s, double scale) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     s.f0_hz = {{0.0, 828.0 * scale}, {0.3, 768.0 * scale}, {1.0, 423.0 * scale}};
     const double k = r.range(0.9, 1.1);
-    s.formant_hz[0] = Track{875.0 * k};
-    s.formant_hz[1] = Track{1944.0 * k};
-    s.formant_hz[2] = Track{2409.0 * k};
-    s.formant_hz[3] = Track{3800.0 * k};
+    set_formants(s, 0, {875.0, 1944.0, 2409.0, 3800.0}, k);
     set_cat_voice(s, r, 0.006, 0.08);
     s.level = {{0.0, 1.0}, {0.33, 1.0}, {1.0, 0.07}};
     s.rasp = {{0.0, 0.0}, {0.55, 0.0}, {0.66, 0.12}, {0.8, 0.0}};
@@ -214,9 +227,7 @@ Track glide(Random& r, double duration_s, double lo, double hi) {
 }
 
 Segment howl(Random& r, double start_s, double duration_s, double f) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     s.f0_hz = {{0.0, f * semitones(-r.range(0.5, 2.0))},
                {0.2, f},
                {1.0, f * semitones(r.range(-3.0, 0.5))}};
@@ -225,10 +236,8 @@ Segment howl(Random& r, double start_s, double duration_s, double f) {
     const Track front = glide(r, duration_s, 0.0, 1.0);
     s.formant_hz[0] = mouth.map([k](double m) { return k * (450.0 + 700.0 * m); });
     s.formant_hz[1] = front.map([k](double m) { return k * (1500.0 + 500.0 * m); });
-    s.formant_hz[2] = Track{3287.0 * k};
-    s.formant_hz[3] = Track{4300.0 * k};
-    s.formant_hz[4] = Track{5800.0 * k};
-    s.bandwidth_hz = {Track{130.0}, Track{200.0}, Track{300.0}, Track{400.0}, Track{500.0}};
+    set_formants(s, 2, {3287.0, 4300.0, 5800.0}, k);
+    set_bandwidths(s, {130.0, 200.0, 300.0, 400.0, 500.0});
     s.level = level_of_mouth(mouth);
     set_cat_voice(s, r, 0.01, 0.06);
     s.tilt_hz = Track{r.log_range(4000.0, 7000.0)}; // high vocal effort: bright
@@ -246,16 +255,12 @@ Segment howl(Random& r, double start_s, double duration_s, double f) {
 
 // One heat call: 480 -> 552 -> 501 Hz (scaled), F1 closing from 1500 to 500 Hz.
 Segment heat_call(Random& r, double start_s, double duration_s, double scale) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     s.f0_hz = {{0.0, 480.0 * scale}, {0.45, 552.0 * scale}, {1.0, 501.0 * scale}};
     const double k = r.range(0.9, 1.1);
     s.formant_hz[0] = {{0.0, 1500.0 * k}, {1.0, 500.0 * k}};
-    s.formant_hz[1] = Track{2100.0 * k};
-    s.formant_hz[2] = Track{3600.0 * k};
-    s.formant_hz[3] = Track{5500.0 * k};
-    s.bandwidth_hz = {Track{150.0}, Track{200.0}, Track{300.0}, Track{400.0}, Track{500.0}};
+    set_formants(s, 1, {2100.0, 3600.0, 5500.0}, k);
+    set_bandwidths(s, {150.0, 200.0, 300.0, 400.0, 500.0});
     const Track mouth = {{0.0, 0.0}, {0.3, 0.52}, {0.7, 0.57}, {1.0, 0.0}};
     s.level = level_of_mouth(mouth);
     set_cat_voice(s, r, 0.012, 0.06);
@@ -273,19 +278,14 @@ Segment heat_call(Random& r, double start_s, double duration_s, double scale) {
 
 // Low, rough, pulse-modulated voice with subharmonics and a noisy spectrum.
 Segment growl(Random& r, double start_s, double duration_s, double f) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     const double e = r.range(1.5, 4.0);
     s.f0_hz = {{0.0, f * semitones(-e / 2)},
                {r.range(0.3, 0.6), f * semitones(e / 2)},
                {1.0, f * semitones(-e / 2)}};
     const double k = r.range(0.9, 1.15);
-    s.formant_hz[0] = Track{450.0 * k};
-    s.formant_hz[1] = Track{1100.0 * k};
-    s.formant_hz[2] = Track{2600.0 * k};
-    s.formant_hz[3] = Track{3600.0 * k};
-    s.bandwidth_hz = {Track{150.0}, Track{250.0}, Track{350.0}, Track{450.0}, Track{500.0}};
+    set_formants(s, 0, {450.0, 1100.0, 2600.0, 3600.0}, k);
+    set_bandwidths(s, {150.0, 250.0, 350.0, 450.0, 500.0});
     s.level = glide(r, duration_s, 0.6, 1.0);
     set_cat_voice(s, r, 0.02, 0.15);
     s.tilt_hz = Track{r.range(1500.0, 2500.0)};
@@ -304,9 +304,7 @@ Segment growl(Random& r, double start_s, double duration_s, double f) {
 // Turbulence through the tensely open mouth: resonances at about 1.1, 2.6, 4.6 and 8 kHz,
 // the higher ones stronger (the sibilant edge). Sharp onset, a peak soon after, a slow decay.
 Segment hiss(Random& r, double start_s, double duration_s) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     s.voicing = Track{0.0};
     const double k = r.range(0.9, 1.1);
     s.hiss_bands = {{1100.0 * k, 900.0, 0.5},
@@ -338,9 +336,7 @@ Segment spit(Random& r, double start_s) {
 // A scream: a high plateau (388 -> 669 -> 392 Hz scaled), harsh jitter, subharmonics over
 // about a third of the call, an abrupt onset.
 Segment scream(Random& r, double start_s, double duration_s, double scale) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     s.f0_hz = {{0.0, 388.0 * scale},
                {0.2, 385.0 * scale},
                {0.35, 669.0 * scale},
@@ -348,10 +344,8 @@ Segment scream(Random& r, double start_s, double duration_s, double scale) {
                {1.0, 392.0 * scale}};
     const double k = r.range(0.9, 1.1);
     s.formant_hz[0] = {{0.0, 1800.0 * k}, {1.0, 1000.0 * k}};
-    s.formant_hz[1] = Track{2400.0 * k};
-    s.formant_hz[2] = Track{3600.0 * k};
-    s.formant_hz[3] = Track{4800.0 * k};
-    s.bandwidth_hz = {Track{200.0}, Track{300.0}, Track{400.0}, Track{500.0}, Track{500.0}};
+    set_formants(s, 1, {2400.0, 3600.0, 4800.0}, k);
+    set_bandwidths(s, {200.0, 300.0, 400.0, 500.0, 500.0});
     s.level = {{0.0, 0.8}, {0.35, 1.0}, {0.75, 1.0}, {1.0, 0.7}};
     set_cat_voice(s, r, 0.02, 0.15);
     s.tilt_hz = Track{r.range(5000.0, 8000.0)};
@@ -369,15 +363,13 @@ Segment scream(Random& r, double start_s, double duration_s, double scale) {
 }
 
 Segment snarl(Random& r, double start_s, double duration_s) {
-    Segment s;
-    s.start_s = start_s;
-    s.duration_s = duration_s;
+    Segment s = timed(start_s, duration_s);
     const double scale = r.range(0.9, 1.1);
     s.f0_hz = {{0.0, 193.0 * scale}, {0.35, 454.0 * scale}, {1.0, 434.0 * scale}};
     s.formant_hz[0] = {{0.0, 1500.0}, {1.0, 2000.0}};
     s.formant_hz[1] = Track{2500.0};
     s.formant_hz[2] = Track{3500.0};
-    s.bandwidth_hz = {Track{300.0}, Track{350.0}, Track{400.0}, Track{500.0}, Track{500.0}};
+    set_bandwidths(s, {300.0, 350.0, 400.0, 500.0, 500.0});
     set_cat_voice(s, r, 0.02, 0.15);
     s.rough_st = 1.1;
     s.subharmonic = {{0.0, 0.0}, {0.2, 0.7}, {0.95, 0.7}};

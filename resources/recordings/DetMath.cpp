@@ -45,12 +45,9 @@ double reduce_quadrant(double x, int& quadrant) {
     return (x - k * pio2_hi) - k * pio2_lo;
 }
 
-} // namespace
-
-double sin(double x) {
-    int q = 0;
-    const double r = reduce_quadrant(x, q);
-    switch (q) {
+// sin(q * pi/2 + r) for the quadrant q (taken modulo 4).
+double sin_in_quadrant(double r, int quadrant) {
+    switch (quadrant & 3) {
     case 0:
         return sin_kernel(r);
     case 1:
@@ -62,19 +59,19 @@ double sin(double x) {
     }
 }
 
+} // namespace
+
+double sin(double x) {
+    int q = 0;
+    const double r = reduce_quadrant(x, q);
+    return sin_in_quadrant(r, q);
+}
+
+// cos(x) = sin(x + pi/2): one quadrant further on.
 double cos(double x) {
     int q = 0;
     const double r = reduce_quadrant(x, q);
-    switch (q) {
-    case 0:
-        return cos_kernel(r);
-    case 1:
-        return -sin_kernel(r);
-    case 2:
-        return -cos_kernel(r);
-    default:
-        return sin_kernel(r);
-    }
+    return sin_in_quadrant(r, q + 1);
 }
 
 double exp(double x) {

@@ -4,14 +4,28 @@
 
 namespace resources::recordings {
 
+// Feedback coefficients of a pole pair at freq_hz with bandwidth_hz (impulse invariant):
+// y[n] = ... + b y[n-1] + c y[n-2], and the pole radius r.
+struct PolePair {
+    double b;
+    double c;
+    double r;
+
+    PolePair(double freq_hz, double bandwidth_hz, double rate_hz)
+        : r(detmath::exp(-detmath::pi * bandwidth_hz / rate_hz)) {
+        c = -r * r;
+        b = 2.0 * r * detmath::cos(detmath::two_pi * freq_hz / rate_hz);
+    }
+};
+
 // Two-pole resonator of unity gain at DC (Klatt's cascade form). Direct form with the last two
 // outputs as state, so coefficients may change on every call without a burst.
 class Resonator {
 public:
     void set(double freq_hz, double bandwidth_hz, double rate_hz) {
-        const double r = detmath::exp(-detmath::pi * bandwidth_hz / rate_hz);
-        _c = -r * r;
-        _b = 2.0 * r * detmath::cos(detmath::two_pi * freq_hz / rate_hz);
+        const PolePair p(freq_hz, bandwidth_hz, rate_hz);
+        _b = p.b;
+        _c = p.c;
         _a = 1.0 - _b - _c;
     }
     double process(double x) {
@@ -30,13 +44,11 @@ private:
 class AntiResonator {
 public:
     void set(double freq_hz, double bandwidth_hz, double rate_hz) {
-        const double r = detmath::exp(-detmath::pi * bandwidth_hz / rate_hz);
-        const double c = -r * r;
-        const double b = 2.0 * r * detmath::cos(detmath::two_pi * freq_hz / rate_hz);
-        const double a = 1.0 - b - c;
+        const PolePair p(freq_hz, bandwidth_hz, rate_hz);
+        const double a = 1.0 - p.b - p.c;
         _a = 1.0 / a;
-        _b = -b / a;
-        _c = -c / a;
+        _b = -p.b / a;
+        _c = -p.c / a;
     }
     double process(double x) {
         const double y = _a * x + _b * _x1 + _c * _x2;
@@ -54,10 +66,10 @@ private:
 class BandPass {
 public:
     void set(double freq_hz, double bandwidth_hz, double rate_hz) {
-        const double r = detmath::exp(-detmath::pi * bandwidth_hz / rate_hz);
-        _c = -r * r;
-        _b = 2.0 * r * detmath::cos(detmath::two_pi * freq_hz / rate_hz);
-        _g = 0.5 * (1.0 - r * r);
+        const PolePair p(freq_hz, bandwidth_hz, rate_hz);
+        _b = p.b;
+        _c = p.c;
+        _g = 0.5 * (1.0 - p.r * p.r);
     }
     double process(double x) {
         const double y = _g * (x - _x2) + _b * _y1 + _c * _y2;

@@ -3,13 +3,12 @@
 //   felinade_recordings <folder> [--manifest <file>] [--only <name>]...
 //
 // Each recording goes to <folder>/<name>.wav. The manifest, written last, lists one
-// "<NAME><TAB><path>" line per recording for the embedding step.
+// "<name><TAB><path>" line per recording for the embedding step.
 #include "resources/recordings/Catalogue.h"
 #include "resources/recordings/Recording.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,14 +56,6 @@ bool wanted(const Options& options, std::string_view name) {
         }
     }
     return false;
-}
-
-std::string upper(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return out;
 }
 
 fs::path path_of(const Options& options, const rec::Entry& entry) {
@@ -122,8 +113,8 @@ int main(int argc, char** argv) {
     }
     std::string manifest;
     for (const rec::Entry* entry : todo) {
-        manifest +=
-            upper(entry->name) + "\t" + fs::absolute(path_of(options, *entry)).string() + "\n";
+        manifest += std::string(entry->name) + "\t" +
+                    fs::absolute(path_of(options, *entry)).string() + "\n";
     }
     if (!options.manifest.empty()) {
         std::ofstream out(options.manifest, std::ios::binary | std::ios::trunc);

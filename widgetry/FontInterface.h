@@ -5,6 +5,7 @@
 #include "widgetry/Rect.h"
 #include "widgetry/RenderingBufferInterface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,8 @@ public:
     const std::vector<GlyphRun>& get_glyphs() const { return _glyphs; }
     std::int32_t get_width() const { return _width; }
     std::int32_t get_height() const { return _height; }
-    std::int32_t get_glyph_height() const { return _height - 1; }
+    // The drawn rows; 0 for a font picture without rows.
+    std::int32_t get_glyph_height() const { return _height > 0 ? _height - 1 : 0; }
     // The source rectangle of glyph i in the font picture; empty for an unknown glyph.
     Rect get_glyph_rect(std::int32_t index) const;
 
@@ -35,7 +37,8 @@ public:
 protected:
     FontInterface(std::int32_t width, std::int32_t height) : _width(width), _height(height) {}
 
-    // Splits the marker row into glyph runs; marker_byte(x) gives the run key of column x.
+    // Splits the marker row (the bottom row) into glyph runs; marker_byte(i) gives the run key
+    // of pixel index i.
     template <typename MarkerByte>
     void build_glyph_table(MarkerByte marker_byte);
 
@@ -58,9 +61,12 @@ void FontInterface::build_glyph_table(MarkerByte marker_byte) {
     if (_width <= 0 || _height <= 0) {
         return;
     }
+    const std::size_t row =
+        static_cast<std::size_t>(_height - 1) * static_cast<std::size_t>(_width);
     std::int32_t start = 0;
     for (std::int32_t x = 1; x <= _width; ++x) {
-        if (x == _width || marker_byte(x) != marker_byte(start)) {
+        if (x == _width || marker_byte(row + static_cast<std::size_t>(x)) !=
+                               marker_byte(row + static_cast<std::size_t>(start))) {
             _glyphs.push_back({x - start, start});
             start = x;
         }

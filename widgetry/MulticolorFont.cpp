@@ -10,8 +10,7 @@ MulticolorFont::MulticolorFont(std::int32_t width, std::int32_t height, const st
                                const std::uint8_t* palette)
     : FontInterface(width, height), _pixels(pixels), _palette(palette) {
     // The run test looks at the palette index, the first byte of each pair.
-    const std::size_t marker_row = static_cast<std::size_t>(height - 1) * width;
-    build_glyph_table([this, marker_row](std::int32_t x) { return _pixels[2 * (marker_row + x)]; });
+    build_glyph_table([this](std::size_t i) { return _pixels[2 * i]; });
 }
 
 int MulticolorFont::draw_glyphs(const Rect& src, Point dest, RenderingBufferInterface& buffer,

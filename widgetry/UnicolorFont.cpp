@@ -8,8 +8,7 @@ namespace widgetry {
 
 UnicolorFont::UnicolorFont(std::int32_t width, std::int32_t height, const std::uint8_t* coverage)
     : FontInterface(width, height), _coverage(coverage) {
-    const std::size_t marker_row = static_cast<std::size_t>(height - 1) * width;
-    build_glyph_table([this, marker_row](std::int32_t x) { return _coverage[marker_row + x]; });
+    build_glyph_table([this](std::size_t i) { return _coverage[i]; });
 }
 
 int UnicolorFont::draw_glyphs(const Rect& src, Point dest, RenderingBufferInterface& buffer,

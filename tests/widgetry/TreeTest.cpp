@@ -8,6 +8,10 @@
 #include "widgetry/Disconnecting.h"
 #include "widgetry/HighlightMixin.h"
 #include "widgetry/LayerPainter.h"
+#include "widgetry/MenuDelimiter.h"
+#include "widgetry/MenuItem.h"
+#include "widgetry/MenuList.h"
+#include "widgetry/MenuTargetInterface.h"
 #include "widgetry/PicData8.h"
 #include "widgetry/Picture.h"
 #include "widgetry/RenderingBufferMemory.h"
@@ -446,6 +450,47 @@ TEST(BackgroundItemTest, PaintsItsPictureAtItsPositionAndConsumesNothing) {
     EXPECT_EQ(buffer.get_pixel(1, 2) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(buffer.get_pixel(2, 2) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(buffer.get_pixel(0, 0), 0x123456u);
+}
+
+TEST(MenuModelTest, DelimiterHeadingsAreFortyCharactersForShortLabels) {
+    struct Case {
+        std::string label;
+        std::string expected;
+    };
+    const std::string long_label(50, 'x');
+    for (const Case& c : {Case{"Name", "--- Name " + std::string(31, '-')},
+                          Case{std::string(35, 'a'), "--- " + std::string(35, 'a') + " "},
+                          Case{long_label, "--- " + long_label},
+                          Case{std::string(200, 'b'), "--- " + std::string(122, 'b')}}) {
+        const std::string text = MenuDelimiter(c.label).get_display_text();
+        EXPECT_EQ(text, c.expected);
+        EXPECT_GE(text.size(), MenuDelimiter::heading_width);
+    }
+}
+
+TEST(MenuModelTest, ItemsTakeGrowingIdsAndAreFoundDepthFirst) {
+    struct Target : MenuTargetInterface {
+        void menu_item_chosen(MenuItem& item) override { chosen = item.get_command_id(); }
+        std::int32_t chosen = 0;
+    } target;
+    MenuItem first("first", &target);
+    MenuItem second("second", &target);
+    MenuItem deep("deep", &target);
+    EXPECT_EQ(second.get_command_id(), first.get_command_id() + 1);
+    MenuList sub("sub");
+    sub.add(deep);
+    MenuDelimiter line;
+    MenuList menu;
+    menu.add(first);
+    menu.add(line);
+    menu.add(sub);
+    menu.add(second);
+    EXPECT_EQ(menu.find_item(deep.get_command_id()), &deep);
+    EXPECT_EQ(menu.find_item(second.get_command_id()), &second);
+    EXPECT_EQ(menu.find_item(-5), nullptr);
+    menu.find_item(deep.get_command_id())->choose();
+    EXPECT_EQ(target.chosen, deep.get_command_id());
+    EXPECT_EQ(MenuItem(std::string(300, 'c')).get_display_text().size(), MenuItem::max_label_bytes);
 }
 
 } // namespace

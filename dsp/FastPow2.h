@@ -9,7 +9,7 @@ namespace dsp {
 // Quadratic approximations of powers of two, exact at integers. Never allocate.
 
 // ≈ 2^x, exactly 2^x for integer x; between integers a quadratic that meets 2^x at both ends
-// (relative error below 0.2 %). Precondition: x finite, −126 ≤ x < 128, and the rounding mode
+// (relative error below 0.35 %). Precondition: x finite, −126 ≤ x < 128, and the rounding mode
 // round-to-nearest.
 inline float fast_exp2(float x) {
     // floor(x) without a branch: round 2x − 0.5 to nearest (ties to even), then halve.
@@ -21,8 +21,8 @@ inline float fast_exp2(float x) {
     return std::bit_cast<float>(bits);
 }
 
-// ≈ log2(x), exact at powers of two and within 0.01 elsewhere. Precondition: x positive, normal
-// and finite.
+// ≈ log2(x), within a rounding step of it at powers of two and within 0.01 elsewhere. Precondition:
+// x positive, normal and finite.
 inline float fast_log2(float x) {
     constexpr std::uint32_t exponent_mask = 0x7F800000U;
     constexpr std::uint32_t exponent_of_one = 0x3F800000U;

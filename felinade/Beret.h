@@ -46,6 +46,7 @@ public:
     float get_vin_rouge() const { return _vin_rouge; }
     float get_held_feedback() const { return _held_feedback; }
     const BeretDelayLine& use_delay_line() const { return _delay; }
+    const BeretFilterCore& use_core() const { return _core; }
 
     // Output RMS that the limiter holds the loop to, and its mean-square threshold.
     static constexpr float limiter_level = 0.75f;

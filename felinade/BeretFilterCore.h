@@ -42,6 +42,10 @@ public:
         _prev_in = prev_in;
     }
 
+    // Step of the crushed feedback and the mix towards it.
+    float get_crush_step() const { return _q; }
+    float get_crush_mix() const { return _crush_mix; }
+
     static constexpr int oversampling = 4;
     static constexpr int nbr_stages = 4;
 

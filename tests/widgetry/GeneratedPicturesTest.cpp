@@ -1,12 +1,15 @@
 #include "resources/pictures/Generator.h"
 #include "widgetry/AlphaPicData8.h"
 #include "widgetry/ApicLoader.h"
+#include "widgetry/FontFactory.h"
 #include "widgetry/PicData8.h"
+#include "widgetry/PicDataFactory.h"
 #include "widgetry/RenderingBufferMemory.h"
 #include "widgetry/UnicolorFont.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -204,4 +207,25 @@ TEST(GeneratedPictures, KnobIndicatorsSweepFromLowerLeftOverTheTopToLowerRight) 
             EXPECT_LT(std::fabs(diff), tolerance_degrees) << "points at " << degrees;
         }
     }
+}
+
+// The editor asks for its pictures in lower case; the module carries them as "APIC".
+TEST(GeneratedPictures, TheModuleCarriesThemUnderTheirNames) {
+    for (const char* name : {"arw_06", "bkg", "ff_01_00", "ff_01_01", "kn_01_spn", "kn_02_spn",
+                             "kn_03_spn", "kn_04_spn"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<PicDataInterface> pic =
+            PicDataFactory::use_instance().create_pic(name);
+        ASSERT_NE(pic, nullptr);
+        std::string upper(name);
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        const sys::ResourceBytes embedded = sys::get_resource("APIC", name);
+        EXPECT_EQ(std::vector<std::uint8_t>(embedded.data, embedded.data + embedded.size),
+                  generated().at(upper).bytes);
+    }
+    EXPECT_NE(FontFactory::use_instance().create_font("font_03"), nullptr);
+    EXPECT_EQ(FontFactory::use_instance().create_font("bkg"), nullptr);
+    EXPECT_EQ(PicDataFactory::use_instance().create_pic("font_03"), nullptr);
 }

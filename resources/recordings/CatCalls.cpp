@@ -67,6 +67,9 @@ void set_cat_voice(Segment& s, Random& r, double jitter, double shimmer) {
     s.flutter = r.range(0.25, 0.5);
     s.breath = Track{r.range(0.02, 0.045)};
     s.tilt_hz = Track{r.log_range(2500.0, 5000.0)};
+    // A little air above the formants, as the breath of a real call carries.
+    s.hiss_bands = {{3500.0, 1800.0, 0.7}, {6500.0, 3000.0, 0.5}};
+    s.hiss = Track{r.range(0.02, 0.05)};
 }
 
 // An F0 contour drawn from the shape distribution of adult meows.
@@ -114,6 +117,9 @@ Segment adult_meow(Random& r, double start_s, double duration_s, double f, doubl
     set_cat_formants(s, tract_cm, mouth);
     s.level = level_of_mouth(mouth);
     set_cat_voice(s, r, 0.008, 0.05);
+    // The [m] of the onset: a nasal zero near 1 kHz while the mouth is still closed.
+    s.nasal_pole_hz = Track{250.0};
+    s.nasal_zero_hz = {{0.0, 1000.0}, {0.08, 1000.0}, {0.2, 250.0}};
     s.attack_s = std::min(r.range(0.06, 0.15), 0.3 * duration_s);
     s.release_s = std::min(0.15, 0.3 * duration_s);
     return s;

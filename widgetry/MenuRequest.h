@@ -5,15 +5,15 @@
 
 namespace widgetry {
 
-class MenuNodeInterface;
+class MenuList;
 
 // Opens the pop-up menu described by menu (not owned; it must outlive the menu) at position
 // (window coordinates).
 class MenuRequest : public MessageUp {
 public:
-    MenuRequest(MenuNodeInterface& menu_, Point position_) : menu(&menu_), position(position_) {}
+    MenuRequest(MenuList& menu_, Point position_) : menu(&menu_), position(position_) {}
 
-    MenuNodeInterface* menu;
+    MenuList* menu;
     Point position;
 };
 

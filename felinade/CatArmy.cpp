@@ -111,7 +111,8 @@ void CatArmy::tick() {
     if (_nbr_classes == 0 || _random.next_int(_chance) != 0) {
         return;
     }
-    const ClassRange& range = _classes[draw_class()];
+    const float u = _random.next_shaped(_class_centre, _class_shape);
+    const ClassRange& range = _classes[class_of_draw(u, _nbr_classes)];
     const std::int32_t index = range.first + _random.next_int(range.count);
     const float g = _random.next_shaped(pan_centre, _pan_shape);
     if (range.count > 0) {
@@ -119,13 +120,12 @@ void CatArmy::tick() {
     }
 }
 
-std::int32_t CatArmy::draw_class() {
-    const float u = _random.next_shaped(_class_centre, _class_shape);
-    const float scaled = static_cast<float>(_nbr_classes) * u;
+std::int32_t CatArmy::class_of_draw(float u, std::int32_t nbr_classes) {
+    const float scaled = static_cast<float>(nbr_classes) * u;
     if (!(scaled > 0.0f)) {
         return 0;
     }
-    return static_cast<std::int32_t>(std::min(scaled, static_cast<float>(_nbr_classes - 1)));
+    return static_cast<std::int32_t>(std::min(scaled, static_cast<float>(nbr_classes - 1)));
 }
 
 } // namespace felinade

@@ -46,6 +46,11 @@ public:
     std::int32_t get_tick_period() const { return _tick_period; }
     std::int32_t get_chance() const { return _chance; }
     const SamplePlayer& use_player() const { return _player; }
+    SamplePlayer& use_player() { return _player; }
+
+    // The class of a draw u in [0, 1] among nbr_classes ≥ 1: floor(nbr_classes × u), at most
+    // the last class (u reaches 1.0 once narrowed to 32 bits); 0 for u ≤ 0 or NaN.
+    static std::int32_t class_of_draw(float u, std::int32_t nbr_classes);
 
 private:
     struct ClassRange {
@@ -55,7 +60,6 @@ private:
 
     void load_bank(const SampleBank& bank);
     void tick();
-    std::int32_t draw_class();
 
     SamplePlayer _player;
     std::array<ClassRange, SampleBank::max_nbr_classes> _classes{};

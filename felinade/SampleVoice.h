@@ -26,7 +26,12 @@ public:
     // smallest step, so a voice always moves.
     static std::uint64_t to_increment(float ratio);
 
+    // Frames mixed per step of the render loop.
+    static constexpr std::int32_t chunk_frames = 32;
+
 private:
+    std::uint64_t mix_chunk(std::uint64_t pos, float* left, float* right, std::int32_t len) const;
+
     const WavFile* _sample = nullptr;
     float _ratio = 1.0f;
     float _left_gain = 0.5f;

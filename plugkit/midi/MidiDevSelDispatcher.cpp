@@ -22,6 +22,7 @@ int MidiDevSelDispatcher::activate() {
 }
 
 int MidiDevSelDispatcher::deactivate() {
+    release_chosen_ports();
     for (MidiDevSelCompInterface* component : _components) {
         component->release_ports();
         component->clear_ranges();

@@ -17,7 +17,8 @@ public:
 
     // Each component's activate_ports, stopping at the first failure.
     int activate() override;
-    // Each component's release_ports; ranges, lists and choice are then forgotten.
+    // Stops the chosen ports and takes them from the manager, then each component's
+    // release_ports; ranges, lists and choice are then forgotten.
     int deactivate() override;
     int scan_inputs() override;
     int scan_outputs() override;

@@ -150,6 +150,20 @@ int MidiDevSelectorInterface::select_port(int index, int& current,
     return result;
 }
 
+void MidiDevSelectorInterface::release_chosen_ports() {
+    if (_midi_mgr == nullptr) {
+        return;
+    }
+    if (MidiInInterface* port = _midi_mgr->get_input_port(); port != nullptr) {
+        port->stop();
+        _midi_mgr->set_input_port(nullptr);
+    }
+    if (MidiOutInterface* port = _midi_mgr->get_output_port(); port != nullptr) {
+        port->stop();
+        _midi_mgr->set_output_port(nullptr);
+    }
+}
+
 void MidiDevSelectorInterface::clear_lists() {
     _inputs.clear();
     _outputs.clear();

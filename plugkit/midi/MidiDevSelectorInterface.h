@@ -67,6 +67,9 @@ public:
     int get_current_out() const { return _current_out; }
 
 protected:
+    // Stops the manager's chosen ports and takes them from it, so that it never keeps a port
+    // whose component is about to release it.
+    void release_chosen_ports();
     // Forgets the lists and the choice (after the components released their ports).
     void clear_lists();
 

@@ -51,9 +51,12 @@ bool MidiPacketQueue::push(const MidiPacket* packets, int count) {
         }
     }
     for (std::uint64_t i = 0; i < n; ++i) {
-        Slot& s = slot(pos + i);
-        s.packet = packets[i];
-        s.seq.store(pos + i + 1, std::memory_order_release);
+        slot(pos + i).packet = packets[i];
+    }
+    // Published last slot first: once the reader sees the first slot of the run, it sees all
+    // of it, so a sequence is never split between two drains.
+    for (std::uint64_t i = n; i-- > 0;) {
+        slot(pos + i).seq.store(pos + i + 1, std::memory_order_release);
     }
     return true;
 }

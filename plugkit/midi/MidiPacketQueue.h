@@ -11,12 +11,13 @@ namespace plugkit {
 // A bounded queue of MIDI packets with any number of writer threads and one reader thread.
 //
 // Writers claim consecutive slots for a whole sequence at once, so the packets of one RPN or
-// NRPN never interleave with those of another thread; a sequence that does not fit is refused
-// whole. Every slot carries a sequence counter (the classic bounded-queue design): a writer
-// claims slots with one compare-and-swap on the write position, fills them and publishes each
-// with a release store of its counter; the reader acquires the counter before it copies the
-// packet and releases the slot afterwards. Nothing waits: a writer that finds the queue full
-// gives up, and the reader stops at the first slot not yet published (it is read next time).
+// NRPN never interleave with those of another thread and reach the reader together; a
+// sequence that does not fit is refused whole. Every slot carries a sequence counter (the classic
+// bounded-queue design): a writer claims slots with one compare-and-swap on the write position,
+// fills them and publishes each with a release store of its counter; the reader acquires the
+// counter before it copies the packet and releases the slot afterwards. Nothing waits: a writer
+// that finds the queue full gives up, and the reader stops at the first slot not yet published (it
+// is read next time).
 //
 // push and pop never allocate, lock or make system calls. Construction allocates.
 class MidiPacketQueue {

@@ -215,6 +215,7 @@ TEST(MidiDevSel, DeactivateReleasesEverything) {
     EXPECT_TRUE(s.selector.use_outputs().empty());
     EXPECT_FALSE(s.selector.is_activated());
     EXPECT_EQ(s.device.input, nullptr);
+    EXPECT_EQ(s.mgr.get_input_port(), nullptr); // the manager keeps no released port
     EXPECT_EQ(s.device.get_first_in(), -1);
     EXPECT_EQ(s.host_comp.use_input().use_channel_state(0).get_channel(), -1);
 }

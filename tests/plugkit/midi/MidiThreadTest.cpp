@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,11 +39,41 @@ TEST(MidiThreads, RingKeepsEveryElementInOrder) {
 }
 
 // Two threads echo NRPN sequences (number = writer, value = running count) while the audio
-// thread switches buffers: every sequence arrives whole, and each writer's in order.
+// thread switches buffers: every sequence arrives whole within one block, and each writer's
+// in order.
+class EchoChecker {
+public:
+    static constexpr int k_writers = 2;
+    static constexpr int k_seq_len = 4;
+
+    // Checks one delivered list; false at the first fault.
+    bool check(const std::vector<plugkit::Vst2MidiEvent>& list) {
+        if (list.size() % k_seq_len != 0) {
+            return false;
+        }
+        for (std::size_t i = 0; i < list.size(); i += k_seq_len) {
+            const int w = list[i + 1].midi_data[2];
+            if (list[i].midi_data[1] != 99 || list[i + 1].midi_data[1] != 98 || w >= k_writers) {
+                return false;
+            }
+            const int value = (list[i + 2].midi_data[2] << 7) | list[i + 3].midi_data[2];
+            int& expected = next[static_cast<std::size_t>(w)];
+            if (value != (expected & 16383)) {
+                return false;
+            }
+            ++expected;
+        }
+        received += list.size();
+        return true;
+    }
+
+    std::array<int, k_writers> next{};
+    std::size_t received = 0;
+};
+
 TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
-    constexpr int k_writers = 2;
     constexpr int k_sequences = 20000;
-    constexpr int k_seq_len = 4;
+    constexpr int k_writers = EchoChecker::k_writers;
     midi_test::HostStandIn host;
     plugkit::Vst2MidiOut port;
     port.set_plugin(&host);
@@ -50,11 +81,12 @@ TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
     port.start();
 
     std::atomic<int> writers_done{0};
+    std::atomic<bool> give_up{false};
     std::array<std::thread, k_writers> writers;
     for (int w = 0; w < k_writers; ++w) {
-        writers[static_cast<std::size_t>(w)] = std::thread([&port, &writers_done, w] {
-            for (int n = 0; n < k_sequences; ++n) {
-                while (port.nrpn_change(0, w, n & 16383) == 0) {
+        writers[static_cast<std::size_t>(w)] = std::thread([&, w] {
+            for (int n = 0; n < k_sequences && !give_up.load(); ++n) {
+                while (port.nrpn_change(0, w, n & 16383) == 0 && !give_up.load()) {
                     std::this_thread::yield();
                 }
             }
@@ -62,36 +94,26 @@ TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
         });
     }
 
-    std::array<int, k_writers> next{};
-    std::size_t received = 0;
-    const std::size_t total = std::size_t{k_writers} * k_sequences * k_seq_len;
-    while (received < total) {
+    EchoChecker checker;
+    const std::size_t total = std::size_t{k_writers} * k_sequences * EchoChecker::k_seq_len;
+    bool ok = true;
+    while (ok && checker.received < total) {
         const bool all_written = writers_done.load() == k_writers;
         port.begin_block();
         for (const auto& list : host.deliveries) {
-            ASSERT_EQ(list.size() % k_seq_len, 0u);
-            for (std::size_t i = 0; i < list.size(); i += k_seq_len) {
-                ASSERT_EQ(list[i].midi_data[1], 99);
-                ASSERT_EQ(list[i + 1].midi_data[1], 98);
-                const int w = list[i + 1].midi_data[2];
-                ASSERT_LT(w, k_writers);
-                const int value = (list[i + 2].midi_data[2] << 7) | list[i + 3].midi_data[2];
-                ASSERT_EQ(value, next[static_cast<std::size_t>(w)] & 16383);
-                ++next[static_cast<std::size_t>(w)];
-            }
-            received += list.size();
+            ok = ok && checker.check(list);
         }
         host.deliveries.clear();
-        if (all_written && received < total) {
-            // Everything was queued before this block began, so it must have been handed over.
-            ASSERT_EQ(received, total);
-        }
+        // Everything was queued before this block began, so it must have been handed over.
+        ok = ok && !(all_written && checker.received < total);
         std::this_thread::yield();
     }
+    give_up.store(true);
     for (auto& t : writers) {
         t.join();
     }
-    EXPECT_EQ(next, (std::array<int, k_writers>{k_sequences, k_sequences}));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(checker.next, (std::array<int, k_writers>{k_sequences, k_sequences}));
 }
 
 } // namespace

@@ -12,54 +12,40 @@ constexpr float min_opaque_opacity = 255.0f / 256.0f;
 LayerPainter::LayerPainter(const Redraw& redraw, Point anchor, float opacity)
     : _buffer(redraw.buffer), _area(redraw.area.moved({-anchor.x, -anchor.y})), _opacity(opacity) {}
 
-LayerPainter::Kind LayerPainter::classify(float opacity) {
+// Draws with translucent(opacity) or opaque() as the opacity rule says.
+template <typename Translucent, typename Opaque>
+void LayerPainter::apply(float opacity, Translucent translucent, Opaque opaque) {
     if (!(opacity >= min_visible_opacity)) {
-        return Kind::hidden;
+        return;
     }
-    return opacity < min_opaque_opacity ? Kind::translucent : Kind::opaque;
+    if (opacity < min_opaque_opacity) {
+        translucent(opacity);
+    } else {
+        opaque();
+    }
 }
 
 void LayerPainter::at_anchor(const Picture& picture, float opacity) const {
-    switch (classify(opacity)) {
-    case Kind::hidden:
-        break;
-    case Kind::translucent:
-        picture.draw_opacity(_area, _buffer, opacity);
-        break;
-    case Kind::opaque:
-        picture.draw(_area, _buffer);
-        break;
-    }
+    apply(
+        opacity, [&](float o) { picture.draw_opacity(_area, _buffer, o); },
+        [&] { picture.draw(_area, _buffer); });
 }
 
 void LayerPainter::at(const Picture& picture, float x, float y) const {
     const float px = static_cast<float>(_area.x0) - x;
     const float py = static_cast<float>(_area.y0) - y;
-    switch (classify(_opacity)) {
-    case Kind::hidden:
-        break;
-    case Kind::translucent:
-        picture.draw_at_opacity(px, py, _area.get_size(), _buffer, _opacity);
-        break;
-    case Kind::opaque:
-        picture.draw_at(px, py, _area.get_size(), _buffer);
-        break;
-    }
+    apply(
+        _opacity, [&](float o) { picture.draw_at_opacity(px, py, _area.get_size(), _buffer, o); },
+        [&] { picture.draw_at(px, py, _area.get_size(), _buffer); });
 }
 
 void LayerPainter::rotated(const Picture& picture, float x, float y, float angle) const {
     const float px = static_cast<float>(_area.x0) - x;
     const float py = static_cast<float>(_area.y0) - y;
-    switch (classify(_opacity)) {
-    case Kind::hidden:
-        break;
-    case Kind::translucent:
-        picture.draw_rotated_opacity(px, py, _area.get_size(), angle, _buffer, _opacity);
-        break;
-    case Kind::opaque:
-        picture.draw_rotated(px, py, _area.get_size(), angle, _buffer);
-        break;
-    }
+    apply(
+        _opacity,
+        [&](float o) { picture.draw_rotated_opacity(px, py, _area.get_size(), angle, _buffer, o); },
+        [&] { picture.draw_rotated(px, py, _area.get_size(), angle, _buffer); });
 }
 
 } // namespace widgetry

@@ -25,8 +25,8 @@ public:
     void rotated(const Picture& picture, float x, float y, float angle) const;
 
 private:
-    enum class Kind { hidden, translucent, opaque };
-    static Kind classify(float opacity);
+    template <typename Translucent, typename Opaque>
+    static void apply(float opacity, Translucent translucent, Opaque opaque);
 
     RenderingBufferInterface& _buffer;
     Rect _area;

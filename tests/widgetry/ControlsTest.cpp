@@ -6,6 +6,8 @@
 
 #include "sys/ManualClock.h"
 #include "sys/PersistentKeyList.h"
+#include "widgetry/AlphaPicData8.h"
+#include "widgetry/BackgroundItem.h"
 #include "widgetry/CaptureMode.h"
 #include "widgetry/CtrlGroupItem.h"
 #include "widgetry/FlipFlop.h"
@@ -314,6 +316,56 @@ TEST_F(KnobFixture, AngleFollowsOffsetAndScale) {
         knob.set_value_external(c.value, 1);
         EXPECT_NEAR(knob.get_angle(), turn * c.turns, 1e-6) << c.value;
     }
+}
+
+// A bar pointing right from the hotspot, drawn turned: a growing angle turns it
+// counter-clockwise on the screen about the anchor.
+TEST_F(WindowFixture, KnobTurnsItsPointerCounterClockwiseAboutTheAnchor) {
+    constexpr std::uint8_t palette[] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> white(512 * 384, 0);
+    PicData8 bkg_data(512, 384, white.data(), palette);
+    Picture bkg;
+    bkg.set_pic_data(&bkg_data);
+    BackgroundItem background;
+    background.set_picture(bkg);
+    background.set_position({0, 0});
+    window.set_background_root(&background);
+
+    constexpr int w = 21;
+    constexpr int h = 5;
+    std::vector<std::uint8_t> bar(w * h * 2, 0);
+    for (int y = 1; y < 4; ++y) {
+        for (int x = 2; x < w; ++x) {
+            bar[static_cast<std::size_t>((y * w + x) * 2)] = 1;
+            bar[static_cast<std::size_t>((y * w + x) * 2 + 1)] = 255;
+        }
+    }
+    AlphaPicData8 bar_data(w, h, bar.data(), palette);
+    Picture pointer;
+    pointer.set_pic_data(&bar_data, {2, 2});
+    Knob knob;
+    knob.set_pointer_picture(pointer);
+    knob.set_rotate_pointers(true);
+    knob.set_angle_scale(0.0f);
+    knob.set_box({-24, -24, 24, 24});
+    const Point anchor{100, 100};
+    add(knob, anchor);
+    open();
+
+    struct Case {
+        float offset;
+        Point dark;
+    };
+    for (const Case& c :
+         {Case{0.0f, {12, 0}}, Case{0.25f, {0, -12}}, Case{0.5f, {-12, 0}}, Case{0.75f, {0, 12}}}) {
+        knob.set_angle_offset(c.offset);
+        window.paint_all();
+        const Point dark = anchor + c.dark;
+        const Point light = anchor + Point{c.dark.y, c.dark.x}; // a quarter turn away
+        EXPECT_LT(window.get_pixel(dark.x, dark.y) & 0xFF, 16u) << c.offset;
+        EXPECT_GT(window.get_pixel(light.x, light.y) & 0xFF, 240u) << c.offset;
+    }
+    window.close();
 }
 
 // The editor's switch: two opaque 31 × 25 states, red off and blue on (the on picture lands 8

@@ -13,8 +13,11 @@ echo "== address and undefined-behaviour sanitizers"
 felinade_build asan -DFELINADE_WERROR=ON
 ctest --test-dir build/asan -j "$JOBS" --output-on-failure -LE "bench|gui"
 
-echo "== thread sanitizer"
-felinade_build tsan -DFELINADE_WERROR=ON
+echo "== thread sanitizer (the tests labelled tsan)"
+cmake --preset tsan -S "$FELINADE_ROOT" -DFELINADE_WERROR=ON
+tsan_targets=$(ctest --test-dir build/tsan -L tsan -N | sed -n 's/^ *Test *#[0-9]*: *//p')
+# shellcheck disable=SC2086
+cmake --build build/tsan -j "$JOBS" --target $tsan_targets
 ctest --test-dir build/tsan -j "$JOBS" --output-on-failure -L tsan
 
 echo "== fuzz targets"

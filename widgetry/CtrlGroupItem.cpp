@@ -17,6 +17,11 @@ int CtrlGroupItem::add_control(ControlInterface& control) {
 }
 
 void CtrlGroupItem::add_group(CtrlGroupNodeInterface& group) {
+    // Without a parent the sub-group's controls could not reach the window (no repaint, no
+    // timer, no capture).
+    if (group.get_parent() == nullptr) {
+        group.set_parent(this);
+    }
     _groups.push_back(&group);
     _groups_changed = true;
 }

@@ -194,6 +194,13 @@ TEST_F(TreeFixture, SubGroupsShareTheParentsOriginAndControlsFollow) {
     EXPECT_EQ(sub.get_position(), Point(10, 20));
     EXPECT_EQ(inner.get_absolute_position(), Point(15, 26));
     EXPECT_EQ(outer.get_absolute_position(), Point(11, 22));
+
+    // Requests from a sub-group's control climb to the window.
+    ShowObject show(whole_plane_area, true);
+    root.process_message(show);
+    window.invalidated.clear();
+    inner.invalidate();
+    EXPECT_EQ(window.invalidated, (std::vector<Rect>{{15, 26, 19, 30}}));
 }
 
 TEST_F(TreeFixture, UnknownKindsAndOrphanRequests) {

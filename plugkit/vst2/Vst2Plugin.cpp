@@ -250,7 +250,7 @@ bool Vst2Plugin::set_param_and_notify(int index, float value, std::int32_t prio)
     if (!set_param(index, value, prio)) {
         return false;
     }
-    notify_host(index, sanitize_value(index, value));
+    notify_host(index, value);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "Vst2TestRig.h"
 
 #include "plugkit/midi/MidiMgr.h"
+#include "plugkit/midi/MidiOutInterface.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -481,6 +483,75 @@ TEST(Vst2Midi, HostMidiEventsSetParametersAtMidiPriority) {
 }
 
 // ---------------------------------------------------------------- failure handling
+
+// An output port that logs how the adapter frames each block and counts the echoes.
+class LoggingOut : public plugkit::MidiOutInterface {
+public:
+    int start() override { return 0; }
+    int stop() override { return 0; }
+    void begin_block() override { log.push_back("begin"); }
+    void end_block() override { log.push_back("end"); }
+    void set_frame_offset(int frame) override { log.push_back("offset " + std::to_string(frame)); }
+    int send_packet(const plugkit::MidiPacket&) override { return 1; }
+    // The default map binds parameter i to NRPN i: echoes arrive here.
+    int nrpn_change(int, int, int) override { return ++packets; }
+
+    std::vector<std::string> log;
+    int packets = 0;
+};
+
+TEST(Vst2Midi, EachBlockIsFramedForTheMidiPortsAndChangesAreEchoed) {
+    LoggingOut out;
+    Rig rig(with(nullptr, true));
+    plugkit::MidiMgr& midi = *rig.plugin->use_midi_mgr();
+    midi.reset_control_map();
+    midi.set_output_port(&out);
+
+    float samples[8] = {};
+    float* channels[2] = {samples, samples};
+    rig.effect->process_replacing(rig.effect, channels, channels, 8);
+    EXPECT_EQ(out.log, (std::vector<std::string>{"begin", "offset 0", "end"}));
+
+    rig.plugin->set_param_and_notify(1, 0.5f, plugkit::priority::gui_gesture);
+    const int echoed = out.packets;
+    EXPECT_GT(echoed, 0);
+    rig.plugin->set_param(1, 0.25f, plugkit::priority::gui_gesture); // not reported: no echo
+    EXPECT_EQ(out.packets, echoed);
+    rig.dispatch(EffOp::set_program, 0, 0); // a program load echoes what it sets
+    EXPECT_GT(out.packets, echoed);
+    midi.set_output_port(nullptr);
+}
+
+TEST(Vst2Realtime, BlocksAndAudioThreadChangesNeverAllocate) {
+    RigOptions options = with(nullptr, true);
+    options.with_gui = false;
+    Rig rig(options);
+    rig.plugin->use_midi_mgr()->bind(2, 7, 0);
+    float samples[2][64] = {};
+    float* channels[2] = {samples[0], samples[1]};
+    plugkit::vst2::MidiEvent cc{};
+    cc.type = plugkit::vst2::midi_event_type;
+    cc.byte_size = sizeof(cc);
+    cc.midi_data[0] = 0xB0;
+    cc.midi_data[1] = 7;
+    plugkit::vst2::Events events{};
+    events.num_events = 1;
+    events.events[0] = reinterpret_cast<plugkit::vst2::Event*>(&cc);
+    rig.effect->process_replacing(rig.effect, channels, channels, 64); // first block
+
+    const AllocationCounter counter;
+    for (int block = 0; block < 16; ++block) {
+        rig.host_dsp.tempo = 100.0 + block;
+        cc.midi_data[2] = static_cast<std::uint8_t>(block);
+        rig.dispatch(EffOp::process_events, 0, 0, &events);
+        rig.set_parameter(4, static_cast<float>(block) / 16.0f);
+        rig.plugin->set_param(5, 0.5f, plugkit::priority::midi);
+        rig.effect->process_replacing(rig.effect, channels, channels, 64);
+        rig.effect->process(rig.effect, channels, channels, 64);
+    }
+    EXPECT_EQ(counter.get_count(), 0u);
+    EXPECT_EQ(rig.dsp->tempo_calls, 17);
+}
 
 // ---------------------------------------------------------------- editor requests
 

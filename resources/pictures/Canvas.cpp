@@ -145,6 +145,29 @@ void Canvas::stroke_segments(const std::vector<Vec>& points, double line_width, 
     });
 }
 
+void Canvas::stroke_segment_set(const std::vector<std::pair<Vec, Vec>>& segments, double line_width,
+                                double ink) {
+    if (segments.empty()) {
+        return;
+    }
+    const double h = line_width / 2.0;
+    double x0 = segments[0].first.x, x1 = x0, y0 = segments[0].first.y, y1 = y0;
+    for (const auto& [a, b] : segments) {
+        x0 = std::min({x0, a.x, b.x});
+        x1 = std::max({x1, a.x, b.x});
+        y0 = std::min({y0, a.y, b.y});
+        y1 = std::max({y1, a.y, b.y});
+    }
+    paint(x0 - h, y0 - h, x1 + h, y1 + h, ink, [&](int x, int y) {
+        const Vec p{x + 0.5, y + 0.5};
+        double d = h + 1.0; // beyond the reach of the stroke
+        for (const auto& [a, b] : segments) {
+            d = std::min(d, distance_to_segment(p, a, b));
+        }
+        return edge_coverage(d - h);
+    });
+}
+
 void Canvas::curve(const std::vector<Vec>& points, double line_width, double ink) {
     if (points.size() < 3) {
         stroke_segments(points, line_width, ink);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace resources::pictures {
@@ -35,6 +36,9 @@ public:
                         double ink);
     void line(Vec a, Vec b, double line_width, double ink);
     void polyline(const std::vector<Vec>& points, double line_width, double ink);
+    // Separate segments stroked as one shape (their union), so overlaps leave no seams.
+    void stroke_segment_set(const std::vector<std::pair<Vec, Vec>>& segments, double line_width,
+                            double ink);
     // A smooth curve through the points (Catmull-Rom), stroked.
     void curve(const std::vector<Vec>& points, double line_width, double ink);
     void fill_polygon(const std::vector<Vec>& points, double ink);

@@ -2,7 +2,8 @@
 // the face assembled at values 0, 0.5 and 1 (switch off, off, on), each picture alone on a
 // grey ground, and the glyphs at 1× and 3×.
 //
-// usage: apic_contact_sheet <out.png>
+// usage: apic_contact_sheet <out.png> [face]
+// With "face", only the assembled face at value 0.5, enlarged twice, for a close look.
 
 #include "resources/pictures/FaceLayout.h"
 #include "resources/pictures/Generator.h"
@@ -113,9 +114,22 @@ void zoom(RenderingBufferMemory& sheet, Rect from, Point to, int factor) {
 
 } // namespace
 
+int write_face_close_up(const Loaded& l, const char* path) {
+    RenderingBufferMemory face(face_width + margin, face_height + margin, sheet_grey);
+    draw_face_at(l, 0, 0.5, true, face);
+    RenderingBufferMemory big(2 * face_width, 2 * face_height, sheet_grey);
+    for (int y = 0; y < big.get_height(); ++y) {
+        for (int x = 0; x < big.get_width(); ++x) {
+            big.get_pixels()[y * big.get_width() + x] = face.get_pixel(x / 2, margin + y / 2);
+        }
+    }
+    return widgetry::write_png(path, big.get_width(), big.get_height(), big.get_pixels()) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <out.png>\n", argv[0]);
+    const bool face_only = argc == 3 && std::string(argv[2]) == "face";
+    if (argc != 2 && !face_only) {
+        std::fprintf(stderr, "usage: %s <out.png> [face]\n", argv[0]);
         return 2;
     }
     const Loaded l;
@@ -128,6 +142,9 @@ int main(int argc, char** argv) {
     if (!l.font) {
         std::fprintf(stderr, "the font was refused by the loader\n");
         return 1;
+    }
+    if (face_only) {
+        return write_face_close_up(l, argv[1]);
     }
     RenderingBufferMemory sheet(sheet_width, sheet_height, sheet_grey);
     draw_face_at(l, margin, 0.0, false, sheet);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace resources::pictures {
@@ -55,25 +56,63 @@ void draw_awning(Canvas& c) {
     c.line({left - 2.0, awning_top - 2.0}, {right + 2.0, awning_top - 2.0}, 1.0, black);
 }
 
-void draw_title(Canvas& c) {
-    constexpr int scale = 4;
-    constexpr int x = 24, y = 52;
-    // A hatched shadow offset down-right, then the letters.
-    Canvas shadow(face_width, face_height);
-    draw_text(shadow, x + 3, y + 3, "Felinade", scale, black);
-    for (int py = 0; py < face_height; ++py) {
-        for (int px = 0; px < face_width; ++px) {
-            if (shadow.get_coverage(px, py) > 0.0 && (px + py) % 3 == 0) {
-                c.set_pixel(px, py, black);
+// The enlarged glyphs of text as strokes through their pixel centres: each ink pixel joins
+// its ink neighbours, so the bitmap reads as smooth lettering.
+std::vector<std::pair<Vec, Vec>> text_strokes(double x, double y, std::string_view text,
+                                              int scale) {
+    std::vector<std::pair<Vec, Vec>> strokes;
+    for (char ch : text) {
+        const int code = static_cast<unsigned char>(ch);
+        const auto centre = [&](int gx, int gy) {
+            return Vec{x + (gx + 0.5) * scale, y + (gy + 0.5) * scale};
+        };
+        const auto ink = [code](int gx, int gy) { return glyph_ink(code, gx, gy); };
+        for (int gy = 0; gy < glyph_rows; ++gy) {
+            for (int gx = 0; gx < glyph_width(code); ++gx) {
+                if (!ink(gx, gy)) {
+                    continue;
+                }
+                const bool right = ink(gx + 1, gy), below = ink(gx, gy + 1);
+                strokes.emplace_back(centre(gx, gy), centre(gx, gy)); // a lone dot
+                if (right) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx + 1, gy));
+                }
+                if (below) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx, gy + 1));
+                }
+                // Diagonal steps join only where no straight neighbour already does.
+                if (ink(gx + 1, gy + 1) && !right && !below) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx + 1, gy + 1));
+                }
+                if (ink(gx - 1, gy + 1) && !below && !ink(gx - 1, gy)) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx - 1, gy + 1));
+                }
             }
         }
+        x += glyph_width(code) * scale;
     }
-    // A white rim around the letters so that the shadow reads as a shadow.
-    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-        draw_text(c, x + dx, y + dy, "Felinade", scale, white);
+    return strokes;
+}
+
+// The name as a café sign: white rounded letters with a black outline and a solid shadow.
+void draw_title(Canvas& c) {
+    constexpr std::string_view name = "Felinade";
+    constexpr int scale = 5;
+    constexpr double x = 22.0, y = 40.0;
+    constexpr double stroke = scale + 0.5, outline = 2.0, shadow = 3.0;
+    const std::vector<std::pair<Vec, Vec>> strokes = text_strokes(x, y, name, scale);
+    std::vector<std::pair<Vec, Vec>> shadow_strokes;
+    for (const auto& [a, b] : strokes) {
+        shadow_strokes.emplace_back(Vec{a.x + shadow, a.y + shadow},
+                                    Vec{b.x + shadow, b.y + shadow});
     }
-    draw_text(c, x, y, "Felinade", scale, black);
-    draw_text(c, x + 2, y + 12 * scale - 2, "CAFE-CONCERT DES CHATS", 1, black);
+    c.stroke_segment_set(shadow_strokes, stroke + 2 * outline, black);
+    c.stroke_segment_set(strokes, stroke + 2 * outline, black);
+    c.stroke_segment_set(strokes, stroke, white);
+    const int width = text_width(name, scale);
+    const int sub_y = static_cast<int>(y) + 10 * scale + 8;
+    draw_text_centred(c, static_cast<int>(x) + width / 2, sub_y, "~ CAFE-CONCERT DES CHATS ~", 1,
+                      black);
 }
 
 void draw_scale(Canvas& c, const KnobLayout& k) {
@@ -100,6 +139,67 @@ void draw_labels(Canvas& c) {
                       1, black);
     draw_text(c, switch_x - 12, switch_y + 7, "0", 1, black);
     draw_text(c, switch_x + switch_width + 6, switch_y + 7, "I", 1, black);
+}
+
+// A little Eiffel tower on the skyline, top right.
+void draw_tower(Canvas& c) {
+    const double cx = 458.0, top = 52.0, base = 140.0;
+    const auto left = [&](double t) {
+        return Vec{cx - 3.0 - 24.0 * t * t, top + 12.0 + (base - top - 12.0) * t};
+    };
+    const auto right = [&](double t) {
+        return Vec{cx + 3.0 + 24.0 * t * t, top + 12.0 + (base - top - 12.0) * t};
+    };
+    std::vector<Vec> l, r;
+    for (int i = 0; i <= 16; ++i) {
+        l.push_back(left(i / 16.0));
+        r.push_back(right(i / 16.0));
+    }
+    c.polyline(l, 1.5, black);
+    c.polyline(r, 1.5, black);
+    c.line({cx, top - 6.0}, {cx, top + 12.0}, 1.5, black);
+    c.line({cx - 3.0, top + 12.0}, {cx + 3.0, top + 12.0}, 1.5, black);
+    // Platforms and the lattice between them.
+    const double levels[] = {0.0, 0.35, 0.62, 1.0};
+    for (double t : {0.35, 0.62}) {
+        c.line({left(t).x - 3.0, left(t).y}, {right(t).x + 3.0, right(t).y}, 2.0, black);
+    }
+    for (int k = 0; k + 1 < 4; ++k) {
+        const double t0 = levels[k], t1 = levels[k + 1];
+        const int crosses = k + 2;
+        for (int i = 0; i < crosses; ++i) {
+            const double a = t0 + (t1 - t0) * i / crosses, b = t0 + (t1 - t0) * (i + 1) / crosses;
+            c.line(left(a), right(b), 0.8, black);
+            c.line(right(a), left(b), 0.8, black);
+        }
+    }
+    // The arch between the feet.
+    c.stroke_arc({cx, base}, 14.0, 0.0, std::numbers::pi, 1.5, black);
+}
+
+// A few notes: the cat is singing.
+void draw_notes(Canvas& c) {
+    struct Note {
+        Vec head;
+        bool pair;
+    };
+    for (const Note n :
+         {Note{{368.0, 196.0}, false}, Note{{382.0, 150.0}, true}, Note{{360.0, 252.0}, false}}) {
+        c.fill_ellipse(n.head, 4.5, 3.2, 0.4, black);
+        c.line({n.head.x + 3.8, n.head.y - 1.0}, {n.head.x + 3.8, n.head.y - 18.0}, 1.5, black);
+        if (n.pair) {
+            const Vec second{n.head.x + 14.0, n.head.y - 4.0};
+            c.fill_ellipse(second, 4.5, 3.2, 0.4, black);
+            c.line({second.x + 3.8, second.y - 1.0}, {second.x + 3.8, second.y - 18.0}, 1.5, black);
+            c.line({n.head.x + 3.8, n.head.y - 18.0}, {second.x + 3.8, second.y - 18.0}, 3.0,
+                   black);
+        } else {
+            c.curve({{n.head.x + 3.8, n.head.y - 18.0},
+                     {n.head.x + 9.0, n.head.y - 12.0},
+                     {n.head.x + 8.0, n.head.y - 6.0}},
+                    1.5, black);
+        }
+    }
 }
 
 // A cat sitting at the right, in a striped sailor shirt and a beret.
@@ -152,40 +252,40 @@ void draw_cat(Canvas& c) {
 
 // The café table: a round top on a pedestal, a bottle, a glass and a smoking cigarette.
 void draw_table(Canvas& c) {
-    constexpr double top_y = 334.0;
-    c.fill_ellipse({250.0, top_y}, 78.0, 9.0, 0.0, white);
-    c.stroke_ellipse({250.0, top_y}, 78.0, 9.0, 0.0, 2.0, black);
-    c.line({250.0, top_y + 9.0}, {250.0, 368.0}, 3.0, black);
-    c.line({226.0, 370.0}, {274.0, 370.0}, 3.0, black);
+    constexpr double top_y = 352.0;
+    c.fill_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, white);
+    c.stroke_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, 2.0, black);
+    c.line({278.0, top_y + 9.0}, {278.0, 369.0}, 3.0, black);
+    c.line({256.0, 370.0}, {300.0, 370.0}, 3.0, black);
     // Bottle of red.
-    c.fill_polygon({{196.0, 330.0},
-                    {196.0, 296.0},
-                    {201.0, 288.0},
-                    {201.0, 276.0},
-                    {207.0, 276.0},
-                    {207.0, 288.0},
-                    {212.0, 296.0},
-                    {212.0, 330.0}},
+    c.fill_polygon({{224.0, 348.0},
+                    {224.0, 314.0},
+                    {229.0, 306.0},
+                    {229.0, 294.0},
+                    {235.0, 294.0},
+                    {235.0, 306.0},
+                    {240.0, 314.0},
+                    {240.0, 348.0}},
                    black);
-    c.fill_rect(199.0, 304.0, 209.0, 318.0, white);
+    c.fill_rect(227.0, 322.0, 237.0, 336.0, white);
     // Glass of wine.
-    c.stroke_ellipse({232.0, 306.0}, 8.0, 3.0, 0.0, 1.5, black);
-    c.curve({{224.0, 306.0}, {225.0, 316.0}, {232.0, 321.0}}, 1.5, black);
-    c.curve({{240.0, 306.0}, {239.0, 316.0}, {232.0, 321.0}}, 1.5, black);
-    c.fill_polygon({{226.0, 312.0}, {238.0, 312.0}, {232.0, 320.0}}, black);
-    c.line({232.0, 321.0}, {232.0, 330.0}, 1.5, black);
-    c.line({226.0, 331.0}, {238.0, 331.0}, 2.0, black);
+    c.stroke_ellipse({260.0, 324.0}, 8.0, 3.0, 0.0, 1.5, black);
+    c.curve({{252.0, 324.0}, {253.0, 334.0}, {260.0, 339.0}}, 1.5, black);
+    c.curve({{268.0, 324.0}, {267.0, 334.0}, {260.0, 339.0}}, 1.5, black);
+    c.fill_polygon({{254.0, 330.0}, {266.0, 330.0}, {260.0, 338.0}}, black);
+    c.line({260.0, 339.0}, {260.0, 348.0}, 1.5, black);
+    c.line({254.0, 349.0}, {266.0, 349.0}, 2.0, black);
     // Ashtray with a cigarette and its smoke.
-    c.fill_ellipse({286.0, 330.0}, 13.0, 4.0, 0.0, black);
-    c.line({284.0, 327.0}, {304.0, 321.0}, 3.0, black);
-    c.curve({{305.0, 318.0}, {300.0, 308.0}, {308.0, 298.0}, {302.0, 288.0}, {309.0, 278.0}}, 1.2,
+    c.fill_ellipse({314.0, 348.0}, 13.0, 4.0, 0.0, black);
+    c.line({312.0, 345.0}, {332.0, 339.0}, 3.0, black);
+    c.curve({{333.0, 336.0}, {328.0, 326.0}, {336.0, 316.0}, {330.0, 306.0}, {337.0, 296.0}}, 1.2,
             black);
     // An onion.
-    c.fill_ellipse({318.0, 324.0}, 9.0, 8.0, 0.0, white);
-    c.stroke_ellipse({318.0, 324.0}, 9.0, 8.0, 0.0, 1.5, black);
-    c.curve({{318.0, 316.0}, {316.0, 312.0}, {320.0, 307.0}}, 1.5, black);
-    c.curve({{314.0, 318.0}, {318.0, 324.0}, {314.0, 331.0}}, 1.0, black);
-    c.curve({{322.0, 318.0}, {318.0, 324.0}, {322.0, 331.0}}, 1.0, black);
+    c.fill_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, white);
+    c.stroke_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, 1.5, black);
+    c.curve({{346.0, 334.0}, {344.0, 330.0}, {348.0, 325.0}}, 1.5, black);
+    c.curve({{342.0, 336.0}, {346.0, 342.0}, {342.0, 349.0}}, 1.0, black);
+    c.curve({{350.0, 336.0}, {346.0, 342.0}, {350.0, 349.0}}, 1.0, black);
 }
 
 } // namespace
@@ -196,7 +296,9 @@ Canvas draw_face() {
     draw_frame(c);
     draw_awning(c);
     draw_title(c);
+    draw_tower(c);
     draw_cat(c);
+    draw_notes(c);
     draw_table(c);
     for (const KnobLayout& k : knob_layouts) {
         draw_scale(c, k);

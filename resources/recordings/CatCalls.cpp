@@ -194,11 +194,11 @@ Segment trill_meow(Random& r, double start_s, double duration_s, double f, doubl
                {1.0, f * semitones(-1.0)}};
     const Track mouth = {{0.0, 0.05}, {q, 0.08}, {q + 0.25, 1.0}, {0.85, 0.55}, {1.0, 0.15}};
     set_cat_formants(s, tract_cm, mouth);
-    s.level = level_of_mouth(mouth).map([](double v) { return std::max(v, 0.45); });
+    s.level = level_of_mouth(mouth).map([](double v) { return std::max(v, 0.6); });
     s.nasal_pole_hz = Track{250.0};
-    s.nasal_zero_hz = {{0.0, 1000.0}, {q, 1000.0}, {q + 0.1, 250.0}};
+    s.nasal_zero_hz = {{0.0, 1800.0}, {0.06, 1800.0}, {0.15, 250.0}};
     s.am_hz = r.range(22.0, 35.0);
-    s.am_depth = {{0.0, 0.6}, {q, 0.6}, {q + 0.08, 0.0}};
+    s.am_depth = {{0.0, 0.75}, {q, 0.75}, {q + 0.08, 0.0}};
     return s;
 }
 
@@ -276,7 +276,8 @@ Segment heat_call(Random& r, double start_s, double duration_s, double scale) {
     s.am_depth = Track{0.2};
     s.vibrato_hz = r.range(4.5, 6.5);
     s.vibrato_st = r.range(0.3, 0.6);
-    s.wander_st = 0.8;
+    s.wander_st = r.range(1.0, 2.0);
+    s.wander_period_s = 0.2;
     s.attack_s = 0.08;
     s.release_s = 0.12;
     return s;
@@ -535,6 +536,13 @@ Design quarrel_design(Random& r) {
     double t = lead(r);
     while (t < total_s - 0.3) {
         const double dur = std::min(r.range(0.3, 0.65), total_s - t);
+        if (!high_turn && r.chance(0.2)) {
+            // The lower cat hisses back instead.
+            d.segments.push_back(hiss(r, t, std::min(dur, 0.4)));
+            t = d.segments.back().end_s() + r.range(0.0, 0.1);
+            high_turn = true;
+            continue;
+        }
         Segment s = howl(r, t, dur, high_turn ? high : low);
         if (!high_turn) {
             s.subharmonic = Track{r.range(0.2, 0.4)};

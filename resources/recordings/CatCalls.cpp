@@ -391,12 +391,39 @@ double lead(Random& r) {
     return r.range(0.005, 0.03);
 }
 
+// The meow's variants by vowel and voice: the plain [iau] meow, the high [i]-like mew, the
+// rounded, falling moan and the raspy, nasal squeak.
+void make_meow_variant(Segment& s, Random& r, double f) {
+    const auto scale = [](double k) { return [k](double hz) { return hz * k; }; };
+    switch (r.pick({60, 15, 15, 10})) {
+    case 1: // mew: a narrower jaw, a fronter tongue
+        s.formant_hz[0] = s.formant_hz[0].map(scale(0.8));
+        s.formant_hz[1] = s.formant_hz[1].map(scale(1.1));
+        break;
+    case 2: // moan: rounded lips lower F1 and F2, the pitch falls
+        s.formant_hz[0] = s.formant_hz[0].map(scale(0.8));
+        s.formant_hz[1] = s.formant_hz[1].map(scale(0.75));
+        s.f0_hz = {
+            {0.0, f * semitones(1.0)}, {0.3, f * semitones(1.5)}, {1.0, f * semitones(-3.0)}};
+        break;
+    case 3: // squeak: rough and nasal throughout
+        s.rough_st = r.range(0.2, 0.4);
+        s.rough_hold_s = 0.01;
+        s.breath = Track{r.range(0.06, 0.1)};
+        s.nasal_zero_hz = {{0.0, 1000.0}, {0.1, 1000.0}, {0.3, 1400.0}};
+        break;
+    default:
+        break;
+    }
+}
+
 Design meow_design(Random& r) {
     Design d;
     const double tract = r.range(8.0, 10.0);
     const double f = adult_f0(r);
     const double start = lead(r);
     d.segments.push_back(adult_meow(r, start, r.log_range(0.45, 1.05), f, tract));
+    make_meow_variant(d.segments[0], r, f);
     // Now and then a meow comes as a short pair, the second one lower and shorter.
     if (d.segments[0].duration_s < 0.6 && r.chance(0.25)) {
         const double second = d.segments[0].end_s() + r.range(0.08, 0.2);

@@ -1,6 +1,7 @@
 #include "plugkit/midi/MidiChannelState.h"
 
 #include "plugkit/MidiReceiverInterface.h"
+#include "plugkit/midi/MidiMessage.h"
 
 #include <array>
 
@@ -18,7 +19,6 @@ constexpr double k_velocity_scale = 1.0 / 64.0;
 constexpr int k_bend_centre_msb = 64;
 constexpr int k_pedal_threshold = 64;
 constexpr float k_pedal_release_velocity = 1.0f;
-constexpr int k_type_control_change = 11;
 
 // Fields of the serialised record, in order.
 constexpr std::size_t k_nbr_record_words = 9;
@@ -141,21 +141,39 @@ void MidiChannelState::select_nrpn_msb(int v) {
 }
 
 void MidiChannelState::data_entry_msb(int v) {
+    data_entry(v, true);
+}
+
+void MidiChannelState::data_entry_lsb(int v) {
+    data_entry(v, false);
+}
+
+// One data entry byte for the selected RPN or NRPN: the MSB replaces bits 7..13, the LSB bits
+// 0..6 of the value it feeds.
+void MidiChannelState::data_entry(int v, bool msb) {
+    const auto replace = [msb, v](int word) {
+        return msb ? replace_msb(word, v) : replace_lsb(word, v);
+    };
     if (_param_mode == param_mode_nrpn) {
         if (_nrpn_number >= 0 && static_cast<std::size_t>(_nrpn_number) < _nrpn_values.size()) {
             auto& slot = _nrpn_values[static_cast<std::size_t>(_nrpn_number)];
-            slot = static_cast<std::uint16_t>(replace_msb(slot, v));
+            slot = static_cast<std::uint16_t>(replace(slot));
         }
         return;
     }
     switch (_rpn_number) {
     case k_rpn_bend_range:
-        _bend_range = replace_msb(_bend_range, v);
+        _bend_range = replace(_bend_range);
         break;
     case k_rpn_fine_tuning:
-        _tuning = replace_msb(_tuning, v);
+        _tuning = replace(_tuning);
         break;
     case k_rpn_coarse_tuning:
+        // Whole semitones only: the MSB sets them and clears the hundredths, the LSB is
+        // ignored.
+        if (!msb) {
+            return;
+        }
         _tuning = (v & 127) << 7;
         break;
     case k_rpn_reset:
@@ -169,36 +187,10 @@ void MidiChannelState::data_entry_msb(int v) {
     update_derived();
 }
 
-void MidiChannelState::data_entry_lsb(int v) {
-    if (_param_mode == param_mode_nrpn) {
-        if (_nrpn_number >= 0 && static_cast<std::size_t>(_nrpn_number) < _nrpn_values.size()) {
-            auto& slot = _nrpn_values[static_cast<std::size_t>(_nrpn_number)];
-            slot = static_cast<std::uint16_t>(replace_lsb(slot, v));
-        }
-        return;
-    }
-    switch (_rpn_number) {
-    case k_rpn_bend_range:
-        _bend_range = replace_lsb(_bend_range, v);
-        break;
-    case k_rpn_fine_tuning:
-        _tuning = replace_lsb(_tuning, v);
-        break;
-    case k_rpn_reset:
-        _rpn_number = 0;
-        _bend_range = k_bend_range_default;
-        _tuning = k_tuning_default;
-        break;
-    default:
-        // RPN 2 carries whole semitones only; its LSB is ignored like any unknown RPN.
-        return;
-    }
-    update_derived();
-}
-
 void MidiChannelState::handle_message(int type, int data1, int data2) {
-    if (type == k_type_control_change && (data1 == k_cc_sustain || data1 == k_cc_sostenuto)) {
-        bool& pedal = (data1 == k_cc_sustain) ? _sustain_on : _sostenuto_on;
+    if (type == midi_msg::type_control_change &&
+        (data1 == midi_msg::k_cc_sustain || data1 == midi_msg::k_cc_sostenuto)) {
+        bool& pedal = (data1 == midi_msg::k_cc_sustain) ? _sustain_on : _sostenuto_on;
         const bool down = data2 >= k_pedal_threshold;
         if (down != pedal) {
             pedal = down;

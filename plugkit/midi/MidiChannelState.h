@@ -29,8 +29,6 @@ public:
     static constexpr int k_rpn_fine_tuning = 1;
     static constexpr int k_rpn_coarse_tuning = 2;
     static constexpr int k_rpn_reset = 16383;
-    static constexpr int k_cc_sustain = 64;
-    static constexpr int k_cc_sostenuto = 66;
 
     enum ParamMode : std::int32_t { param_mode_rpn = 0, param_mode_nrpn = 1 };
 
@@ -84,6 +82,7 @@ private:
     using NoteFlags = std::bitset<k_nbr_notes>;
 
     static std::size_t note_index(int note) { return static_cast<std::size_t>(note & 127); }
+    void data_entry(int v, bool msb);
     void update_derived();
     void rebuild_held_notes();
     void flush_released_notes();

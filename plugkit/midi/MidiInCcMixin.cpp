@@ -2,24 +2,15 @@
 
 #include "plugkit/MidiReceiverInterface.h"
 #include "plugkit/midi/MidiControllerKey.h"
+#include "plugkit/midi/MidiMessage.h"
 #include "plugkit/midi/MidiMgr.h"
 
 namespace plugkit {
 
 namespace {
 
-enum MessageType : int {
-    type_note_off = 8,
-    type_note_on = 9,
-    type_poly_pressure = 10,
-    type_control_change = 11,
-    type_program_change = 12,
-    type_channel_pressure = 13,
-    type_pitch_bend = 14,
-    type_system = 15
-};
+using namespace midi_msg;
 
-constexpr int k_data_mask = 127;
 constexpr int k_value_shift = 7;
 
 } // namespace

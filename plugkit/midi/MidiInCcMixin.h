@@ -13,13 +13,6 @@ namespace plugkit {
 // below 0x80 is only reported as a channel_message of its type.
 class MidiInCcMixin : public MidiInChn {
 public:
-    static constexpr int k_cc_data_entry_msb = 6;
-    static constexpr int k_cc_data_entry_lsb = 38;
-    static constexpr int k_cc_nrpn_lsb = 98;
-    static constexpr int k_cc_nrpn_msb = 99;
-    static constexpr int k_cc_rpn_lsb = 100;
-    static constexpr int k_cc_rpn_msb = 101;
-
     // Decodes one message received frame_offset samples into the block; detune in semitones
     // is added to the pitch of a note-on.
     void decode_message(int frame_offset, int status, int data1, int data2, float detune);

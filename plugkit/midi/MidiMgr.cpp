@@ -10,6 +10,7 @@
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiDevSelectorInterface.h"
 #include "plugkit/midi/MidiInInterface.h"
+#include "plugkit/midi/MidiMessage.h"
 #include "plugkit/midi/MidiOutInterface.h"
 #include "sys/PersistentKeyList.h"
 
@@ -24,9 +25,6 @@ namespace plugkit {
 namespace {
 
 constexpr double k_value_to_norm = 1.0 / 16383.0;
-constexpr int k_type_control_change = 11;
-// Controllers 0..31 go out as 14-bit pairs with their LSB on controller + 32.
-constexpr int k_cc_lsb_offset = 32;
 constexpr int k_max_7bit = 127;
 constexpr int k_param_name_len = 128;
 
@@ -151,15 +149,15 @@ int MidiMgr::send_param(int channel, int target, float normalized) {
         result = nrpn_change(channel, number, v);
     } else if (kind == midi_key::k_kind_rpn) {
         result = rpn_change(channel, number, v);
-    } else if (kind >= k_cc_lsb_offset) {
-        result = channel_message(channel, k_type_control_change, kind,
+    } else if (kind >= midi_msg::k_cc_lsb_offset) {
+        result = channel_message(channel, midi_msg::type_control_change, kind,
                                  std::min(k_max_7bit, (v + 64) >> 7));
     } else {
-        if (channel_message(channel, k_type_control_change, kind, v >> 7) == 0) {
+        if (channel_message(channel, midi_msg::type_control_change, kind, v >> 7) == 0) {
             return -1;
         }
-        result =
-            channel_message(channel, k_type_control_change, kind + k_cc_lsb_offset, v & k_max_7bit);
+        result = channel_message(channel, midi_msg::type_control_change,
+                                 kind + midi_msg::k_cc_lsb_offset, v & k_max_7bit);
     }
     return result != 0 ? 0 : -1;
 }

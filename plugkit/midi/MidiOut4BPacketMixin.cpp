@@ -1,30 +1,23 @@
 #include "plugkit/midi/MidiOut4BPacketMixin.h"
 
+#include "plugkit/midi/MidiMessage.h"
+
 #include <array>
 
 namespace plugkit {
 
 namespace {
 
-constexpr int k_status_control_change = 0xB0;
-constexpr int k_status_program_change = 0xC0;
-constexpr int k_cc_bank_msb = 0;
-constexpr int k_cc_bank_lsb = 32;
-constexpr int k_cc_data_entry_msb = 6;
-constexpr int k_cc_data_entry_lsb = 38;
-constexpr int k_cc_nrpn_msb = 99;
-constexpr int k_cc_nrpn_lsb = 98;
-constexpr int k_cc_rpn_msb = 101;
-constexpr int k_cc_rpn_lsb = 100;
+using namespace midi_msg;
 
 std::uint8_t data_byte(int v) {
-    return static_cast<std::uint8_t>(v & 127);
+    return static_cast<std::uint8_t>(v & k_data_mask);
 }
-std::uint8_t status_byte(int base, int channel) {
-    return static_cast<std::uint8_t>((base & 0xF0) | (channel & 15));
+std::uint8_t status_byte(int type, int channel) {
+    return static_cast<std::uint8_t>(make_status(type, channel));
 }
 MidiPacket controller(int channel, int number, int value) {
-    return {status_byte(k_status_control_change, channel), data_byte(number), data_byte(value), 0};
+    return {status_byte(type_control_change, channel), data_byte(number), data_byte(value), 0};
 }
 
 } // namespace
@@ -43,7 +36,7 @@ int MidiOut4BPacketMixin::program_change(int channel, int program) {
     const std::array<MidiPacket, 3> seq = {
         controller(channel, k_cc_bank_msb, program >> 7),
         controller(channel, k_cc_bank_lsb, program >> 14),
-        MidiPacket{status_byte(k_status_program_change, channel), data_byte(program), 0, 0}};
+        MidiPacket{status_byte(type_program_change, channel), data_byte(program), 0, 0}};
     return send_sequence(seq.data(), static_cast<int>(seq.size()));
 }
 
@@ -60,7 +53,7 @@ int MidiOut4BPacketMixin::nrpn_change(int channel, int number, int value) {
 }
 
 int MidiOut4BPacketMixin::channel_message(int channel, int type, int data1, int data2) {
-    return send_packet({status_byte(type << 4, channel), data_byte(data1), data_byte(data2), 0});
+    return send_packet({status_byte(type, channel), data_byte(data1), data_byte(data2), 0});
 }
 
 int MidiOut4BPacketMixin::single_byte_message(int status) {

@@ -2,6 +2,9 @@
 
 #include "plugkit/midi/Vst2EventHostInterface.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace plugkit {
 
 Vst2MidiOut::Vst2MidiOut() : _queue(k_capacity) {}
@@ -11,7 +14,10 @@ int Vst2MidiOut::activate() {
         if (buffer == nullptr) {
             buffer = std::make_unique<EventBuffer>();
         }
-        *buffer = EventBuffer{};
+        buffer->records.fill(Vst2MidiEvent{});
+        buffer->list.num_events = 0;
+        buffer->list.reserved = 0;
+        std::fill(std::begin(buffer->list.events), std::end(buffer->list.events), nullptr);
     }
     _current = 0;
     return 0;

@@ -1,5 +1,7 @@
 #include "plugkit/midi/alsa/AlsaMidiIn.h"
 
+#include "plugkit/midi/MidiMessage.h"
+
 #include <alsa/asoundlib.h>
 #include <poll.h>
 
@@ -9,19 +11,9 @@ namespace plugkit {
 
 namespace {
 
-constexpr int k_status_note_off = 0x80;
-constexpr int k_status_note_on = 0x90;
-constexpr int k_status_poly_pressure = 0xA0;
-constexpr int k_status_control_change = 0xB0;
-constexpr int k_status_program_change = 0xC0;
-constexpr int k_status_channel_pressure = 0xD0;
-constexpr int k_status_pitch_bend = 0xE0;
-constexpr int k_bend_centre = 8192;
-constexpr int k_cc_lsb_offset = 32;
+using namespace midi_msg;
 
-int status_of(int base, int channel) {
-    return base | (channel & 15);
-}
+constexpr int k_bend_centre = 8192;
 
 } // namespace
 
@@ -77,7 +69,7 @@ void AlsaMidiIn::run_input() {
 }
 
 void AlsaMidiIn::push_short(int status, int data1, int data2) {
-    push_event({status, data1 & 127, data2 & 127, 0});
+    push_event({status, data1 & k_data_mask, data2 & k_data_mask, 0});
 }
 
 // Turns a sequencer event back into the short messages it came from. Combined controllers
@@ -89,33 +81,33 @@ void AlsaMidiIn::push_seq_event(const void* seq_event) {
     const int ch = ev.data.note.channel;
     switch (ev.type) {
     case SND_SEQ_EVENT_NOTEON:
-        push_short(status_of(k_status_note_on, ch), ev.data.note.note, ev.data.note.velocity);
+        push_short(make_status(type_note_on, ch), ev.data.note.note, ev.data.note.velocity);
         break;
     case SND_SEQ_EVENT_NOTEOFF:
-        push_short(status_of(k_status_note_off, ch), ev.data.note.note, ev.data.note.velocity);
+        push_short(make_status(type_note_off, ch), ev.data.note.note, ev.data.note.velocity);
         break;
     case SND_SEQ_EVENT_KEYPRESS:
-        push_short(status_of(k_status_poly_pressure, ch), ev.data.note.note, ev.data.note.velocity);
+        push_short(make_status(type_poly_pressure, ch), ev.data.note.note, ev.data.note.velocity);
         break;
     case SND_SEQ_EVENT_CONTROLLER:
-        push_short(status_of(k_status_control_change, ev.data.control.channel),
+        push_short(make_status(type_control_change, ev.data.control.channel),
                    static_cast<int>(ev.data.control.param), ev.data.control.value);
         break;
     case SND_SEQ_EVENT_PGMCHANGE:
-        push_short(status_of(k_status_program_change, ev.data.control.channel),
-                   ev.data.control.value, 0);
+        push_short(make_status(type_program_change, ev.data.control.channel), ev.data.control.value,
+                   0);
         break;
     case SND_SEQ_EVENT_CHANPRESS:
-        push_short(status_of(k_status_channel_pressure, ev.data.control.channel),
+        push_short(make_status(type_channel_pressure, ev.data.control.channel),
                    ev.data.control.value, 0);
         break;
     case SND_SEQ_EVENT_PITCHBEND: {
         const int v = ev.data.control.value + k_bend_centre;
-        push_short(status_of(k_status_pitch_bend, ev.data.control.channel), v, v >> 7);
+        push_short(make_status(type_pitch_bend, ev.data.control.channel), v, v >> 7);
         break;
     }
     case SND_SEQ_EVENT_CONTROL14: {
-        const int status = status_of(k_status_control_change, ev.data.control.channel);
+        const int status = make_status(type_control_change, ev.data.control.channel);
         const int param = static_cast<int>(ev.data.control.param);
         const int v = ev.data.control.value;
         if (param < k_cc_lsb_offset) {
@@ -134,7 +126,7 @@ void AlsaMidiIn::push_seq_event(const void* seq_event) {
         const int lsb = nrpn ? k_cc_nrpn_lsb : k_cc_rpn_lsb;
         const int msb_cc = compat ? msb : lsb;
         const int lsb_cc = compat ? lsb : msb;
-        const int status = status_of(k_status_control_change, ev.data.control.channel);
+        const int status = make_status(type_control_change, ev.data.control.channel);
         const int number = static_cast<int>(ev.data.control.param);
         const int v = ev.data.control.value;
         push_short(status, msb_cc, number >> 7);

@@ -14,20 +14,4 @@ int AlphaPicBase::draw_at(float place_x, float place_y, Point size,
     return draw_at_opacity(place_x, place_y, size, buffer, clip, 1.0f);
 }
 
-int AlphaPicBase::draw_multiply_at(float place_x, float place_y, Point size,
-                                   RenderingBufferInterface& buffer, const Rect& clip) const {
-    if (pic::is_finite(place_x, place_y)) {
-        draw_multiply(pic::floored_view(place_x, place_y, size), buffer, clip);
-    }
-    return 0;
-}
-
-int AlphaPicBase::draw_add_at(float place_x, float place_y, Point size,
-                              RenderingBufferInterface& buffer, const Rect& clip) const {
-    if (pic::is_finite(place_x, place_y)) {
-        draw_add(pic::floored_view(place_x, place_y, size), buffer, clip);
-    }
-    return 0;
-}
-
 } // namespace widgetry

@@ -4,8 +4,7 @@
 
 namespace widgetry {
 
-// What the two alpha picture classes share: multiply and add at fractional places fall back
-// to integer drawing at the floored place; draw_at is draw_at_opacity with opacity 1 and
+// What the two alpha picture classes share: draw_at is draw_at_opacity with opacity 1 and
 // draw_rotated is draw_rotated_opacity with opacity 1.
 class AlphaPicBase : public PicDataInterface {
 public:
@@ -13,10 +12,6 @@ public:
                      RenderingBufferInterface& buffer, const Rect& clip) const override;
     int draw_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
                 const Rect& clip) const override;
-    int draw_multiply_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
-                         const Rect& clip) const override;
-    int draw_add_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
-                    const Rect& clip) const override;
 
 protected:
     using PicDataInterface::PicDataInterface;

@@ -6,7 +6,7 @@ namespace widgetry {
 
 int AlphaPicData24::draw(const Rect& view, RenderingBufferInterface& buffer,
                          const Rect& clip) const {
-    const pic::Alpha24Pixels px{_pixels};
+    const auto& px = _px;
     pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
         const int a = px.alpha(i);
         if (a == 0) {
@@ -24,7 +24,7 @@ int AlphaPicData24::draw(const Rect& view, RenderingBufferInterface& buffer,
 
 int AlphaPicData24::draw_multiply(const Rect& view, RenderingBufferInterface& buffer,
                                   const Rect& clip) const {
-    const pic::Alpha24Pixels px{_pixels};
+    const auto& px = _px;
     pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
         return pic::alpha_apply(d, px.colour(i), px.alpha(i), pic::multiply_channel);
     });
@@ -33,7 +33,7 @@ int AlphaPicData24::draw_multiply(const Rect& view, RenderingBufferInterface& bu
 
 int AlphaPicData24::draw_add(const Rect& view, RenderingBufferInterface& buffer,
                              const Rect& clip) const {
-    const pic::Alpha24Pixels px{_pixels};
+    const auto& px = _px;
     pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
         return pic::alpha_apply(d, px.colour(i), px.alpha(i), pic::add_channel);
     });
@@ -43,36 +43,14 @@ int AlphaPicData24::draw_add(const Rect& view, RenderingBufferInterface& buffer,
 int AlphaPicData24::draw_rotated_opacity(float place_x, float place_y, Point size, float angle,
                                          RenderingBufferInterface& buffer, const Rect& clip,
                                          float opacity) const {
-    pic::blit_rotated(_width, _height, pic::Alpha24Pixels{_pixels}, place_x, place_y, size, angle,
-                      buffer, clip, opacity);
+    pic::blit_rotated(_width, _height, _px, place_x, place_y, size, angle, buffer, clip, opacity);
     return 0;
 }
 
 int AlphaPicData24::draw_at_opacity(float place_x, float place_y, Point size,
                                     RenderingBufferInterface& buffer, const Rect& clip,
                                     float opacity) const {
-    pic::blit_bilinear(_width, _height, pic::Alpha24Pixels{_pixels}, place_x, place_y, size, buffer,
-                       clip, opacity);
-    return 0;
-}
-
-int AlphaPicData24::crossfade_to(std::uint32_t* dest, const PicDataInterface& other,
-                                 float factor) const {
-    const auto* peer = dynamic_cast<const AlphaPicData24*>(&other);
-    if (peer != nullptr && peer->_width == _width && peer->_height == _height) {
-        pic::crossfade_colours(_width, _height, pic::Alpha24Pixels{_pixels},
-                               pic::Alpha24Pixels{peer->_pixels}, factor, dest);
-    }
-    return 0;
-}
-
-int AlphaPicData24::accumulate(std::uint32_t* sums) const {
-    pic::accumulate_colours(_width, _height, pic::Alpha24Pixels{_pixels}, sums);
-    return 0;
-}
-
-int AlphaPicData24::copy_to(std::uint32_t* dest) const {
-    pic::copy_colours(_width, _height, pic::Alpha24Pixels{_pixels}, dest);
+    pic::blit_bilinear(_width, _height, _px, place_x, place_y, size, buffer, clip, opacity);
     return 0;
 }
 

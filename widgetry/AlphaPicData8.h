@@ -1,6 +1,8 @@
 #pragma once
 
 #include "widgetry/AlphaPicBase.h"
+#include "widgetry/PicPixelReaders.h"
+#include "widgetry/WholePictureOps.h"
 
 #include <cstdint>
 
@@ -9,14 +11,14 @@ namespace widgetry {
 // A palettised picture with alpha (kind 1, depth 8): palette index and alpha per pixel. Alpha
 // 255 replaces the whole buffer pixel with the palette entry; softer alphas blend as
 // d + (((s − d) × a) >> 8).
-class AlphaPicData8 final : public AlphaPicBase {
+class AlphaPicData8 final : public WholePictureOps<AlphaPicBase, AlphaPicData8, pic::Alpha8Pixels> {
 public:
     // pixels: width × height byte pairs (palette index, alpha 0 transparent … 255 opaque); palette:
     // 4-byte entries (blue, green, red, unused) covering every index the pixels use. Both stay
     // owned by the caller and must outlive the picture.
     AlphaPicData8(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
                   const std::uint8_t* palette)
-        : AlphaPicBase(width, height), _pixels(pixels), _palette(palette) {}
+        : WholePictureOps(width, height, {pixels, palette}) {}
 
     int draw(const Rect& view, RenderingBufferInterface& buffer, const Rect& clip) const override;
     int draw_multiply(const Rect& view, RenderingBufferInterface& buffer,
@@ -28,14 +30,6 @@ public:
                              float opacity) const override;
     int draw_at_opacity(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
                         const Rect& clip, float opacity) const override;
-    int crossfade_to(std::uint32_t* dest, const PicDataInterface& other,
-                     float factor) const override;
-    int accumulate(std::uint32_t* sums) const override;
-    int copy_to(std::uint32_t* dest) const override;
-
-private:
-    const std::uint8_t* _pixels;
-    const std::uint8_t* _palette;
 };
 
 } // namespace widgetry

@@ -35,22 +35,6 @@ int OpaquePicBase::draw_at(float place_x, float place_y, Point size,
     return 0;
 }
 
-int OpaquePicBase::draw_multiply_at(float place_x, float place_y, Point size,
-                                    RenderingBufferInterface& buffer, const Rect& clip) const {
-    if (pic::is_finite(place_x, place_y)) {
-        draw_multiply(pic::floored_view(place_x, place_y, size), buffer, clip);
-    }
-    return 0;
-}
-
-int OpaquePicBase::draw_add_at(float place_x, float place_y, Point size,
-                               RenderingBufferInterface& buffer, const Rect& clip) const {
-    if (pic::is_finite(place_x, place_y)) {
-        draw_add(pic::floored_view(place_x, place_y, size), buffer, clip);
-    }
-    return 0;
-}
-
 int OpaquePicBase::draw_at_opacity(float place_x, float place_y, Point size,
                                    RenderingBufferInterface& buffer, const Rect& clip,
                                    float) const {

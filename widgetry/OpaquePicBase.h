@@ -5,7 +5,7 @@
 namespace widgetry {
 
 // What the two opaque picture classes share: fractional places fall back to integer drawing
-// at the floored place, and opaque pictures do not rotate.
+// at the floored place (draw_at), and opaque pictures do not rotate.
 class OpaquePicBase : public PicDataInterface {
 public:
     int draw_rotated(float place_x, float place_y, Point size, float angle,
@@ -15,10 +15,6 @@ public:
                              float opacity) const override;
     int draw_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
                 const Rect& clip) const override;
-    int draw_multiply_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
-                         const Rect& clip) const override;
-    int draw_add_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
-                    const Rect& clip) const override;
     // Draws at the rounded place when it is integral (relative 1e-9), else as draw_at.
     int draw_at_opacity(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
                         const Rect& clip, float opacity) const override;

@@ -4,6 +4,7 @@
 // fractional and rotated drawing, and the whole-picture operations. Internal to widgetry.
 
 #include "widgetry/PicDataInterface.h"
+#include "widgetry/PicPixelReaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +16,10 @@ namespace widgetry::pic {
 inline constexpr std::uint32_t colour_mask = 0x00FFFFFFu; // blue, green, red
 inline constexpr std::uint32_t fourth_byte_mask = 0xFF000000u;
 inline constexpr int nbr_channels = 3;
-inline constexpr int alpha_opaque = 255;
 inline constexpr int weight_unit = 256; // full weight of one pixel in the bilinear paths
 
 inline int channel(std::uint32_t pixel, int k) {
     return static_cast<int>((pixel >> (8 * k)) & 0xFFu);
-}
-
-// A little-endian 32-bit word at any alignment.
-inline std::uint32_t read_word(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 // Applies f(d_channel, s_channel) → new channel to blue, green and red of d; keeps its fourth
@@ -336,29 +330,5 @@ void crossfade_colours(std::int32_t width, std::int32_t height, const Pixels& p,
         dest[i] = (dest[i] & fourth_byte_mask) | (mixed & colour_mask);
     }
 }
-
-// Pixel readers of the four storage forms.
-struct Palette8Pixels {
-    const std::uint8_t* pixels;
-    const std::uint8_t* palette;
-    std::uint32_t colour(std::size_t i) const { return read_word(palette + 4 * pixels[i]); }
-    int alpha(std::size_t) const { return alpha_opaque; }
-};
-struct Direct24Pixels {
-    const std::uint8_t* pixels;
-    std::uint32_t colour(std::size_t i) const { return read_word(pixels + 4 * i); }
-    int alpha(std::size_t) const { return alpha_opaque; }
-};
-struct Alpha8Pixels {
-    const std::uint8_t* pixels;
-    const std::uint8_t* palette;
-    std::uint32_t colour(std::size_t i) const { return read_word(palette + 4 * pixels[2 * i]); }
-    int alpha(std::size_t i) const { return pixels[2 * i + 1]; }
-};
-struct Alpha24Pixels {
-    const std::uint8_t* pixels;
-    std::uint32_t colour(std::size_t i) const { return read_word(pixels + 4 * i); }
-    int alpha(std::size_t i) const { return pixels[4 * i + 3]; }
-};
 
 } // namespace widgetry::pic

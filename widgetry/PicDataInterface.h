@@ -68,10 +68,11 @@ public:
     // (bx + place_x, by + place_y).
     virtual int draw_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
                         const Rect& clip) const = 0;
+    // Multiply and add at a fractional place: draw_multiply and draw_add at the floored place.
     virtual int draw_multiply_at(float place_x, float place_y, Point size,
-                                 RenderingBufferInterface& buffer, const Rect& clip) const = 0;
+                                 RenderingBufferInterface& buffer, const Rect& clip) const;
     virtual int draw_add_at(float place_x, float place_y, Point size,
-                            RenderingBufferInterface& buffer, const Rect& clip) const = 0;
+                            RenderingBufferInterface& buffer, const Rect& clip) const;
     // As draw_at, with opacity 0…1 (opaque pictures ignore the opacity).
     virtual int draw_at_opacity(float place_x, float place_y, Point size,
                                 RenderingBufferInterface& buffer, const Rect& clip,

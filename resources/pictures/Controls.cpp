@@ -9,7 +9,7 @@ namespace resources::pictures {
 namespace {
 
 constexpr double two_pi = 2.0 * std::numbers::pi;
-constexpr int grip_notches = 24; // small white marks around a cap's rim
+constexpr double notches_per_pixel = 0.75; // grip marks around a cap's rim, per pixel of radius
 
 // Geometry of the switch's thumb inside a state picture (left edge, width, rail height).
 constexpr double thumb_width = 22.0;
@@ -37,8 +37,9 @@ Canvas draw_knob(const KnobLayout& k) {
     // A fine white ring inside the rim, and grip notches on the rim: bakelite café knobs.
     c.stroke_circle(centre, r * 0.74, std::max(1.0, line * 0.6), Canvas::white);
     const double notch = std::max(1.5, r * 0.1);
-    for (int i = 0; i < grip_notches; ++i) {
-        const double a = two_pi * i / grip_notches;
+    const int notches = static_cast<int>(std::lround(r * notches_per_pixel));
+    for (int i = 0; i < notches; ++i) {
+        const double a = two_pi * i / notches;
         c.line(polar(centre, r - notch, a), polar(centre, r - 0.6, a), 1.0, Canvas::white);
     }
     c.fill_circle(centre, r * 0.62, Canvas::black);

@@ -440,3 +440,32 @@ TEST(FontDrawing, KeepsTheSourceInTheGlyphRowsAndTheDestinationInTheBuffer) {
     font->draw_glyphs({-1, -1, 9, 9}, {0, 0}, shifted, 0x00FFFFFFu);
     EXPECT_EQ(pixels_of(shifted), (std::vector<std::uint32_t>{0, 0, 0, grey(254)}));
 }
+
+TEST(PictureWholeOps, CopyAccumulateAndCrossfade) {
+    const Pic from(direct_pic(1, 2, 1, words_to_bytes({0x80102030u, 0xFF000000u})));
+    const Pic to(direct_pic(1, 2, 1, words_to_bytes({0x00FFFFFFu, 0x00204080u})));
+    const Pic other_class(palette_pic(1, 0x00FFFFFFu, 255));
+
+    std::vector<std::uint32_t> copy = {0xAA000000u, 0xBBFFFFFFu};
+    from->copy_to(copy.data());
+    EXPECT_EQ(copy, (std::vector<std::uint32_t>{0xAA102030u, 0xBB000000u}));
+
+    // Red, green, blue into words 1, 2, 3 of each pixel; word 0 untouched.
+    std::vector<std::uint32_t> sums = {7, 1, 1, 1, 7, 0, 0, 0};
+    from->accumulate(sums.data());
+    to->accumulate(sums.data());
+    EXPECT_EQ(sums, (std::vector<std::uint32_t>{7, 0x10 + 0xFF + 1, 0x20 + 0xFF + 1,
+                                                0x30 + 0xFF + 1, 7, 0x20, 0x40, 0x80}));
+
+    // k = floor(0.5 × 255) = 127: p + ((q − p) × 127) >> 8 per channel.
+    std::vector<std::uint32_t> mix = {0xEE000000u, 0};
+    from->crossfade_to(mix.data(), *to, 0.5f);
+    EXPECT_EQ(mix,
+              (std::vector<std::uint32_t>{
+                  0xEE000000u | (0x10 + ((0xEF * 127) >> 8)) << 16 |
+                      (0x20 + ((0xDF * 127) >> 8)) << 8 | (0x30 + ((0xCF * 127) >> 8)),
+                  ((0x20 * 127) >> 8) << 16 | ((0x40 * 127) >> 8) << 8 | ((0x80 * 127) >> 8)}));
+    std::vector<std::uint32_t> untouched_mix = {1, 2};
+    from->crossfade_to(untouched_mix.data(), *other_class, 0.5f);
+    EXPECT_EQ(untouched_mix, (std::vector<std::uint32_t>{1, 2}));
+}

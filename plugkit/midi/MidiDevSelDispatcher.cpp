@@ -33,25 +33,28 @@ int MidiDevSelDispatcher::deactivate() {
 }
 
 int MidiDevSelDispatcher::scan_inputs() {
-    for (MidiDevSelCompInterface* component : _components) {
-        const int first = static_cast<int>(use_inputs().size());
-        const int result = component->scan_inputs(first);
-        if (result != 0) {
-            return result;
-        }
-        component->set_input_range(first, static_cast<int>(use_inputs().size()) - first);
-    }
-    return 0;
+    return scan_direction(true);
 }
 
 int MidiDevSelDispatcher::scan_outputs() {
+    return scan_direction(false);
+}
+
+// Each component adds its ports at the end of the list and claims the range it added.
+int MidiDevSelDispatcher::scan_direction(bool inputs) {
+    const std::vector<MidiPortEntry>& list = inputs ? use_inputs() : use_outputs();
     for (MidiDevSelCompInterface* component : _components) {
-        const int first = static_cast<int>(use_outputs().size());
-        const int result = component->scan_outputs(first);
+        const int first = static_cast<int>(list.size());
+        const int result = inputs ? component->scan_inputs(first) : component->scan_outputs(first);
         if (result != 0) {
             return result;
         }
-        component->set_output_range(first, static_cast<int>(use_outputs().size()) - first);
+        const int nbr = static_cast<int>(list.size()) - first;
+        if (inputs) {
+            component->set_input_range(first, nbr);
+        } else {
+            component->set_output_range(first, nbr);
+        }
     }
     return 0;
 }

@@ -29,6 +29,8 @@ public:
     bool is_activated() const { return _activated; }
 
 private:
+    int scan_direction(bool inputs);
+
     std::vector<MidiDevSelCompInterface*> _components;
     bool _activated = false;
 };

@@ -1,10 +1,7 @@
 // The sequencer's device ports on a machine without a sequencer (no /dev/snd/seq).
 
-#include "MidiTestSupport.h"
+#include "MidiSelectionRig.h"
 
-#include "plugkit/midi/MidiDevSelDispatcher.h"
-#include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/Vst2MidiDevSelComp.h"
 #include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +18,12 @@ TEST(MidiAlsa, WithoutASequencerOnlyTheHostPortsAreOffered) {
     if (has_sequencer()) {
         GTEST_SKIP() << "this machine has a sequencer";
     }
-    midi_test::LogReceiver receiver;
-    midi_test::StubDsp dsp;
-    midi_test::StubCmd cmd;
-    midi_test::HostStandIn host;
-    plugkit::MidiMgr mgr;
-    plugkit::MidiDevSelDispatcher selector;
-    plugkit::Vst2MidiDevSelComp host_comp;
     plugkit::AlsaMidiDevSelComp alsa_comp;
-    selector.add_component(host_comp);
-    selector.add_component(alsa_comp);
-    mgr.setup(&receiver, &dsp, &selector, &cmd);
-    host_comp.set_plugin(&host);
-    mgr.reset_control_map();
-
-    ASSERT_EQ(mgr.start(), 0);
-    ASSERT_EQ(selector.activate(), 0);
-    ASSERT_EQ(selector.select_default(true, false), 0);
+    midi_test::SelectionRig rig(&alsa_comp);
+    auto& selector = rig.selector;
+    auto& mgr = rig.mgr;
+    auto& host_comp = rig.host_comp;
+    ASSERT_EQ(rig.init_result, 0);
     EXPECT_EQ(selector.use_inputs().size(), 1u);
     EXPECT_EQ(selector.use_outputs().size(), 1u);
     EXPECT_EQ(alsa_comp.get_nbr_in(), 0);
@@ -53,10 +39,7 @@ TEST(MidiAlsa, WithoutASequencerOnlyTheHostPortsAreOffered) {
     events.add(0xB0, 99, 0);
     events.add(0xB0, 6, 1);
     host_comp.use_input().process_events(&events.head);
-    EXPECT_EQ(cmd.sets.size(), 1u);
-
-    selector.deactivate();
-    mgr.stop();
+    EXPECT_EQ(rig.cmd.sets.size(), 1u);
 }
 
 TEST(MidiAlsa, DevicePortsFailToStartWithoutASequencer) {

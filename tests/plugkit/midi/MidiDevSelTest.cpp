@@ -1,11 +1,6 @@
-#include "MidiTestSupport.h"
+#include "MidiSelectionRig.h"
 
-#include "basic/ConfKeyFactory.h"
-#include "basic/ConfKeyMulti.h"
-#include "plugkit/midi/MidiDevSelDispatcher.h"
 #include "plugkit/midi/MidiInQueueMixin.h"
-#include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/Vst2MidiDevSelComp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,39 +54,17 @@ public:
     int close_output() override { return 0; }
 };
 
-// The adapter's set-up and init: manager, selector, host component (and a device component
-// when asked), scan, activate, host input and no output.
-struct Selection {
-    midi_test::LogReceiver receiver;
-    midi_test::StubDsp dsp;
-    midi_test::StubCmd cmd;
-    midi_test::HostStandIn host;
-    plugkit::MidiMgr mgr;
-    plugkit::MidiDevSelDispatcher selector;
-    plugkit::Vst2MidiDevSelComp host_comp;
-    DeviceComp device;
+// The selection with the device component after the host's.
+struct Selection : midi_test::SelectionRig {
+    explicit Selection(DeviceComp* device = nullptr) : SelectionRig(device) {
+        EXPECT_EQ(init_result, 0);
+    }
+};
 
-    explicit Selection(bool with_device = false) {
-        selector.add_component(host_comp);
-        if (with_device) {
-            selector.add_component(device);
-        }
-        mgr.setup(&receiver, &dsp, &selector, &cmd);
-        host_comp.set_plugin(&host);
-        mgr.reset_control_map();
-        EXPECT_EQ(mgr.start(), 0);
-        EXPECT_EQ(selector.activate(), 0);
-        EXPECT_EQ(selector.select_default(true, false), 0);
-    }
-    ~Selection() {
-        selector.deactivate();
-        mgr.stop();
-    }
-    int load(const std::string& midi_text) {
-        basic::ConfKeyFactory factory;
-        auto midi = factory.create_from_string("midi = { " + midi_text + " }");
-        return selector.load_settings(dynamic_cast<const basic::ConfKeyMulti&>(*midi));
-    }
+// A selection whose second component is its own device component.
+struct DeviceSelection {
+    DeviceComp device;
+    Selection s{&device};
 };
 
 std::vector<std::string> names(const std::vector<MidiPortEntry>& list) {
@@ -156,12 +129,14 @@ TEST(MidiDevSel, PortNamesFromTheConfiguration) {
 }
 
 TEST(MidiDevSel, DevicePortsFollowTheHostPorts) {
-    Selection s(true);
+    DeviceSelection d;
+    Selection& s = d.s;
+    DeviceComp& device = d.device;
     EXPECT_EQ(names(s.selector.use_inputs()),
               (std::vector<std::string>{"VST MIDI In interface", "Keys"}));
-    EXPECT_EQ(s.device.get_first_in(), 1);
-    EXPECT_EQ(s.device.get_nbr_in(), 1);
-    EXPECT_EQ(s.device.get_nbr_out(), 0);
+    EXPECT_EQ(device.get_first_in(), 1);
+    EXPECT_EQ(device.get_nbr_in(), 1);
+    EXPECT_EQ(device.get_nbr_out(), 0);
 
     // An index that no component claims leaves no input port.
     EXPECT_EQ(s.selector.select_input(2), 0);
@@ -170,33 +145,35 @@ TEST(MidiDevSel, DevicePortsFollowTheHostPorts) {
 
     // Choosing the device twice opens a fresh port object each time.
     EXPECT_EQ(s.load("port_in = { name = keys }"), 0);
-    ASSERT_NE(s.device.input, nullptr);
-    s.device.input->use_channel_state(0).select_nrpn_lsb(9);
+    ASSERT_NE(device.input, nullptr);
+    device.input->use_channel_state(0).select_nrpn_lsb(9);
     EXPECT_EQ(s.selector.select_input(1), 0);
-    EXPECT_EQ(s.device.opened, 2);
-    EXPECT_EQ(s.mgr.get_input_port(), s.device.input.get());
-    EXPECT_EQ(s.device.input->use_channel_state(0).get_nrpn_number(), 0);
+    EXPECT_EQ(device.opened, 2);
+    EXPECT_EQ(s.mgr.get_input_port(), device.input.get());
+    EXPECT_EQ(device.input->use_channel_state(0).get_nrpn_number(), 0);
 
     // Choosing the host input closes the device.
     EXPECT_EQ(s.selector.select_input(0), 0);
-    EXPECT_EQ(s.device.input, nullptr);
+    EXPECT_EQ(device.input, nullptr);
 }
 
 TEST(MidiDevSel, StartAndStopFailures) {
-    Selection s(true);
-    s.device.start_result = -1;
+    DeviceSelection d;
+    Selection& s = d.s;
+    DeviceComp& device = d.device;
+    device.start_result = -1;
     EXPECT_EQ(s.selector.select_input(1), -1);
     EXPECT_EQ(s.mgr.get_input_port(), nullptr);
     EXPECT_EQ(s.selector.get_current_in(), -1);
 
     // A port that cannot be stopped stays chosen.
-    s.device.start_result = 0;
+    device.start_result = 0;
     ASSERT_EQ(s.selector.select_input(1), 0);
-    s.device.input->stop_result = -1;
+    device.input->stop_result = -1;
     EXPECT_EQ(s.selector.select_input(0), -1);
-    EXPECT_EQ(s.mgr.get_input_port(), s.device.input.get());
+    EXPECT_EQ(s.mgr.get_input_port(), device.input.get());
     EXPECT_EQ(s.selector.get_current_in(), 1);
-    s.device.input->stop_result = 0;
+    device.input->stop_result = 0;
 }
 
 TEST(MidiDevSel, SavedChoiceNamesThePorts) {
@@ -208,15 +185,17 @@ TEST(MidiDevSel, SavedChoiceNamesThePorts) {
 }
 
 TEST(MidiDevSel, DeactivateReleasesEverything) {
-    Selection s(true);
+    DeviceSelection d;
+    Selection& s = d.s;
+    DeviceComp& device = d.device;
     s.selector.select_input(1);
     s.selector.deactivate();
     EXPECT_TRUE(s.selector.use_inputs().empty());
     EXPECT_TRUE(s.selector.use_outputs().empty());
     EXPECT_FALSE(s.selector.is_activated());
-    EXPECT_EQ(s.device.input, nullptr);
+    EXPECT_EQ(device.input, nullptr);
     EXPECT_EQ(s.mgr.get_input_port(), nullptr); // the manager keeps no released port
-    EXPECT_EQ(s.device.get_first_in(), -1);
+    EXPECT_EQ(device.get_first_in(), -1);
     EXPECT_EQ(s.host_comp.use_input().use_channel_state(0).get_channel(), -1);
 }
 

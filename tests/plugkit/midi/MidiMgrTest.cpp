@@ -1,11 +1,9 @@
-#include "MidiTestSupport.h"
+#include "MidiSelectionRig.h"
 
 #include "basic/ConfKeyFactory.h"
 #include "basic/ConfKeyMulti.h"
 #include "plugkit/midi/MidiControllerKey.h"
-#include "plugkit/midi/MidiDevSelDispatcher.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/Vst2MidiDevSelComp.h"
 #include "sys/PersistentKeyList.h"
 
 #include <gtest/gtest.h>
@@ -181,15 +179,11 @@ TEST(MidiMgr, FilesWithoutAControlMapChangeNothing) {
 
 // The "midi" block right after start: default map, host input chosen, no output.
 TEST(MidiMgr, SavedBlockRightAfterStart) {
-    Manager m;
-    plugkit::MidiDevSelDispatcher selector;
-    plugkit::Vst2MidiDevSelComp host;
-    selector.add_component(host);
-    m.mgr.setup(&m.receiver, &m.dsp, &selector, &m.cmd);
-    host.set_plugin(nullptr);
-    ASSERT_EQ(m.mgr.start(), 0);
-    ASSERT_EQ(selector.activate(), 0);
-    ASSERT_EQ(selector.select_default(true, false), 0);
+    midi_test::SelectionRig m;
+    ASSERT_EQ(m.init_result, 0);
+    for (int k = 0; k < m.dsp.get_nbr_param(); ++k) {
+        m.mgr.bind(6 + k, k_nrpn, 6 + k);
+    }
 
     basic::ConfKeyMulti parent("Felinade_config_section");
     ASSERT_EQ(m.mgr.save_settings(parent), 0);
@@ -235,7 +229,6 @@ TEST(MidiMgr, SavedBlockRightAfterStart) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(fresh.mgr.load_settings(dynamic_cast<const basic::ConfKeyMulti&>(*root)), 0);
     EXPECT_EQ(fresh.mgr.use_control_map(), m.mgr.use_control_map());
-    selector.deactivate();
 }
 
 TEST(MidiMgr, SavedControlMapIsInTargetOrder) {

@@ -1,5 +1,6 @@
 #include "widgetry/HeadlessWindow.h"
 
+#include "widgetry/PngWriter.h"
 #include "widgetry/RenderingBufferMemory.h"
 
 #include <algorithm>
@@ -109,6 +110,11 @@ std::uint32_t HeadlessWindow::get_pixel(std::int32_t x, std::int32_t y) const {
     return _framebuffer[static_cast<std::size_t>(y) *
                             static_cast<std::size_t>(_framebuffer_size.x) +
                         static_cast<std::size_t>(x)];
+}
+
+bool HeadlessWindow::save_png(const std::string& path) const {
+    return !_framebuffer.empty() &&
+           write_png(path, _framebuffer_size.x, _framebuffer_size.y, _framebuffer.data());
 }
 
 bool HeadlessWindow::paint() {

@@ -4,6 +4,7 @@
 #include "widgetry/WindowInterface.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace widgetry {
@@ -51,6 +52,8 @@ public:
     const std::vector<std::uint32_t>& get_framebuffer() const { return _framebuffer; }
     Point get_framebuffer_size() const { return _framebuffer_size; }
     std::uint32_t get_pixel(std::int32_t x, std::int32_t y) const;
+    // Writes the framebuffer as a PNG file; false when it cannot be written or is empty.
+    bool save_png(const std::string& path) const;
     // Tiles presented since the last clear, in order (the log keeps the first 4096).
     const std::vector<Rect>& get_presented_tiles() const { return _presented; }
     void clear_presented_tiles() { _presented.clear(); }

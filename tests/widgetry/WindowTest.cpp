@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <set>
 
 namespace widgetry {
@@ -300,6 +302,12 @@ TEST_F(WindowCoreFixture, LargerWindowShowsFaceStripsWhereTheTreeNeverPaints) {
         EXPECT_LE(tile.x1, 512);
         EXPECT_LE(tile.y1, 384);
     }
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() /
+        ("widgetry-face-" + std::to_string(std::random_device{}()) + ".png");
+    ASSERT_TRUE(window.save_png(png.string()));
+    EXPECT_GT(std::filesystem::file_size(png), 600u * 400u * 3u);
+    std::filesystem::remove(png);
 }
 
 // The editor's face in miniature: an opaque background, a rotated alpha knob and a switch.

@@ -85,6 +85,33 @@ struct FilterBank {
     std::vector<BandPass> hiss_bands;
     std::vector<double> hiss_gains;
     OnePole tilt;
+
+    // The voiced path: tilt, nasal pair, formant cascade.
+    double filter_source(double y) {
+        y = tilt.process(y);
+        if (nasal_used) {
+            y = nasal_zero.process(nasal_pole.process(y));
+        }
+        for (int i = 0; i < formant_count; ++i) {
+            if (formant_used[i]) {
+                y = formants[i].process(y);
+            }
+        }
+        return y;
+    }
+
+    // The parallel noise branch, one fresh turbulence sample through every band.
+    double turbulence(Random& random) {
+        if (hiss_bands.empty()) {
+            return 0.0;
+        }
+        const double noise = random.gauss();
+        double sum = 0.0;
+        for (std::size_t i = 0; i < hiss_bands.size(); ++i) {
+            sum += hiss_gains[i] * hiss_bands[i].process(noise);
+        }
+        return sum;
+    }
 };
 
 FilterBank make_filters(const Segment& s, double rate_hz) {
@@ -162,6 +189,40 @@ struct Roughness {
     }
 };
 
+// Everything that moves the fundamental away from its contour: slow wander, vibrato, held
+// roughness steps and flutter (jitter is the glottis's own, per cycle).
+class PitchMotion {
+public:
+    PitchMotion(const Segment& s, Random& random) : _wander(make_wander(s, random)) {}
+
+    double next_hz(const Segment& s, double t_s, double x, double rate_hz, Random& random) {
+        const double base_hz = s.f0_hz.at(x);
+        double st = _wander.at(x) + _roughness.next(s, rate_hz, random);
+        if (s.vibrato_st > 0.0) {
+            st += s.vibrato_st * detmath::sin(two_pi * s.vibrato_hz * t_s);
+        }
+        double flutter_sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            _flutter_phase[i] += two_pi * flutter_hz[i] / rate_hz;
+            flutter_sum += detmath::sin(_flutter_phase[i]);
+        }
+        return base_hz * detmath::semitones(st) +
+               (s.flutter / 50.0) * (base_hz / 100.0) * flutter_sum;
+    }
+
+private:
+    Track _wander;
+    Roughness _roughness;
+    double _flutter_phase[3] = {0.0, 0.0, 0.0};
+};
+
+double amplitude_ripple(const Segment& s, double t_s, double x) {
+    if (s.am_hz <= 0.0) {
+        return 1.0;
+    }
+    return 1.0 - s.am_depth.at(x) * (0.5 - 0.5 * detmath::cos(two_pi * s.am_hz * t_s));
+}
+
 double envelope(const Segment& s, double t_s, double x) {
     const double attack = s.attack_s > 0.0 ? raised_cosine(t_s / s.attack_s) : 1.0;
     const double release =
@@ -178,13 +239,11 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
         out.resize(first + count, 0.0);
     }
     FilterBank bank = make_filters(s, rate_hz);
-    const Track wander = make_wander(s, random);
+    PitchMotion pitch(s, random);
     const auto control_step = static_cast<std::size_t>(std::max(1.0, rate_hz / control_rate_hz));
     Glottis glottis;
     glottis.phase = two_pi * random.uniform();
     glottis.half_phase = 0.5 * glottis.phase;
-    Roughness roughness;
-    double flutter_phase[3] = {0.0, 0.0, 0.0};
 
     for (std::size_t n = 0; n < count; ++n) {
         const double t_s = static_cast<double>(n) / rate_hz;
@@ -192,21 +251,7 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
         if (n % control_step == 0) {
             update_filters(s, x, rate_hz, bank);
         }
-
-        // Fundamental: contour, slow wander, vibrato, roughness, flutter, then jitter.
-        const double base_hz = s.f0_hz.at(x);
-        double st = wander.at(x) + roughness.next(s, rate_hz, random);
-        if (s.vibrato_st > 0.0) {
-            st += s.vibrato_st * detmath::sin(two_pi * s.vibrato_hz * t_s);
-        }
-        double flutter_sum = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            flutter_phase[i] += two_pi * flutter_hz[i] / rate_hz;
-            flutter_sum += detmath::sin(flutter_phase[i]);
-        }
-        const double f0 =
-            base_hz * detmath::semitones(st) + (s.flutter / 50.0) * (base_hz / 100.0) * flutter_sum;
-        const double f0_over_rate = f0 / rate_hz;
+        const double f0_over_rate = pitch.next_hz(s, t_s, x, rate_hz, random) / rate_hz;
         glottis.advance(two_pi * f0_over_rate, s, random);
 
         double voiced = harmonic_sum(glottis.phase, f0_over_rate, 1);
@@ -214,34 +259,14 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
         if (sub > 0.0) {
             voiced += sub * harmonic_sum(glottis.half_phase, 0.5 * f0_over_rate, 2);
         }
-        const double am =
-            s.am_hz > 0.0
-                ? 1.0 - s.am_depth.at(x) * (0.5 - 0.5 * detmath::cos(two_pi * s.am_hz * t_s))
-                : 1.0;
+        const double am = amplitude_ripple(s, t_s, x);
         voiced *= glottis.amplitude_factor * s.voicing.at(x) * am;
 
+        // Aspiration is strongest in the open phase of each cycle; rasp is steady.
         const double noise = random.gauss();
         const double gate = 0.5 + 0.5 * detmath::cos(glottis.phase);
-        double y = voiced + noise * (s.breath.at(x) * gate + s.rasp.at(x)) * am;
-        y = bank.tilt.process(y);
-        if (bank.nasal_used) {
-            y = bank.nasal_zero.process(bank.nasal_pole.process(y));
-        }
-        for (int i = 0; i < formant_count; ++i) {
-            if (bank.formant_used[i]) {
-                y = bank.formants[i].process(y);
-            }
-        }
-
-        const double hiss = s.hiss.at(x);
-        if (!bank.hiss_bands.empty()) {
-            const double turbulence = random.gauss();
-            double sum = 0.0;
-            for (std::size_t i = 0; i < bank.hiss_bands.size(); ++i) {
-                sum += bank.hiss_gains[i] * bank.hiss_bands[i].process(turbulence);
-            }
-            y += hiss * sum * am;
-        }
+        const double source = voiced + noise * (s.breath.at(x) * gate + s.rasp.at(x)) * am;
+        const double y = bank.filter_source(source) + s.hiss.at(x) * bank.turbulence(random) * am;
         out[first + n] += y * envelope(s, t_s, x);
     }
 }

@@ -54,14 +54,6 @@ void add_scaled(float* out, const float* v, float gain, std::int32_t len) {
     }
 }
 
-// The same for a length fixed at compile time.
-template <std::int32_t len>
-void add_scaled(float* out, const float* v, float gain) {
-    for (std::int32_t k = 0; k < len; ++k) {
-        out[k] += v[k] * gain;
-    }
-}
-
 } // namespace
 
 std::uint64_t SampleVoice::to_increment(float ratio) {
@@ -105,9 +97,10 @@ std::uint64_t SampleVoice::mix_chunk(std::uint64_t pos, float* left, float* righ
     // Samples are scaled by 2^−15 through the gains: exact, since the scale is a power of two.
     const float left_gain = _left_gain * sample_scale;
     const float right_gain = _right_gain * sample_scale;
+    // Full chunks, the common case, mix with a length known to the compiler.
     if (len == chunk_frames) {
-        add_scaled<chunk_frames>(left, v.data(), left_gain);
-        add_scaled<chunk_frames>(right, v.data(), right_gain);
+        add_scaled(left, v.data(), left_gain, chunk_frames);
+        add_scaled(right, v.data(), right_gain, chunk_frames);
     } else {
         add_scaled(left, v.data(), left_gain, len);
         add_scaled(right, v.data(), right_gain, len);

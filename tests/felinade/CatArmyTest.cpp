@@ -111,23 +111,29 @@ TEST(CatArmy, ClassDrawNeverPassesTheLastClass) {
     }
 }
 
-// Voices start only at the 10 ms ticks and at most one per tick.
+// Processes frames one at a time and checks that voices start only at the 10 ms ticks, counted
+// from the last reset, and at most one per tick. Answers the number of starts.
+int run_checking_starts(CatArmy& army, std::int32_t frames) {
+    int last_active = army.use_player().get_nbr_active_voices();
+    int starts = 0;
+    for (std::int32_t frame = 0; frame < frames; ++frame) {
+        army.process(1);
+        const int active = army.use_player().get_nbr_active_voices();
+        const int allowed = frame % tick_44k == 0 ? 1 : 0;
+        if (active > last_active + allowed) {
+            ADD_FAILURE() << "a cat started off the tick grid at frame " << frame;
+            return starts;
+        }
+        starts += active > last_active ? 1 : 0;
+        last_active = active;
+    }
+    return starts;
+}
+
 TEST(CatArmy, CatsStartOnlyAtTicks) {
     ArmyFixture f;
     f.army->set_density(1.0f);
-    int last_active = 0;
-    int starts = 0;
-    for (std::int32_t frame = 0; frame < 300 * tick_44k; ++frame) {
-        f.army->process(1);
-        const int active = f.army->use_player().get_nbr_active_voices();
-        if (frame % tick_44k != 0) {
-            ASSERT_LE(active, last_active) << "frame " << frame;
-        } else {
-            ASSERT_LE(active, last_active + 1) << "frame " << frame;
-            starts += active > last_active ? 1 : 0;
-        }
-        last_active = active;
-    }
+    const int starts = run_checking_starts(*f.army, 300 * tick_44k);
     EXPECT_GT(starts, 10) << "about one tick in ten starts a cat at density 1";
     EXPECT_LT(starts, 60);
 }
@@ -161,19 +167,10 @@ TEST(CatArmy, ResetSilencesAndRestartsTheTickGrid) {
     f.army->set_density(1.0f);
     f.run(44100, {512});
     ASSERT_GT(f.army->use_player().get_nbr_active_voices(), 0);
-    f.army->process(100);
+    f.army->process(100); // off the tick grid
     f.army->reset();
     EXPECT_EQ(f.army->use_player().get_nbr_active_voices(), 0);
-    // After the reset a tick comes at once, then every 441 frames: count frames with starts.
-    int last_active = 0;
-    for (std::int32_t frame = 0; frame < 200 * tick_44k; ++frame) {
-        f.army->process(1);
-        const int active = f.army->use_player().get_nbr_active_voices();
-        if (frame % tick_44k != 0) {
-            ASSERT_LE(active, last_active) << "frame " << frame;
-        }
-        last_active = active;
-    }
+    EXPECT_GT(run_checking_starts(*f.army, 200 * tick_44k), 0);
 }
 
 TEST(CatArmy, BadCallsAnswerWithoutTouchingMemory) {

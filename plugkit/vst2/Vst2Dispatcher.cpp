@@ -183,7 +183,7 @@ std::intptr_t Vst2Dispatcher::dispatch(std::int32_t opcode, std::int32_t index, 
         if (ptr == nullptr || value < 0) {
             return no_answer;
         }
-        return set_chunk(ptr, static_cast<std::int32_t>(value), index != 0);
+        return set_chunk(ptr, static_cast<std::size_t>(value), index != 0);
     case EffOp::process_events:
         return ptr != nullptr ? process_events(*static_cast<const Events*>(ptr)) : no_answer;
     case EffOp::can_be_automated:

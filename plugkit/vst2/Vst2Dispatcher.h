@@ -5,11 +5,11 @@
 #include "plugkit/vst2/Vst2HostCallback.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace plugkit::vst2 {
-
 
 // Owns the effect record that the host sees and decodes every request up to
 // effEndSetProgram into a virtual operation; requests above it answer 0. The defaults below
@@ -72,7 +72,8 @@ public:
     virtual void resume() {}
     // Answers the chunk's size and sets data to its address (owned by the plug-in).
     virtual std::int32_t get_chunk(void** /*data*/, bool /*preset*/) { return 0; }
-    virtual std::int32_t set_chunk(const void* /*data*/, std::int32_t /*size*/, bool /*preset*/) {
+    // size: the number of bytes at data.
+    virtual std::int32_t set_chunk(const void* /*data*/, std::size_t /*size*/, bool /*preset*/) {
         return 0;
     }
     virtual std::int32_t process_events(const Events& /*events*/) { return 0; }

@@ -203,15 +203,16 @@ bool Vst2Plugin::set_param(int index, float value, std::int32_t prio) {
 }
 
 void Vst2Plugin::mirror_into_current_program(int index, float value) {
-    // Never waits: see the class comment.
-    if (!_program_lock.try_lock()) {
+    // Never waits and never throws (audio thread): see the class comment.
+    const std::unique_lock<SpinLock> guard(_program_lock, std::try_to_lock);
+    const int current = get_current_program();
+    if (!guard.owns_lock() || current < 0 || current >= _bank.get_nbr_programs()) {
         return;
     }
-    auto& values = use_current_program().use_values();
+    auto& values = _bank.use_program(current).use_values();
     if (static_cast<std::size_t>(index) < values.size()) {
         values[static_cast<std::size_t>(index)] = value;
     }
-    _program_lock.unlock();
 }
 
 std::int32_t Vst2Plugin::notify_host(int index, float value) {
@@ -400,9 +401,8 @@ std::int32_t Vst2Plugin::get_chunk(void** data, bool preset) {
     return static_cast<std::int32_t>(size);
 }
 
-std::int32_t Vst2Plugin::set_chunk(const void* data, std::int32_t size, bool preset) {
+std::int32_t Vst2Plugin::set_chunk(const void* data, std::size_t nbr_bytes, bool preset) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const auto nbr_bytes = static_cast<std::size_t>(std::max(size, 0));
     basic::SerializableInterface* serializer = _dsp->use_chunk_serializer();
     if (preset) {
         std::lock_guard<SpinLock> guard(_program_lock);

@@ -101,7 +101,8 @@ public:
     int get_out_channel(int group, int pin) const;
     void set_registry_root(const std::string& root) { _registry_root = root; }
     const std::string& get_registry_root() const { return _registry_root; }
-    // A copy of program index of the bank, taken under the bank's lock.
+    // A copy of program index (0 .. program count - 1; throws std::out_of_range otherwise),
+    // taken under the bank's lock.
     ProgramSlot get_program_copy(int index);
     std::int32_t get_automation_level_limit() const { return _automation_level_limit; }
 
@@ -123,7 +124,7 @@ public:
     void suspend() override;
     void resume() override;
     std::int32_t get_chunk(void** data, bool preset) override;
-    std::int32_t set_chunk(const void* data, std::int32_t size, bool preset) override;
+    std::int32_t set_chunk(const void* data, std::size_t size, bool preset) override;
     std::int32_t process_events(const vst2::Events& events) override;
     bool can_be_automated(std::int32_t index) override;
     bool string_to_parameter(std::int32_t index, const char* text) override;

@@ -15,6 +15,11 @@ namespace widgetry {
 // paint event; timers run when tick() is called. It has no text editor and no menu (their
 // requests answer -1). Moving the pointer from the program (re-centring, putting it back)
 // changes its position without sending an event.
+//
+// Typical use: construct with the editor size, set_background_root and set_control_root,
+// open(nullptr) (shows the tree), paint_all(), then script the pointer (move_to, press,
+// move_by, release), advance the installed clock and call tick(), call paint() to repaint what
+// the controls invalidated, and read get_pixel or save_png.
 class HeadlessWindow : public WindowInterface {
 public:
     static constexpr std::int32_t tile_size = 128;

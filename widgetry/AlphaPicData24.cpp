@@ -22,36 +22,4 @@ int AlphaPicData24::draw(const Rect& view, RenderingBufferInterface& buffer,
     return 0;
 }
 
-int AlphaPicData24::draw_multiply(const Rect& view, RenderingBufferInterface& buffer,
-                                  const Rect& clip) const {
-    const auto& px = _px;
-    pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
-        return pic::alpha_apply(d, px.colour(i), px.alpha(i), pic::multiply_channel);
-    });
-    return 0;
-}
-
-int AlphaPicData24::draw_add(const Rect& view, RenderingBufferInterface& buffer,
-                             const Rect& clip) const {
-    const auto& px = _px;
-    pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
-        return pic::alpha_apply(d, px.colour(i), px.alpha(i), pic::add_channel);
-    });
-    return 0;
-}
-
-int AlphaPicData24::draw_rotated_opacity(float place_x, float place_y, Point size, float angle,
-                                         RenderingBufferInterface& buffer, const Rect& clip,
-                                         float opacity) const {
-    pic::blit_rotated(_width, _height, _px, place_x, place_y, size, angle, buffer, clip, opacity);
-    return 0;
-}
-
-int AlphaPicData24::draw_at_opacity(float place_x, float place_y, Point size,
-                                    RenderingBufferInterface& buffer, const Rect& clip,
-                                    float opacity) const {
-    pic::blit_bilinear(_width, _height, _px, place_x, place_y, size, buffer, clip, opacity);
-    return 0;
-}
-
 } // namespace widgetry

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "widgetry/AlphaPicBase.h"
+#include "widgetry/PicDataOps.h"
 #include "widgetry/PicPixelReaders.h"
-#include "widgetry/WholePictureOps.h"
 
 #include <cstdint>
 
@@ -11,25 +10,16 @@ namespace widgetry {
 // A palettised picture with alpha (kind 1, depth 8): palette index and alpha per pixel. Alpha
 // 255 replaces the whole buffer pixel with the palette entry; softer alphas blend as
 // d + (((s − d) × a) >> 8).
-class AlphaPicData8 final : public WholePictureOps<AlphaPicBase, AlphaPicData8, pic::Alpha8Pixels> {
+class AlphaPicData8 final : public AlphaPicOps<AlphaPicData8, pic::Alpha8Pixels> {
 public:
     // pixels: width × height byte pairs (palette index, alpha 0 transparent … 255 opaque); palette:
     // 4-byte entries (blue, green, red, unused) covering every index the pixels use. Both stay
     // owned by the caller and must outlive the picture.
     AlphaPicData8(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
                   const std::uint8_t* palette)
-        : WholePictureOps(width, height, {pixels, palette}) {}
+        : AlphaPicOps(width, height, {pixels, palette}) {}
 
     int draw(const Rect& view, RenderingBufferInterface& buffer, const Rect& clip) const override;
-    int draw_multiply(const Rect& view, RenderingBufferInterface& buffer,
-                      const Rect& clip) const override;
-    int draw_add(const Rect& view, RenderingBufferInterface& buffer,
-                 const Rect& clip) const override;
-    int draw_rotated_opacity(float place_x, float place_y, Point size, float angle,
-                             RenderingBufferInterface& buffer, const Rect& clip,
-                             float opacity) const override;
-    int draw_at_opacity(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
-                        const Rect& clip, float opacity) const override;
 };
 
 } // namespace widgetry

@@ -27,14 +27,6 @@ int OpaquePicBase::draw_rotated_opacity(float, float, Point, float, RenderingBuf
     return 0;
 }
 
-int OpaquePicBase::draw_at(float place_x, float place_y, Point size,
-                           RenderingBufferInterface& buffer, const Rect& clip) const {
-    if (pic::is_finite(place_x, place_y)) {
-        draw(pic::floored_view(place_x, place_y, size), buffer, clip);
-    }
-    return 0;
-}
-
 int OpaquePicBase::draw_at_opacity(float place_x, float place_y, Point size,
                                    RenderingBufferInterface& buffer, const Rect& clip,
                                    float) const {

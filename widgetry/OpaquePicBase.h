@@ -4,8 +4,8 @@
 
 namespace widgetry {
 
-// What the two opaque picture classes share: fractional places fall back to integer drawing
-// at the floored place (draw_at), and opaque pictures do not rotate.
+// What the two opaque picture classes share: opaque pictures do not rotate, and
+// draw_at_opacity ignores the opacity.
 class OpaquePicBase : public PicDataInterface {
 public:
     int draw_rotated(float place_x, float place_y, Point size, float angle,
@@ -13,8 +13,6 @@ public:
     int draw_rotated_opacity(float place_x, float place_y, Point size, float angle,
                              RenderingBufferInterface& buffer, const Rect& clip,
                              float opacity) const override;
-    int draw_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
-                const Rect& clip) const override;
     // Draws at the rounded place when it is integral (relative 1e-9), else as draw_at.
     int draw_at_opacity(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
                         const Rect& clip, float opacity) const override;

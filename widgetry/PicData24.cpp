@@ -11,22 +11,4 @@ int PicData24::draw(const Rect& view, RenderingBufferInterface& buffer, const Re
     return 0;
 }
 
-int PicData24::draw_multiply(const Rect& view, RenderingBufferInterface& buffer,
-                             const Rect& clip) const {
-    const auto& px = _px;
-    pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
-        return pic::per_channel(d, px.colour(i), pic::multiply_channel);
-    });
-    return 0;
-}
-
-int PicData24::draw_add(const Rect& view, RenderingBufferInterface& buffer,
-                        const Rect& clip) const {
-    const auto& px = _px;
-    pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
-        return pic::per_channel(d, px.colour(i), pic::add_channel);
-    });
-    return 0;
-}
-
 } // namespace widgetry

@@ -12,21 +12,4 @@ int PicData8::draw(const Rect& view, RenderingBufferInterface& buffer, const Rec
     return 0;
 }
 
-int PicData8::draw_multiply(const Rect& view, RenderingBufferInterface& buffer,
-                            const Rect& clip) const {
-    const auto& px = _px;
-    pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
-        return pic::per_channel(d, px.colour(i), pic::multiply_channel);
-    });
-    return 0;
-}
-
-int PicData8::draw_add(const Rect& view, RenderingBufferInterface& buffer, const Rect& clip) const {
-    const auto& px = _px;
-    pic::blit(_width, _height, view, buffer, clip, [px](std::uint32_t d, std::size_t i) {
-        return pic::per_channel(d, px.colour(i), pic::add_channel);
-    });
-    return 0;
-}
-
 } // namespace widgetry

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "widgetry/OpaquePicBase.h"
+#include "widgetry/PicDataOps.h"
 #include "widgetry/PicPixelReaders.h"
-#include "widgetry/WholePictureOps.h"
 
 #include <cstdint>
 
@@ -10,20 +10,16 @@ namespace widgetry {
 
 // An opaque palettised picture (kind 0, depth 8): one palette index per pixel. draw copies the
 // palette colour; multiply and add blend per channel.
-class PicData8 final : public WholePictureOps<OpaquePicBase, PicData8, pic::Palette8Pixels> {
+class PicData8 final : public PicDataOps<OpaquePicBase, PicData8, pic::Palette8Pixels> {
 public:
     // pixels: width × height bytes of palette indices; palette: 4-byte entries (blue, green, red,
     // unused) covering every index the pixels use. Both stay owned by the caller and must outlive
     // the picture.
     PicData8(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
              const std::uint8_t* palette)
-        : WholePictureOps(width, height, {pixels, palette}) {}
+        : PicDataOps(width, height, {pixels, palette}) {}
 
     int draw(const Rect& view, RenderingBufferInterface& buffer, const Rect& clip) const override;
-    int draw_multiply(const Rect& view, RenderingBufferInterface& buffer,
-                      const Rect& clip) const override;
-    int draw_add(const Rect& view, RenderingBufferInterface& buffer,
-                 const Rect& clip) const override;
 };
 
 } // namespace widgetry

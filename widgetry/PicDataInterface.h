@@ -65,9 +65,10 @@ public:
     virtual int copy_to(std::uint32_t* dest) const = 0;
 
     // Fractional placement: buffer pixel (bx, by) shows the picture at
-    // (bx + place_x, by + place_y).
+    // (bx + place_x, by + place_y). By default draw at the floored place; alpha pictures blend
+    // the four neighbours instead.
     virtual int draw_at(float place_x, float place_y, Point size, RenderingBufferInterface& buffer,
-                        const Rect& clip) const = 0;
+                        const Rect& clip) const;
     // Multiply and add at a fractional place: draw_multiply and draw_add at the floored place.
     virtual int draw_multiply_at(float place_x, float place_y, Point size,
                                  RenderingBufferInterface& buffer, const Rect& clip) const;

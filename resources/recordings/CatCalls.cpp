@@ -314,10 +314,10 @@ Segment hiss(Random& r, double start_s, double duration_s) {
     Segment s = timed(start_s, duration_s);
     s.voicing = Track{0.0};
     const double k = r.range(0.9, 1.1);
-    s.hiss_bands = {{1100.0 * k, 900.0, 0.5},
-                    {2600.0 * k, 1400.0, 0.75},
-                    {4600.0 * k, 2200.0, 1.0},
-                    {8000.0 * k, 3000.0, r.range(0.35, 0.6)}};
+    s.hiss_bands = {{1100.0 * k, 900.0, 1.0},
+                    {2600.0 * k, 1400.0, 0.9},
+                    {4600.0 * k, 2200.0, 0.7},
+                    {8000.0 * k, 3000.0, r.range(0.2, 0.3)}};
     s.hiss = Track{1.0};
     const double peak = r.range(0.05, 0.12);
     s.level = {{0.0, 0.4}, {peak, 1.0}, {0.3, r.range(0.6, 0.8)}, {1.0, r.range(0.1, 0.2)}};

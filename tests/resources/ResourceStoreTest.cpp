@@ -58,9 +58,12 @@ TEST(ResourceStore, CarriesExactlyTheRecordingsAsWaveResources) {
     for (const sys::EmbeddedResourceTable* table : sys::get_embedded_resource_tables()) {
         for (std::size_t i = 0; i < table->count; ++i) {
             const sys::EmbeddedResource& r = table->entries[i];
+            const std::string name(r.name);
+            EXPECT_EQ(name.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
+                << name << ": resources carry upper-case names";
             if (std::string(r.type) == "WAVE") {
                 ++wave_count;
-                wave_names.insert(r.name);
+                wave_names.insert(name);
             }
         }
     }

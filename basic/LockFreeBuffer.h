@@ -13,6 +13,11 @@ namespace basic {
 // b = a and the taken flag (mark_taken) before it reads slot b, so that the writer's next
 // write moves to the other slot.
 //
+// The protocol cannot exclude a write that begins after a reader's test and before its
+// mark: that write still targets the slot the reader is about to read. A reader must either
+// know that no write runs while it takes a slot, or tolerate that case. No reader in this
+// plug-in takes banks (the effect ignores the hand-over); the writer side is complete.
+//
 // Ordering: every store of the writer's protocol is sequentially consistent, and busy is
 // cleared with release order after the slot's copy, so a reader that sees busy clear with an
 // acquire load also sees the slot's complete contents. The writer copies (and may allocate):

@@ -2,6 +2,7 @@
 
 #include "dsp/FastPow2.h"
 #include "dsp/HalfbandDesign.h"
+#include "dsp/Vec4.h"
 
 #include <algorithm>
 #include <vector>
@@ -113,8 +114,11 @@ void Beret::process(int offset, int n) {
     const float* source = _input + offset;
     if (!_gate_open) {
         float* work = _work + offset;
+        // Clipped without branches: driven noise crosses the limits at random.
+        const dsp::Vec4 lo = dsp::splat(drive_min);
+        const dsp::Vec4 hi = dsp::splat(drive_max);
         for (int i = 0; i < n; ++i) {
-            work[i] = std::clamp(source[i] * _drive, drive_min, drive_max);
+            work[i] = dsp::min4(dsp::max4(dsp::splat(source[i] * _drive), lo), hi)[0];
         }
         source = work;
     }

@@ -15,9 +15,11 @@ namespace felinade {
 // feedback, and the input enters only through the drive, limited to [−1.25, 1].
 //
 // Threads: everything runs on the audio thread, settings between calls to process.
-// Preconditions: positive finite sample rate; input samples finite (the caller adds its
-// anti-denormal offsets). The constructor and set_sample_freq allocate (the ring, about 2 MB at
-// 44.1 or 48 kHz); nothing else allocates.
+// Preconditions (the effect guards them): positive finite sample rate, in practice 8 kHz and up
+// (below a few hundred hertz the DC remover and the limiter have no valid design); resonance
+// and crush in [0, 1]; input samples finite: a NaN or infinity would stay in the ring. The caller
+// adds its anti-denormal offsets to the input. The constructor and set_sample_freq allocate (the
+// ring, about 2 MB at 44.1 or 48 kHz); nothing else allocates.
 class Beret {
 public:
     Beret();

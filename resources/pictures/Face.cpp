@@ -143,7 +143,7 @@ void draw_labels(Canvas& c) {
 
 // A little Eiffel tower on the skyline, top right.
 void draw_tower(Canvas& c) {
-    const double cx = 458.0, top = 52.0, base = 140.0;
+    const double cx = 458.0, top = 62.0, base = 140.0;
     const auto left = [&](double t) {
         return Vec{cx - 3.0 - 24.0 * t * t, top + 12.0 + (base - top - 12.0) * t};
     };
@@ -218,6 +218,13 @@ void draw_cat(Canvas& c) {
     c.stroke_ellipse(body, body_rx, body_ry, 0.0, line, black);
     // Tail curling round the front.
     c.curve({{484.0, 335.0}, {500.0, 300.0}, {494.0, 262.0}, {480.0, 250.0}}, 5.0, black);
+    // Front legs over the shirt: white with an outline.
+    for (const std::vector<Vec>& leg :
+         {std::vector<Vec>{{418.0, 262.0}, {416.0, 300.0}, {426.0, 348.0}},
+          std::vector<Vec>{{472.0, 262.0}, {474.0, 300.0}, {462.0, 348.0}}}) {
+        c.curve(leg, 15.0, black);
+        c.curve(leg, 10.0, white);
+    }
     // Front paws.
     c.fill_ellipse({428.0, 356.0}, 11.0, 6.0, 0.0, white);
     c.stroke_ellipse({428.0, 356.0}, 11.0, 6.0, 0.0, line, black);

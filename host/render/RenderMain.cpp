@@ -1,0 +1,368 @@
+// felinade-render: a command-line VST 2 host that renders audio files through a module.
+#include "host/render/AudioIo.h"
+#include "host/render/ProgressBar.h"
+#include "host/render/RenderFailure.h"
+#include "host/render/RenderOptions.h"
+#include "host/render/Terminal.h"
+#include "host/vst2host/HostedEffect.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+using plugkit::vst2::EffOp;
+using render::ExitCode;
+using render::RenderFailure;
+using render::RenderOptions;
+using vst2host::HostedEffect;
+
+constexpr int default_rate = 44100;
+constexpr int silence_start_hour = 12; // the effect is silent every day 12:00 to 14:00
+constexpr int silence_end_hour = 14;
+
+void note(const RenderOptions& options, const std::string& text) {
+    if (!options.quiet) {
+        std::fprintf(stderr, "felinade-render: %s\n", text.c_str());
+    }
+}
+
+struct LoadedModule {
+    std::unique_ptr<vst2host::ModuleLibrary> library;
+    std::unique_ptr<HostedEffect> effect;
+};
+
+LoadedModule load_module(const RenderOptions& options, int sample_rate) {
+    LoadedModule loaded;
+    loaded.library = std::make_unique<vst2host::ModuleLibrary>(options.module_path);
+    if (!loaded.library->is_open()) {
+        throw RenderFailure(ExitCode::module_unloadable, "cannot load the module \"" +
+                                                             options.module_path +
+                                                             "\": " + loaded.library->get_error());
+    }
+    vst2host::HostConfig config;
+    config.gives_time = !options.no_time;
+    config.tempo = options.tempo;
+    config.record_calls = false;
+    auto created = HostedEffect::create(*loaded.library, config);
+    if (!created.effect) {
+        throw RenderFailure(ExitCode::not_vst2,
+                            "\"" + options.module_path +
+                                "\" is not a VST 2 module: " + vst2host::describe(created.error));
+    }
+    loaded.effect = std::move(created.effect);
+    HostedEffect& effect = *loaded.effect;
+    effect.open();
+    effect.set_sample_rate(sample_rate);
+    effect.set_block_size(options.block_size);
+    return loaded;
+}
+
+// ---------------------------------------------------------------- --info
+
+std::string four_chars(std::int32_t id) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((id >> shift) & 0xFF);
+        text += (c >= ' ' && c <= '~') ? c : '?';
+    }
+    return text;
+}
+
+const char* category_name(std::intptr_t category) {
+    static const char* const names[] = {
+        "unknown",     "effect",          "synth",       "analysis", "mastering", "spatializer",
+        "room effect", "surround effect", "restoration", "offline",  "shell",     "generator"};
+    const auto count = static_cast<std::intptr_t>(std::size(names));
+    return category >= 0 && category < count ? names[category] : "unknown";
+}
+
+void print_pins(HostedEffect& effect, bool output, std::int32_t count) {
+    std::printf("%s: %d\n", output ? "Outputs" : "Inputs", count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (const auto pin = effect.get_pin(output, i)) {
+            std::printf("  %d  %-20s%s\n", i, pin->label,
+                        (pin->flags & plugkit::vst2::pin_flag::is_stereo) != 0 ? "  stereo" : "");
+        }
+    }
+}
+
+void print_info(HostedEffect& effect, const std::string& path) {
+    const auto& record = effect.use_record();
+    const std::int32_t version = effect.get_vendor_version();
+    std::printf("Module:     %s\n", path.c_str());
+    std::printf("Name:       %s\n", effect.get_effect_name().c_str());
+    std::printf("Vendor:     %s\n", effect.get_vendor().c_str());
+    std::printf("Product:    %s\n", effect.get_product().c_str());
+    std::printf("Version:    %d (0x%X), record version %d, VST %ld\n", version, version,
+                record.version, static_cast<long>(effect.dispatch(EffOp::get_vst_version)));
+    std::printf("Unique id:  '%s' (0x%08X)\n", four_chars(record.unique_id).c_str(),
+                static_cast<unsigned>(record.unique_id));
+    std::printf("Category:   %s\n", category_name(effect.dispatch(EffOp::get_plug_category)));
+    std::printf("Programs:   %d, current \"%s\"\n", record.num_programs,
+                effect.get_program_name().c_str());
+    std::printf("Latency:    %d frames\n", record.initial_delay);
+    namespace flag = plugkit::vst2::effect_flag;
+    std::printf("Flags:     %s%s%s%s%s\n",
+                (record.flags & flag::can_replacing) != 0 ? " replacing" : "",
+                (record.flags & flag::program_chunks) != 0 ? " chunks" : "",
+                (record.flags & flag::has_editor) != 0 ? " editor" : "",
+                (record.flags & flag::can_mono) != 0 ? " mono" : "",
+                (record.flags & flag::is_synth) != 0 ? " synth" : "");
+    print_pins(effect, false, record.num_inputs);
+    print_pins(effect, true, record.num_outputs);
+    std::printf("Parameters: %d\n", record.num_params);
+    for (std::int32_t i = 0; i < record.num_params; ++i) {
+        const auto props = effect.get_param_properties(i);
+        const bool is_switch = props && (props->flags & plugkit::vst2::param_flag::is_switch) != 0;
+        std::printf("  %d  %-16s %10s %-5s normalized %.4f%s%s\n", i,
+                    effect.get_param_name(i).c_str(), effect.get_param_display(i).c_str(),
+                    effect.get_param_label(i).c_str(), static_cast<double>(effect.get_parameter(i)),
+                    is_switch ? ", switch" : "",
+                    effect.dispatch(EffOp::can_be_automated, i) != 0 ? ", automatable" : "");
+    }
+    std::printf("Can do:    ");
+    for (const char* ability :
+         {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+          "receiveVstTimeInfo", "offline", "midiProgramNames", "bypass"}) {
+        const std::intptr_t answer = effect.can_do(ability);
+        std::printf(" %s=%s", ability, answer > 0 ? "yes" : answer < 0 ? "no" : "?");
+    }
+    std::printf("\n");
+}
+
+// ---------------------------------------------------------------- state
+
+void apply_settings(HostedEffect& effect, const RenderOptions& options) {
+    if (!options.load_bank.empty() &&
+        !effect.set_chunk(render::read_whole_file(options.load_bank), false)) {
+        throw RenderFailure(ExitCode::unreadable,
+                            "the module refused the bank in \"" + options.load_bank + "\"");
+    }
+    if (!options.load_preset.empty() &&
+        !effect.set_chunk(render::read_whole_file(options.load_preset), true)) {
+        throw RenderFailure(ExitCode::unreadable,
+                            "the module refused the preset in \"" + options.load_preset + "\"");
+    }
+    for (const auto& setting : options.settings) {
+        const std::int32_t index = effect.find_param(setting.name);
+        if (index < 0) {
+            std::string names;
+            for (std::int32_t i = 0; i < effect.get_nbr_params(); ++i) {
+                names += (i > 0 ? ", \"" : "\"") + effect.get_param_name(i) + "\"";
+            }
+            throw RenderFailure(ExitCode::unknown_param, "no parameter is named \"" + setting.name +
+                                                             "\"; there are " + names);
+        }
+        if (setting.normalized) {
+            effect.set_parameter(index, static_cast<float>(render::parse_number(setting.text, "")));
+        } else if (!effect.string_to_parameter(index, setting.text)) {
+            throw RenderFailure(ExitCode::bad_value,
+                                setting.name + " does not accept \"" + setting.text + "\"");
+        }
+        note(options, setting.name + " = " + effect.get_param_display(index) + " " +
+                          effect.get_param_label(index));
+    }
+}
+
+void save_state(HostedEffect& effect, const RenderOptions& options) {
+    if (!options.save_preset.empty()) {
+        render::write_file_atomically(options.save_preset, effect.get_chunk(true));
+    }
+    if (!options.save_bank.empty()) {
+        render::write_file_atomically(options.save_bank, effect.get_chunk(false));
+    }
+}
+
+// ---------------------------------------------------------------- rendering
+
+struct TimedEvent {
+    std::int64_t frame;
+    const render::TimedMidi* midi;
+};
+
+std::vector<TimedEvent> schedule_midi(const RenderOptions& options, int sample_rate) {
+    std::vector<TimedEvent> events;
+    for (const auto& midi : options.midi) {
+        const std::int64_t frame =
+            midi.frame ? *midi.frame : std::llround(midi.seconds * sample_rate);
+        events.push_back({frame, &midi});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    return events;
+}
+
+void add_event(vst2host::MidiEventList& list, std::int32_t delta, const render::TimedMidi& m) {
+    using Kind = render::TimedMidi::Kind;
+    switch (m.kind) {
+    case Kind::bytes:
+        list.add_bytes(delta, m.bytes);
+        break;
+    case Kind::cc:
+        list.add_cc(delta, m.channel, m.number, m.value);
+        break;
+    case Kind::rpn:
+        list.add_rpn(delta, m.channel, m.number, m.value);
+        break;
+    case Kind::nrpn:
+        list.add_nrpn(delta, m.channel, m.number, m.value);
+        break;
+    }
+}
+
+struct RenderStats {
+    std::int64_t frames = 0;
+    double cpu_seconds = 0.0;
+    double wall_seconds = 0.0;
+    float peak = 0.0f;
+    std::size_t late_events = 0;
+};
+
+RenderStats render_audio(HostedEffect& effect, render::AudioSource& source, render::AudioSink* sink,
+                         const RenderOptions& options) {
+    const int block = options.block_size;
+    render::StereoBlock in(block), out(block);
+    float* inputs[] = {in.left.data(), in.right.data()};
+    float* outputs[] = {out.left.data(), out.right.data()};
+    const std::vector<TimedEvent> events =
+        schedule_midi(options, static_cast<int>(effect.get_sample_rate()));
+    std::size_t next_event = 0;
+    vst2host::MidiEventList list;
+    render::ProgressBar progress(render::is_stderr_terminal() && !options.quiet,
+                                 source.get_total_frames(), effect.get_sample_rate());
+    RenderStats stats;
+    effect.resume();
+    for (;;) {
+        const std::int64_t start = source.get_position();
+        const int n = source.read(in, block);
+        if (n == 0) {
+            break;
+        }
+        list.clear();
+        for (; next_event < events.size() && events[next_event].frame < start + n; ++next_event) {
+            add_event(list, static_cast<std::int32_t>(events[next_event].frame - start),
+                      *events[next_event].midi);
+        }
+        const std::clock_t cpu_before = std::clock();
+        const auto wall_before = std::chrono::steady_clock::now();
+        if (!list.empty()) {
+            effect.send_midi(list);
+        }
+        effect.process(inputs, outputs, n);
+        stats.cpu_seconds += static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+        stats.wall_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+        for (int i = 0; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            stats.peak = std::max({stats.peak, std::fabs(out.left[k]), std::fabs(out.right[k])});
+        }
+        if (sink != nullptr) {
+            sink->write(out, n);
+        }
+        stats.frames += n;
+        progress.update(stats.frames);
+    }
+    progress.finish();
+    effect.suspend();
+    stats.late_events = events.size() - next_event;
+    return stats;
+}
+
+bool local_hour_in_silence_window() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    return local != nullptr && local->tm_hour >= silence_start_hour &&
+           local->tm_hour < silence_end_hour;
+}
+
+void report(const RenderStats& stats, const RenderOptions& options, double sample_rate,
+            bool window_at_start) {
+    if (stats.late_events > 0) {
+        note(options, std::to_string(stats.late_events) +
+                          " MIDI event(s) lie after the end of the render and were not sent");
+    }
+    if (options.bench) {
+        const double audio = static_cast<double>(stats.frames) / sample_rate;
+        std::printf("rendered %.2f s of audio in blocks of %d at %.0f Hz\n", audio,
+                    options.block_size, sample_rate);
+        std::printf("realtime factor: %.1fx (CPU time %.3f s), %.1fx (wall time %.3f s)\n",
+                    stats.cpu_seconds > 0.0 ? audio / stats.cpu_seconds : 0.0, stats.cpu_seconds,
+                    stats.wall_seconds > 0.0 ? audio / stats.wall_seconds : 0.0,
+                    stats.wall_seconds);
+    }
+    if (stats.frames > 0 && stats.peak == 0.0f) {
+        if (window_at_start || local_hour_in_silence_window()) {
+            // Always said, even with --quiet: a silent file is otherwise a puzzle.
+            std::fprintf(stderr,
+                         "felinade-render: the output is silent: the effect is silent every "
+                         "day from 12:00 to 14:00 local time. Render outside those hours, or "
+                         "set TZ to another zone for this command.\n");
+        } else {
+            note(options, "the output is silent");
+        }
+    }
+}
+
+int run(const std::vector<std::string>& args) {
+    const RenderOptions options = render::parse_options(args, FELINADE_RENDER_DEFAULT_MODULE);
+    if (options.help) {
+        std::fputs(render::usage_text(FELINADE_RENDER_DEFAULT_MODULE).c_str(), stdout);
+        return 0;
+    }
+    std::unique_ptr<render::AudioSource> source;
+    if (!options.info) {
+        source = std::make_unique<render::AudioSource>(options,
+                                                       options.sample_rate.value_or(default_rate));
+    }
+    const int file_rate = source ? source->get_file_rate() : 0;
+    const int rate = options.sample_rate.value_or(file_rate > 0 ? file_rate : default_rate);
+    if (file_rate > 0 && file_rate != rate) {
+        note(options, "the input is at " + std::to_string(file_rate) + " Hz and is rendered at " +
+                          std::to_string(rate) + " Hz without resampling");
+    }
+    LoadedModule loaded = load_module(options, rate);
+    HostedEffect& effect = *loaded.effect;
+    if (options.info) {
+        print_info(effect, options.module_path);
+        return 0;
+    }
+    apply_settings(effect, options);
+    source->set_tail_frames(std::llround(options.tail_seconds * rate));
+    const bool renders = !options.output_path.empty() || options.bench;
+    std::unique_ptr<render::AudioSink> sink;
+    if (!options.output_path.empty()) {
+        sink = std::make_unique<render::AudioSink>(options.output_path, rate, options.format);
+    }
+    const bool window_at_start = local_hour_in_silence_window();
+    if (renders) {
+        const RenderStats stats = render_audio(effect, *source, sink.get(), options);
+        report(stats, options, rate, window_at_start);
+    }
+    save_state(effect, options);
+    if (sink) {
+        sink->commit();
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const RenderFailure& failure) {
+        std::fprintf(stderr, "felinade-render: %s\n", failure.what());
+        if (failure.get_code() == ExitCode::usage) {
+            std::fprintf(stderr, "Try felinade-render --help.\n");
+        }
+        return static_cast<int>(failure.get_code());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "felinade-render: %s\n", error.what());
+        return static_cast<int>(ExitCode::failure);
+    }
+}

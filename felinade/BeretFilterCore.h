@@ -42,6 +42,7 @@ public:
         _prev_in = prev_in;
     }
 
+    float get_cutoff() const { return _cutoff; }
     // Step of the crushed feedback and the mix towards it.
     float get_crush_step() const { return _q; }
     float get_crush_mix() const { return _crush_mix; }

@@ -1,3 +1,4 @@
+#include "dsp/FastPow2.h"
 #include "felinade/BeretCtrl.h"
 #include "felinade/BeretLoop.h"
 #include "felinade/Pattern.h"
@@ -377,6 +378,32 @@ TEST(BeretCtrl, StepsFallOnTheirSamplesAndEachPatternPlaysTwice) {
         EXPECT_EQ(walk.engine.get_current_step(), 0);
         EXPECT_FALSE(same_pattern(first, walk.engine.use_pattern())) << "pattern " << n;
     }
+}
+
+// The cutoff is set at the start of each piece from the glide, and pieces end at block ends and
+// step boundaries.
+TEST(BeretCtrl, CutoffFollowsTheGlideOncePerPiece) {
+    EngineRig rig;
+    const auto beret_cutoff = [&rig] {
+        return rig.engine.use_loop().use_beret().use_core().get_cutoff();
+    };
+    rig.engine.process(1);
+    const PatternStep& first = rig.engine.use_pattern().use_step(0);
+    EXPECT_EQ(beret_cutoff(), dsp::fast_exp2(first.cutoff_start));
+    for (int b = 0; b < 10; ++b) {
+        const auto glide = static_cast<float>(rig.engine.get_cutoff_log2());
+        rig.engine.process(block); // all inside step 0
+        EXPECT_EQ(beret_cutoff(), dsp::fast_exp2(glide)) << b;
+    }
+    EXPECT_EQ(rig.engine.get_current_step(), 0);
+    // A block across the boundary: its second piece starts step 1 and sets that step's cutoff.
+    rig.render(5512 - 10 - rig.engine.get_pattern_pos());
+    rig.engine.process(20);
+    EXPECT_EQ(rig.engine.get_current_step(), 1);
+    EXPECT_EQ(rig.engine.get_pattern_pos(), 5522);
+    const PatternStep& second = rig.engine.use_pattern().use_step(1);
+    ASSERT_TRUE(second.active); // so for this generator's first pattern
+    EXPECT_EQ(beret_cutoff(), dsp::fast_exp2(second.cutoff_start));
 }
 
 TEST(BeretCtrl, TempoChangeKeepsTheBeatAndTheStep) {

@@ -34,10 +34,7 @@ public:
     const std::uint8_t* use_samples() const { return _samples; }
     // Sample i of the recording, i in [0, get_frame_count() − 1].
     std::int16_t read_sample(std::int32_t i) const {
-        return decode_sample(_samples + 2 * static_cast<std::ptrdiff_t>(i));
-    }
-    // The signed 16-bit little-endian sample stored at p.
-    static std::int16_t decode_sample(const std::uint8_t* p) {
+        const std::uint8_t* p = _samples + 2 * static_cast<std::ptrdiff_t>(i);
         return static_cast<std::int16_t>(p[0] | (p[1] << 8));
     }
 

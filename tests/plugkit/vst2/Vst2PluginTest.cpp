@@ -385,6 +385,39 @@ TEST(Vst2Programs, CopyProgramKeepsTheDestinationsTagAndFollowsLiveValues) {
     EXPECT_EQ(rig.get_parameter(4), 0.625f);
 }
 
+TEST(Vst2Chunk, TheDspObjectsSerializerOwnsTheBankChunk) {
+    // Writes three bytes; reads by setting the Bof parameter to its first byte / 255.
+    struct Serializer : basic::SerializableInterface {
+        std::int32_t read(const std::uint8_t* data) override {
+            if (data[0] == 0xFF) {
+                return -1;
+            }
+            dsp->params[1]->norm = static_cast<float>(data[0]) / 255.0f;
+            return 0;
+        }
+        std::int32_t write(std::uint8_t* data) const override {
+            data[0] = 1;
+            data[1] = 2;
+            data[2] = 3;
+            return 0;
+        }
+        std::size_t get_size() const override { return 3; }
+        StandInDsp* dsp = nullptr;
+    };
+    Serializer serializer;
+    Rig rig;
+    serializer.dsp = rig.dsp;
+    rig.dsp->serializer = &serializer;
+    EXPECT_EQ(rig.get_chunk(false), (Bytes{1, 2, 3}));
+    EXPECT_EQ(rig.get_chunk(true).size(), 100u); // a preset stays a program record
+
+    EXPECT_EQ(rig.set_chunk({0xFF}, false), 0);
+    ASSERT_EQ(rig.set_chunk({51}, false), 1);
+    // The current program was refreshed from the DSP object, then loaded.
+    EXPECT_FLOAT_EQ(rig.plugin->get_program_copy(0).use_values()[1], 0.2f);
+    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.2f);
+}
+
 TEST(Vst2Chunk, SuspendReleasesTheChunkMemory) {
     Rig rig;
     void* data = nullptr;

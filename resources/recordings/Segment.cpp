@@ -23,8 +23,10 @@ constexpr int max_harmonics = 600;
 constexpr double control_rate_hz = 2000.0;
 // The first harmonic is raised a little, like the larger open quotient of a soft voice.
 constexpr double first_harmonic_gain = 1.4;
-// Klatt's flutter: three slow sines whose sum moves F0 by (flutter / 50) * (F0 / 100) Hz.
+// Klatt's flutter: three slow sines whose sum moves F0 by (FL / 50) * (F0 / 100) Hz, FL the
+// flutter in percent (100 times the segment's fraction).
 constexpr double flutter_hz[3] = {12.7, 7.1, 4.7};
+constexpr double flutter_percent_per_fraction = 100.0;
 
 double raised_cosine(double x) {
     if (x >= 1.0) {
@@ -207,7 +209,7 @@ public:
             flutter_sum += detmath::sin(_flutter_phase[i]);
         }
         return base_hz * detmath::semitones(st) +
-               (s.flutter / 50.0) * (base_hz / 100.0) * flutter_sum;
+               (s.flutter * flutter_percent_per_fraction / 50.0) * (base_hz / 100.0) * flutter_sum;
     }
 
 private:

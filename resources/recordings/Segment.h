@@ -49,7 +49,7 @@ struct Segment {
 
     double jitter = 0.008; // relative deviation of each glottal period
     double shimmer = 0.04; // relative deviation of each cycle's amplitude
-    double flutter = 0.25; // slow quasi-periodic F0 drift (0.25 is about +-1 % at 220 Hz)
+    double flutter = 0.25; // slow quasi-periodic F0 drift (0.25 moves 220 Hz by up to +-3 Hz)
     double vibrato_hz = 0.0;
     double vibrato_st = 0.0;
     double rough_st = 0.0; // random F0 steps held for rough_hold_s (harsh calls)

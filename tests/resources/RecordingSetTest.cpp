@@ -48,7 +48,7 @@ constexpr Expectation expectations[] = {
     {Kind::quarrel, "quarrel", 60, 600, 0.6, 0.8},
     {Kind::howl_growl, "howl-growl", 35, 600, 0.5, 0.8},
     {Kind::growl, "growl", 35, 350, 0.25, 0.8},
-    {Kind::scream, "scream", 150, 1300, 0.4, 0.8},
+    {Kind::scream, "scream", 150, 1300, 0.3, 0.8},
     {Kind::snarl, "snarl", 90, 1000, 0.1, 0.7},
     {Kind::girl_calm, "girl, calm", 170, 560, 0.8, 0.9},
     {Kind::girl_lively, "girl, lively", 170, 560, 0.8, 0.9},

@@ -137,6 +137,10 @@ TEST(MidiMgr, ControlMapFromText) {
          "id_+4x = \"cc_ 8z\"",
          {{8 << 16, 4}},
          {make(k_nrpn, 4)}},
+        {"largest numbers",
+         "id_2147483647 = rpn_16383 id_7 = cc_127",
+         {{make(k_rpn, 16383), 2147483647}, {127 << 16, 7}},
+         {make(k_nrpn, 7)}},
         {"malformed entries are skipped one by one",
          "id_x = cc_7 id_3 = cc_ id_3 = ccc_7 id_3 = cc_128 id_3 = rpn_16384 id_-1 = cc_7 "
          "id_99999999999 = cc_7 name_3 = cc_7 id_3 = { cc_7 } inner = { id_3 = cc_7 } "

@@ -44,7 +44,7 @@ double tube_formant(int n, double tract_cm) {
     return (2 * n - 1) * speed_of_sound_cm_s / (4.0 * tract_cm);
 }
 
-// The cat's mouth: F1 opens and closes with the jaw, F2 moves a little, F3 and F4 stay.
+// The cat's mouth: F1 opens and closes with the jaw, F2 moves a little, the higher ones stay.
 void set_cat_formants(Segment& s, double tract_cm, const Track& mouth) {
     const double f1 = tube_formant(1, tract_cm);
     const double f2 = tube_formant(2, tract_cm);

@@ -15,8 +15,8 @@ void draw_all(const widgetry::PicDataInterface& pic, widgetry::RenderingBufferMe
     const widgetry::Point size{buffer_size, buffer_size};
     // The picture's own clip, and a careless one far larger than any picture.
     for (const widgetry::Rect clip : {pic.get_bounds(), widgetry::Rect{-50, -50, 5000, 5000}}) {
-        for (const widgetry::Rect view : {widgetry::Rect{0, 0, buffer_size, buffer_size},
-                                          widgetry::Rect{-7, -3, 17, 21}}) {
+        for (const widgetry::Rect view :
+             {widgetry::Rect{0, 0, buffer_size, buffer_size}, widgetry::Rect{-7, -3, 17, 21}}) {
             pic.draw(view, buffer, clip);
             pic.draw_multiply(view, buffer, clip);
             pic.draw_add(view, buffer, clip);

@@ -193,4 +193,19 @@ TEST(WavFile, FailedLoadKeepsThePreviousRecording) {
     EXPECT_EQ(wav.get_sample_rate(), 11025.0f);
 }
 
+TEST(WavFile, FindsTheModulesRecordingsByNameWithoutRegardToCase) {
+    WavFile lower;
+    WavFile table;
+    WavFile upper;
+    ASSERT_EQ(lower.load("siamese"), 0);
+    ASSERT_EQ(table.load("Siamese"), 0);
+    ASSERT_EQ(upper.load("SIAMESE"), 0);
+    EXPECT_EQ(lower.use_samples(), table.use_samples());
+    EXPECT_EQ(upper.use_samples(), table.use_samples());
+    EXPECT_GT(table.get_frame_count(), 0);
+    WavFile missing;
+    EXPECT_EQ(missing.load("no_such_cat"), -1);
+    EXPECT_FALSE(missing.is_loaded());
+}
+
 } // namespace

@@ -39,13 +39,24 @@ inline Vec4 max4(Vec4 a, Vec4 b) {
 
 inline Vec4 abs4(Vec4 v) {
     constexpr std::int32_t magnitude_bits = 0x7FFFFFFF;
+#if defined(__SSE2__)
+    // A float-domain AND: integer logic on float data costs a bypass delay on some cores.
+    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(magnitude_bits)));
+#else
     return std::bit_cast<Vec4>(std::bit_cast<Mask4>(v) & magnitude_bits);
+#endif
 }
 
 // Flips the sign of the lanes whose mask is set (all bits).
 inline Vec4 flip_sign4(Vec4 v, Mask4 flip) {
     constexpr std::int32_t sign_bit = std::int32_t{1} << 31;
+#if defined(__SSE2__)
+    const __m128 sign = _mm_and_ps(_mm_castsi128_ps(std::bit_cast<__m128i>(flip)),
+                                   _mm_castsi128_ps(_mm_set1_epi32(sign_bit)));
+    return _mm_xor_ps(v, sign);
+#else
     return std::bit_cast<Vec4>(std::bit_cast<Mask4>(v) ^ (flip & sign_bit));
+#endif
 }
 
 } // namespace dsp

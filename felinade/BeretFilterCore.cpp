@@ -81,6 +81,8 @@ void BeretFilterCore::update_coefs() {
         _input_weight[k] = static_cast<float>(b_pow[k + 1]);
         _m_weight[k] = static_cast<float>(fb_direct * b_pow[k + 1]);
         _step_weight[k] = static_cast<float>(fb_steps * b_pow[k + 1]);
+        _m_weight_s4[k] = static_cast<float>(fb_direct * b_pow[nbr_stages]);
+        _step_weight_s4[k] = static_cast<float>(fb_steps * b_pow[nbr_stages]);
         for (int j = 0; j < nbr_stages; ++j) {
             double weight = 0.0;
             if (j == k) {

@@ -80,6 +80,8 @@ private:
     // Derived coefficients that keep the feedback chain of process_sample short (see there).
     float _k1_offset = 0.0f; // 0.138671875 · k1
     float _k1_over_q = 0.0f;
+    Vec4 _m_weight_s4{};    // lane 3 of _m_weight in every lane
+    Vec4 _step_weight_s4{}; // lane 3 of _step_weight in every lane
     float _k1_offset_over_q = 0.0f;
     float _fb_direct = 1.0f;           // 1 − crush mix: weight of m in the feedback
     float _fb_steps = 0.0f;            // crush mix · q: weight of the rounded steps
@@ -126,7 +128,7 @@ inline float BeretFilterCore::tick(Vec4& state, Vec4& s4, float& prev_in, float 
     const Vec4 fb_weighted = m * _m_weight + steps * _step_weight;
 
     state = base - fb_weighted;
-    s4 = dsp::splat(base[nbr_stages - 1]) - dsp::splat(fb_weighted[nbr_stages - 1]);
+    s4 = dsp::splat(base[nbr_stages - 1]) - (m * _m_weight_s4 + steps * _step_weight_s4);
     const Vec4 fb = m * _fb_direct + steps * _fb_steps;
     prev_in = u - fb[0];
     return state[nbr_stages - 1] * _gain;

@@ -11,10 +11,12 @@ namespace {
 constexpr double two_pi = 2.0 * std::numbers::pi;
 constexpr double notches_per_pixel = 0.75; // grip marks around a cap's rim, per pixel of radius
 
-// Geometry of the switch's thumb inside a state picture (left edge, width, rail height).
+// Geometry of the switch inside a state picture: the thumb, and the rail it slides on, which
+// runs from 4 to 35 pixels into the switch's box (each state carries the part it shows).
 constexpr double thumb_width = 22.0;
 constexpr double thumb_top = 3.0, thumb_bottom = 22.0;
-constexpr double rail_y = 12.5;
+constexpr double rail_y = 12.5, rail_width = 3.0;
+constexpr double rail_start = 4.0, rail_end = 35.0; // in the switch's box
 
 void rounded_rect(Canvas& c, double x0, double y0, double x1, double y1, double r, double ink) {
     c.fill_rect(x0 + r, y0, x1 - r, y1, ink);
@@ -50,17 +52,17 @@ Canvas draw_knob(const KnobLayout& k) {
     return c;
 }
 
-void draw_switch_rail(Canvas& face) {
-    const double y = switch_y + rail_y;
-    face.line({switch_x + 4.0, y}, {switch_x + switch_width - 4.0, y}, 3.0, Canvas::black);
-}
-
 Canvas draw_switch(bool on) {
     Canvas c(switch_picture_width, switch_picture_height);
     // Off: a white thumb at the left end of the rail. On: a black thumb at the right end
     // (the picture itself is drawn 8 pixels further right).
     const double x0 = on ? switch_picture_width - thumb_width - 1.0 : 1.0;
     const double x1 = x0 + thumb_width;
+    const double shift = on ? switch_on_shift : 0.0; // of this picture within the box
+    const double rail_half_cap = rail_width / 2.0;
+    c.line({std::max(rail_start, shift + rail_half_cap) - shift, rail_y},
+           {std::min(rail_end, shift + switch_picture_width - rail_half_cap) - shift, rail_y},
+           rail_width, Canvas::black);
     rounded_rect(c, x0, thumb_top, x1, thumb_bottom, 4.0, Canvas::black);
     if (on) {
         // Three white grip lines on the black thumb.

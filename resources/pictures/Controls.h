@@ -10,7 +10,4 @@ Canvas draw_knob(const KnobLayout& knob);
 Canvas draw_switch(bool on);
 Canvas draw_drag_arrow();
 
-// The rail the switch slides on, drawn into the face under the state pictures.
-void draw_switch_rail(Canvas& face);
-
 } // namespace resources::pictures

@@ -316,7 +316,6 @@ Canvas draw_face() {
         c.fill_circle({k.anchor_x + 0.5, k.anchor_y + 0.5}, k.box, white);
     }
     c.fill_rect(switch_x, switch_y, switch_x + switch_width, switch_y + switch_height, white);
-    draw_switch_rail(c);
     return c;
 }
 

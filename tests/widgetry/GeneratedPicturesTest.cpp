@@ -99,7 +99,7 @@ TEST(GeneratedPictures, LoadAsTheirClassesAndAreDeterministic) {
     }
 }
 
-TEST(GeneratedPictures, TheFaceLeavesTheKnobBoxesClean) {
+TEST(GeneratedPictures, TheFaceLeavesTheControlBoxesClean) {
     const std::unique_ptr<PicDataInterface> face = load_pic(bytes_of("BKG"));
     ASSERT_NE(face, nullptr);
     RenderingBufferMemory buffer(512, 384, 0x00808080u);
@@ -115,6 +115,11 @@ TEST(GeneratedPictures, TheFaceLeavesTheKnobBoxesClean) {
                     ASSERT_EQ(buffer.get_pixel(x, y), white) << x << ", " << y;
                 }
             }
+        }
+    }
+    for (int y = 74; y < 74 + 25; ++y) {
+        for (int x = 334; x < 334 + 39; ++x) {
+            ASSERT_EQ(buffer.get_pixel(x, y), white) << "switch " << x << ", " << y;
         }
     }
 }

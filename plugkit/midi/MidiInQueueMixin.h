@@ -32,7 +32,7 @@ public:
     // Device thread. false when the ring was full and the event was dropped.
     bool push_event(const Event& event) { return _queue.push(event); }
 
-    // Drains and decodes every waiting event.
+    // Drains and decodes the waiting events, at most one ring's capacity per call.
     void begin_block() override;
     void end_block() override {}
 

@@ -31,7 +31,8 @@ public:
 
     // The buffers process renders into; each must hold the largest n given to process.
     void set_output_buffers(float* left, float* right);
-    // Hz. Restarts the 10 ms tick counter; voices keep playing at their old ratio.
+    // Hz, limited like SamplePlayer::set_sample_rate. Restarts the 10 ms tick counter (its
+    // period rate × 0.01 rounded, halves up); voices keep playing at their old ratio.
     void set_sample_rate(float rate);
     // Silences every voice and restarts the tick counter.
     void reset();
@@ -42,6 +43,7 @@ public:
     void process(std::int32_t n);
 
     std::int32_t get_nbr_classes() const { return _nbr_classes; }
+    // Loaded recordings of class c in [0, SampleBank::max_nbr_classes − 1].
     std::int32_t get_class_count(std::int32_t c) const { return _classes[c].count; }
     std::int32_t get_tick_period() const { return _tick_period; }
     std::int32_t get_chance() const { return _chance; }

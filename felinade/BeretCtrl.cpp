@@ -38,8 +38,7 @@ void BeretCtrl::set_tempo(float tempo) {
     _loop.set_tempo(tempo);
     _samples_per_beat = compute_samples_per_beat(_sample_freq, tempo);
     _beats_per_sample = 1.0 / _samples_per_beat;
-    _pattern_pos = static_cast<std::int32_t>(
-        std::floor(_pattern_pos * old_beats_per_sample * _samples_per_beat));
+    _pattern_pos = to_sample_count(_pattern_pos * old_beats_per_sample * _samples_per_beat);
 }
 
 void BeretCtrl::set_nuclear_power(bool on) {

@@ -15,10 +15,6 @@ constexpr float initial_delay_s = 0.03125f;
 // The held loop repeats without loss; the limiter keeps it bounded.
 constexpr float held_feedback = 1.0f;
 
-std::int32_t to_samples(double beats, double samples_per_beat) {
-    return static_cast<std::int32_t>(std::floor(beats * samples_per_beat));
-}
-
 } // namespace
 
 BeretLoop::BeretLoop() {
@@ -37,8 +33,7 @@ void BeretLoop::set_tempo(float tempo) {
     const double old_beats_per_sample = _beats_per_sample;
     _tempo = tempo;
     update_timing();
-    _position =
-        static_cast<std::int32_t>(std::floor(_position * old_beats_per_sample * _samples_per_beat));
+    _position = to_sample_count(_position * old_beats_per_sample * _samples_per_beat);
 }
 
 void BeretLoop::set_loop(double loop_beats, double period_beats) {
@@ -50,9 +45,9 @@ void BeretLoop::set_loop(double loop_beats, double period_beats) {
 void BeretLoop::update_timing() {
     _samples_per_beat = compute_samples_per_beat(_sample_freq, _tempo);
     _beats_per_sample = 1.0 / _samples_per_beat;
-    _gate_len = std::max(to_samples(_loop, _samples_per_beat), std::int32_t{0});
+    _gate_len = to_sample_count(_loop * _samples_per_beat);
     // At least one sample, so that every period makes progress.
-    _period_len = std::max(to_samples(_period, _samples_per_beat), std::int32_t{1});
+    _period_len = std::max(to_sample_count(_period * _samples_per_beat), std::int32_t{1});
     _beret.set_delay_time(static_cast<float>(seconds_per_minute / _tempo * _loop));
 }
 

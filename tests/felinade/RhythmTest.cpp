@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -472,6 +473,12 @@ TEST(BeretCtrl, ProcessingEndsForEveryRateAndTempo) {
                 ASSERT_TRUE(r < 1000.0f || std::isfinite(y)) << r << " Hz, " << t << " BPM";
             }
         }
+    }
+    // Values the effect never passes still end in bounded, finite pieces.
+    for (const float t : {0.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        EngineRig odd(rate, t);
+        odd.render(3 * block);
+        EXPECT_GE(odd.engine.get_current_step(), 0) << t;
     }
     EngineRig rig(96000.0f, 120.0f);
     rig.render(96000 + 40000);

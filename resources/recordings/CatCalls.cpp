@@ -560,11 +560,12 @@ Design quarrel_design(Random& r) {
     const double low = high * semitones(-r.range(5.0, 9.0));
     const double total_s = r.range(1.6, 2.9);
     bool high_turn = r.chance(0.5);
+    bool low_has_called = false;
     double t = lead(r);
     while (t < total_s - 0.3) {
         const double dur = std::min(r.range(0.3, 0.65), total_s - t);
-        if (!high_turn && r.chance(0.2)) {
-            // The lower cat hisses back instead.
+        if (!high_turn && low_has_called && r.chance(0.2)) {
+            // Once it has called, the lower cat may hiss back instead.
             d.segments.push_back(hiss(r, t, std::min(dur, 0.4)));
             t = d.segments.back().end_s() + r.range(0.0, 0.1);
             high_turn = true;
@@ -572,6 +573,7 @@ Design quarrel_design(Random& r) {
         }
         Segment s = howl(r, t, dur, high_turn ? high : low);
         if (!high_turn) {
+            low_has_called = true;
             s.subharmonic = Track{r.range(0.2, 0.4)};
             s.rough_st = r.range(0.5, 0.8);
             s.rasp = Track{0.04};

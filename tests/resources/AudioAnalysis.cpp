@@ -241,6 +241,30 @@ double similarity(const std::vector<double>& a, const std::vector<double>& b) {
     return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
+int count_bursts(const WavView& wav) {
+    constexpr double burst_frame_s = 0.01;
+    constexpr double burst_range_db = 30.0;
+    constexpr int min_gap_frames = 3;
+    const auto frame = static_cast<std::size_t>(burst_frame_s * wav.rate_hz);
+    std::vector<double> levels;
+    for (std::size_t first = 0; first + frame <= wav.samples.size(); first += frame) {
+        levels.push_back(rms(wav.samples, first, frame));
+    }
+    const double loudest = levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    const double floor = loudest * std::pow(10.0, -burst_range_db / 20.0);
+    int bursts = 0;
+    int quiet = min_gap_frames;
+    for (const double level : levels) {
+        if (level > floor) {
+            bursts += quiet >= min_gap_frames ? 1 : 0;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return bursts;
+}
+
 double centroid_of_part(const WavView& wav, double from, double to) {
     const auto first = static_cast<std::size_t>(from * wav.samples.size());
     const auto last = static_cast<std::size_t>(to * wav.samples.size());

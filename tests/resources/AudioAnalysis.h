@@ -47,6 +47,10 @@ double share_in_range(const std::vector<double>& f0_hz, double lo, double hi);
 // Normalised correlation of the first 16384 samples of two recordings (1 for identical shapes).
 double similarity(const std::vector<double>& a, const std::vector<double>& b);
 
+// Number of separate sounds: runs of 10 ms frames within 30 dB of the loudest, apart by at
+// least 30 ms of quieter frames.
+int count_bursts(const WavView& wav);
+
 // Spectral centroid of a part of the samples (from, to in 0..1 of the length).
 double centroid_of_part(const WavView& wav, double from, double to);
 

@@ -289,6 +289,24 @@ TEST_F(RecordingSet, GrowlsAreDarkAndMeowsOpenUp) {
     EXPECT_GE(opening, meows * 8 / 10) << opening << " of " << meows << " meows open up";
 }
 
+TEST_F(RecordingSet, TalkersChatterAndQuarrelsHaveTwoVoices) {
+    for (const Measured& m : _set) {
+        const Kind k = m.entry->kind;
+        if (k == Kind::talking || k == Kind::purr_talk || k == Kind::chirp) {
+            EXPECT_GE(resources::test::count_bursts(m.wav), 2) << m.entry->name;
+        }
+        if (k == Kind::quarrel) {
+            // Two cats some semitones apart: the pitch track spreads wider than any single
+            // wavering howl does (those stay below 1.5).
+            std::vector<double> f0 = periodic_f0(m.features);
+            std::sort(f0.begin(), f0.end());
+            ASSERT_FALSE(f0.empty()) << m.entry->name;
+            const double spread = f0[f0.size() * 9 / 10] / f0[f0.size() / 10];
+            EXPECT_GT(spread, 1.6) << m.entry->name;
+        }
+    }
+}
+
 TEST_F(RecordingSet, RecordingsArePairwiseDifferent) {
     for (std::size_t i = 0; i < _set.size(); ++i) {
         for (std::size_t j = i + 1; j < _set.size(); ++j) {

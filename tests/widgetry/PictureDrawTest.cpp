@@ -49,6 +49,18 @@ ApicBlock direct_pic(std::int32_t kind, std::int32_t width, std::int32_t height,
     return b;
 }
 
+// A unicolour font block: width × height coverage bytes, the last row being the marker row.
+ApicBlock unicolor_font(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> px) {
+    ApicBlock b;
+    b.kind = 2;
+    b.depth = 0;
+    b.width = width;
+    b.height = height;
+    b.palette = {};
+    b.pixels = std::move(px);
+    return b;
+}
+
 enum class Op { draw, multiply, add };
 
 struct BlendCase {
@@ -123,11 +135,7 @@ TEST(PictureBlend, FontsShiftByEightBits) {
         std::uint32_t before;
         std::uint32_t after;
     };
-    ApicBlock unicolor;
-    unicolor.kind = 2;
-    unicolor.depth = 0;
-    unicolor.height = 2; // glyph row and marker row
-    unicolor.palette = {};
+    const ApicBlock unicolor = unicolor_font(1, 2, {}); // glyph row and marker row
     ApicBlock multicolor;
     multicolor.kind = 1;
     multicolor.height = 2;
@@ -396,14 +404,7 @@ TEST(PictureRotated, OpaqueAndHostileArgumentsDrawNothing) {
 TEST(PictureDrawing, AllocatesNothing) {
     const Pic soft = soft_pic();
     const Pic opaque = numbered_pic();
-    ApicBlock font_block;
-    font_block.kind = 2;
-    font_block.depth = 0;
-    font_block.width = 2;
-    font_block.height = 2;
-    font_block.palette = {};
-    font_block.pixels = {255, 255, 0, 255};
-    const std::vector<std::uint8_t> font_bytes = font_block.bytes();
+    const std::vector<std::uint8_t> font_bytes = unicolor_font(2, 2, {255, 255, 0, 255}).bytes();
     const std::unique_ptr<FontInterface> font = load_font(as_resource(font_bytes));
     ASSERT_NE(font, nullptr);
     RenderingBufferMemory buffer(16, 16, 0);
@@ -419,14 +420,9 @@ TEST(PictureDrawing, AllocatesNothing) {
 }
 
 TEST(FontDrawing, KeepsTheSourceInTheGlyphRowsAndTheDestinationInTheBuffer) {
-    ApicBlock b;
-    b.kind = 2;
-    b.depth = 0;
-    b.width = 3;
-    b.height = 3;
-    b.palette = {};
-    b.pixels = {255, 255, 255, 255, 255, 255, 0, 255, 0}; // two glyph rows, marker row
-    const std::vector<std::uint8_t> bytes = b.bytes();
+    // Two glyph rows and the marker row.
+    const std::vector<std::uint8_t> bytes =
+        unicolor_font(3, 3, {255, 255, 255, 255, 255, 255, 0, 255, 0}).bytes();
     const std::unique_ptr<FontInterface> font = load_font(as_resource(bytes));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->get_glyphs().size(), 3u);

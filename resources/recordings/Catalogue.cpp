@@ -158,6 +158,50 @@ struct Catalogue {
 
 } // namespace
 
+std::string_view get_kind_name(Kind kind) {
+    switch (kind) {
+    case Kind::meow:
+        return "meow";
+    case Kind::kitten:
+        return "kitten";
+    case Kind::scared_kitten:
+        return "scared kitten";
+    case Kind::trill_meow:
+        return "trill-meow";
+    case Kind::chirp:
+        return "chirp";
+    case Kind::talking:
+        return "talking";
+    case Kind::purr_talk:
+        return "purr-talk";
+    case Kind::howl:
+        return "howl";
+    case Kind::caterwaul:
+        return "caterwaul";
+    case Kind::kitten_call:
+        return "kitten call";
+    case Kind::quarrel:
+        return "quarrel";
+    case Kind::howl_growl:
+        return "howl-growl";
+    case Kind::growl:
+        return "growl";
+    case Kind::hiss:
+        return "hiss";
+    case Kind::spit_hiss:
+        return "spit-hiss";
+    case Kind::scream:
+        return "scream";
+    case Kind::snarl:
+        return "snarl";
+    case Kind::girl_calm:
+        return "girl, calm";
+    case Kind::girl_lively:
+        return "girl, lively";
+    }
+    return "?";
+}
+
 std::span<const Entry> get_catalogue() {
     static const Catalogue catalogue;
     return catalogue.entries;

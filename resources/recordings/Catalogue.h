@@ -39,4 +39,7 @@ struct Entry {
 // All 252 recordings, bank A then bank B, each in table order.
 std::span<const Entry> get_catalogue();
 
+// A short English name of the kind ("meow", "scared kitten", "girl, lively", ...).
+std::string_view get_kind_name(Kind kind);
+
 } // namespace resources::recordings

@@ -1,8 +1,10 @@
 // felinade_recordings: writes the module's 252 recordings as WAV files.
 //
 //   felinade_recordings <folder> [--manifest <file>] [--only <name>]...
+//   felinade_recordings --list
 //
-// Each recording goes to <folder>/<name>.wav. The manifest, written last, lists one
+// Each recording goes to <folder>/<name>.wav. --list prints the catalogue: name, bank, class,
+// kind and rate, one recording a line. The manifest, written last, lists one
 // "<name><TAB><path>" line per recording for the embedding step.
 #include "resources/recordings/Catalogue.h"
 #include "resources/recordings/Recording.h"
@@ -72,9 +74,18 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--list") {
+        for (const rec::Entry& e : rec::get_catalogue()) {
+            std::printf("%s\t%c\t%d\t%s\t%d\n", std::string(e.name).c_str(),
+                        e.bank == 0 ? 'A' : 'B', e.class_nbr,
+                        std::string(rec::get_kind_name(e.kind)).c_str(), e.rate_hz);
+        }
+        return 0;
+    }
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fputs("usage: felinade_recordings <folder> [--manifest <file>] [--only <name>]...\n",
+        std::fputs("usage: felinade_recordings <folder> [--manifest <file>] [--only <name>]...\n"
+                   "       felinade_recordings --list\n",
                    stderr);
         return 2;
     }

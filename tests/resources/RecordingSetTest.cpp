@@ -27,7 +27,6 @@ using resources::test::WavView;
 // of the periodic frames whose fundamental lies in the range.
 struct Expectation {
     Kind kind;
-    const char* label;
     double f0_lo, f0_hi;
     double periodic_min;
     double in_range_min;
@@ -35,25 +34,16 @@ struct Expectation {
 
 // Rough calls may be tracked an octave low (their subharmonics), hence the low floors.
 constexpr Expectation expectations[] = {
-    {Kind::meow, "meow", 300, 1100, 0.8, 0.9},
-    {Kind::kitten, "kitten", 800, 2100, 0.8, 0.9},
-    {Kind::scared_kitten, "scared kitten", 700, 2100, 0.7, 0.85},
-    {Kind::trill_meow, "trill-meow", 250, 1100, 0.7, 0.85},
-    {Kind::chirp, "chirp", 250, 1000, 0.7, 0.85},
-    {Kind::talking, "talking", 200, 1100, 0.6, 0.85},
-    {Kind::purr_talk, "purr-talk", 200, 1100, 0.6, 0.85},
-    {Kind::howl, "howl", 180, 700, 0.8, 0.85},
-    {Kind::caterwaul, "caterwaul", 250, 800, 0.8, 0.85},
-    {Kind::kitten_call, "kitten call", 700, 2000, 0.8, 0.85},
-    {Kind::quarrel, "quarrel", 60, 600, 0.6, 0.8},
-    {Kind::howl_growl, "howl-growl", 35, 600, 0.5, 0.8},
-    {Kind::growl, "growl", 35, 350, 0.25, 0.8},
-    {Kind::scream, "scream", 150, 1300, 0.3, 0.8},
-    {Kind::snarl, "snarl", 90, 1000, 0.1, 0.7},
-    {Kind::girl_calm, "girl, calm", 170, 560, 0.8, 0.9},
-    {Kind::girl_lively, "girl, lively", 170, 560, 0.8, 0.9},
-    {Kind::hiss, "hiss", 100, 2000, 0.0, 0.0},
-    {Kind::spit_hiss, "spit-hiss", 100, 2000, 0.0, 0.0},
+    {Kind::meow, 300, 1100, 0.8, 0.9},           {Kind::kitten, 800, 2100, 0.8, 0.9},
+    {Kind::scared_kitten, 700, 2100, 0.7, 0.85}, {Kind::trill_meow, 250, 1100, 0.7, 0.85},
+    {Kind::chirp, 250, 1000, 0.7, 0.85},         {Kind::talking, 200, 1100, 0.6, 0.85},
+    {Kind::purr_talk, 200, 1100, 0.6, 0.85},     {Kind::howl, 180, 700, 0.8, 0.85},
+    {Kind::caterwaul, 250, 800, 0.8, 0.85},      {Kind::kitten_call, 700, 2000, 0.8, 0.85},
+    {Kind::quarrel, 60, 600, 0.6, 0.8},          {Kind::howl_growl, 35, 600, 0.5, 0.8},
+    {Kind::growl, 35, 350, 0.25, 0.8},           {Kind::scream, 150, 1300, 0.3, 0.8},
+    {Kind::snarl, 90, 1000, 0.1, 0.7},           {Kind::girl_calm, 170, 560, 0.8, 0.9},
+    {Kind::girl_lively, 170, 560, 0.8, 0.9},     {Kind::hiss, 100, 2000, 0.0, 0.0},
+    {Kind::spit_hiss, 100, 2000, 0.0, 0.0},
 };
 
 const Expectation& expectation_of(Kind kind) {
@@ -131,7 +121,8 @@ protected:
                     cog.push_back(m.features.centroid_hz);
                 }
             }
-            std::printf("%-14s %3zu %8.2f %8.0f %9.3f %9.0f\n", e.label, dur.size(), median(dur),
+            std::printf("%-14s %3zu %8.2f %8.0f %9.3f %9.0f\n",
+                        std::string(rec::get_kind_name(e.kind)).c_str(), dur.size(), median(dur),
                         median(f0), median(flat), median(cog));
         }
     }
@@ -241,11 +232,11 @@ TEST_F(RecordingSet, VoicedCallsHaveTheFundamentalOfTheirKind) {
             continue;
         }
         EXPECT_GE(periodic_share(m.features), e.periodic_min)
-            << m.entry->name << " (" << e.label << ")";
+            << m.entry->name << " (" << rec::get_kind_name(e.kind) << ")";
         EXPECT_GE(resources::test::share_in_range(periodic_f0(m.features), e.f0_lo, e.f0_hi),
                   e.in_range_min)
-            << m.entry->name << " (" << e.label << "), median " << median(periodic_f0(m.features))
-            << " Hz";
+            << m.entry->name << " (" << rec::get_kind_name(e.kind) << "), median "
+            << median(periodic_f0(m.features)) << " Hz";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "felinade/BeretFilterCore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numbers>
 

@@ -2,10 +2,6 @@
 
 #include "dsp/Vec4.h"
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
-
 namespace felinade {
 
 // The Beret's nonlinear four-pole low-pass, run at four times the base rate: a saturating
@@ -77,12 +73,10 @@ private:
     float _inv_q = 1.0f;
     float _crush_mix = 0.0f;
 
-    // Derived coefficients that keep the feedback chain of process_sample short (see there).
-    float _k1_offset = 0.0f; // 0.138671875 · k1
-    float _k1_over_q = 0.0f;
-    Vec4 _m_weight_s4{};    // lane 3 of _m_weight in every lane
-    Vec4 _step_weight_s4{}; // lane 3 of _step_weight in every lane
-    float _k1_offset_over_q = 0.0f;
+    // Derived coefficients that keep the feedback chain of tick short (see there).
+    float _k1_offset = 0.0f;           // 0.138671875 · k1
+    float _k1_over_q = 0.0f;           // k1 / q
+    float _k1_offset_over_q = 0.0f;    // 0.138671875 · k1 / q
     float _fb_direct = 1.0f;           // 1 − crush mix: weight of m in the feedback
     float _fb_steps = 0.0f;            // crush mix · q: weight of the rounded steps
     Vec4 _fold_threshold{};            // θ in the lane of s3, +∞ in the others
@@ -90,6 +84,8 @@ private:
     Vec4 _sat_weight[nbr_stages] = {}; // column j: how S(j) enters each new state
     Vec4 _m_weight{};                  // (1 − c)·b^k
     Vec4 _step_weight{};               // c·q·b^k
+    Vec4 _m_weight_s4{};               // lane 3 of _m_weight in every lane
+    Vec4 _step_weight_s4{};            // lane 3 of _step_weight in every lane
 };
 
 // The step list of one oversampled sample, in order:

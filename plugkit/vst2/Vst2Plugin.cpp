@@ -97,10 +97,19 @@ Vst2Plugin::~Vst2Plugin() {
     set_editor(nullptr);
     _midi_dispatcher.reset();
     _midi_host_comp.reset();
+    _midi_device_comps.clear();
     _midi_mgr.reset();
     delete _dsp;
     delete _gui;
     _dsp_bkg_job.reset();
+}
+
+void Vst2Plugin::add_midi_device_component(std::unique_ptr<MidiDevSelCompInterface> component) {
+    if (_midi_dispatcher == nullptr || component == nullptr) {
+        return;
+    }
+    _midi_dispatcher->add_component(*component);
+    _midi_device_comps.push_back(std::move(component));
 }
 
 std::int32_t Vst2Plugin::count_visible_params(DspInterface* dsp) {

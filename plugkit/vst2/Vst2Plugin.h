@@ -20,6 +20,7 @@ namespace plugkit {
 class BkgInterface;
 class DspInterface;
 class GuiInterface;
+class MidiDevSelCompInterface;
 class MidiDevSelDispatcher;
 class MidiMgr;
 class MidiReceiverInterface;
@@ -83,6 +84,11 @@ public:
     bool set_param_and_notify(int index, float value, std::int32_t prio) override;
     void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
                       bool tell_host) override;
+    // Registers a platform's MIDI device component (owned) with the device selector, after the
+    // host's; ignored without MIDI. Constructors of the platform classes only. The component
+    // outlives the selector's deactivation in the destructor.
+    void add_midi_device_component(std::unique_ptr<MidiDevSelCompInterface> component);
+
     // The gesture end pass: ends, in list order, every open gesture whose parameter a
     // priority-1 change could take now. Background thread (or the host's idle call).
     void end_gestures();
@@ -180,6 +186,7 @@ private:
     std::unique_ptr<MidiMgr> _midi_mgr;
     std::unique_ptr<MidiDevSelDispatcher> _midi_dispatcher;
     std::unique_ptr<Vst2MidiDevSelComp> _midi_host_comp;
+    std::vector<std::unique_ptr<MidiDevSelCompInterface>> _midi_device_comps;
     std::unique_ptr<BkgInterface> _dsp_bkg_job;
 
     int _nbr_inputs = 0;

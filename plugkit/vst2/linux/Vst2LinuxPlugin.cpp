@@ -1,5 +1,6 @@
 #include "plugkit/vst2/linux/Vst2LinuxPlugin.h"
 
+#include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
 #include "plugkit/vst2/linux/BkgThreadPosix.h"
 #include "sys/ModulePath.h"
 
@@ -32,6 +33,9 @@ Vst2LinuxPlugin::Vst2LinuxPlugin(vst2::HostCallbackFn callback, DspInterface* ds
                                  const BankManager& bank, std::int32_t unique_id)
     : Vst2PlatformPlugin(callback, dsp, gui, midi_receiver, bank, unique_id,
                          std::make_unique<BkgThreadPosix>()) {
+    if (midi_receiver != nullptr) {
+        add_midi_device_component(std::make_unique<AlsaMidiDevSelComp>());
+    }
     start_worker();
 }
 

@@ -4,8 +4,9 @@
 
 namespace plugkit {
 
-// The adapter of the Linux module: the POSIX worker thread, the module's folder from the
-// host or from the loader, and (when there is an editor object) the editor shell.
+// The adapter of the Linux module: the POSIX worker thread, the ALSA sequencer's MIDI devices,
+// the module's folder from the host or from the loader, and (when there is an editor object)
+// the editor shell.
 class Vst2LinuxPlugin final : public Vst2PlatformPlugin {
 public:
     Vst2LinuxPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,

@@ -144,7 +144,7 @@ TEST(BeretDelayLine, RingHoldsEightSecondsInAPowerOfTwo) {
 // The filter core exactly as its step list reads, one operation after the other.
 class ReferenceCore {
 public:
-    ReferenceCore(double rate_hz, float cutoff, float res, float crush) : _res(res) {
+    ReferenceCore(double rate_hz, float cutoff, float res, float crush) {
         const double v = cutoff / (4.0 * rate_hz);
         const double r = res;
         _k1 = static_cast<float>(r * 11.0 / (((8.0 * v + 5.0) * v + 6.0) * v + 2.0));
@@ -187,7 +187,6 @@ private:
         return z - 0.5f * (z - clip) * std::abs(z - clip);
     }
 
-    float _res;
     float _k1, _b, _a, _gain, _q, _inv_q, _c, _theta;
     float _s1 = 0.0f, _s2 = 0.0f, _s3 = 0.0f, _s4 = 0.0f, _prev = 0.0f;
 };

@@ -314,8 +314,12 @@ int run(const std::vector<std::string>& args) {
         std::fputs(render::usage_text(FELINADE_RENDER_DEFAULT_MODULE).c_str(), stdout);
         return 0;
     }
+    // Nothing is read when only --info or a chunk made from settings is asked for; generated
+    // input is rendered even without an output file, so that its MIDI reaches a saved chunk.
+    const bool renders = !options.output_path.empty() || options.bench ||
+                         options.input_kind != render::InputKind::file;
     std::unique_ptr<render::AudioSource> source;
-    if (!options.info) {
+    if (renders) {
         source = std::make_unique<render::AudioSource>(options,
                                                        options.sample_rate.value_or(default_rate));
     }
@@ -327,19 +331,19 @@ int run(const std::vector<std::string>& args) {
     }
     LoadedModule loaded = load_module(options, rate);
     HostedEffect& effect = *loaded.effect;
+    apply_settings(effect, options);
     if (options.info) {
+        // After the settings, so that --info shows what a preset or --set would give.
         print_info(effect, options.module_path);
         return 0;
     }
-    apply_settings(effect, options);
-    source->set_tail_frames(std::llround(options.tail_seconds * rate));
-    const bool renders = !options.output_path.empty() || options.bench;
     std::unique_ptr<render::AudioSink> sink;
     if (!options.output_path.empty()) {
         sink = std::make_unique<render::AudioSink>(options.output_path, rate, options.format);
     }
     const bool window_at_start = local_hour_in_silence_window();
     if (renders) {
+        source->set_tail_frames(std::llround(options.tail_seconds * rate));
         const RenderStats stats = render_audio(effect, *source, sink.get(), options);
         report(stats, options, rate, window_at_start);
     }

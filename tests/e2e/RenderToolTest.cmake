@@ -1,0 +1,132 @@
+# felinade-render run through its command line: exit codes, messages and the files it leaves.
+# Called with -DTOOL=<felinade-render> -DFAKE_BAD_MAGIC=<module> -DWORK=<folder>.
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
+set(failures 0)
+
+# Sets TZ so that the local time is now HOUR:30, whatever the hour the test runs at.
+function(set_local_hour hour)
+  string(TIMESTAMP utc_hour "%H" UTC)
+  string(TIMESTAMP utc_minute "%M" UTC)
+  math(EXPR east "((${hour} * 60 + 30 - (${utc_hour} * 60 + ${utc_minute})) % 1440 + 1440) % 1440")
+  if(east GREATER 720)
+    math(EXPR east "${east} - 1440")
+  endif()
+  # POSIX zones count west of UTC as positive.
+  if(east GREATER_EQUAL 0)
+    set(sign "-")
+    set(magnitude ${east})
+  else()
+    set(sign "+")
+    math(EXPR magnitude "-(${east})")
+  endif()
+  math(EXPR h "${magnitude} / 60")
+  math(EXPR m "${magnitude} % 60")
+  if(m LESS 10)
+    set(m "0${m}")
+  endif()
+  set(ENV{TZ} "FLN${sign}${h}:${m}") # zone names are letters only
+endfunction()
+
+# run_tool(NAME <case> CODE <exit code> [OUT_MATCH <regex>] [ERR_MATCH <regex>]
+#          [ABSENT <file>...] [PRESENT <file>...] ARGS <arguments>...)
+function(run_tool)
+  cmake_parse_arguments(RUN "" "NAME;CODE;OUT_MATCH;ERR_MATCH" "ABSENT;PRESENT;ARGS" ${ARGN})
+  execute_process(COMMAND "${TOOL}" ${RUN_ARGS}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(problems "")
+  if(NOT code EQUAL RUN_CODE)
+    string(APPEND problems " exit code ${code}, expected ${RUN_CODE};")
+  endif()
+  if(RUN_OUT_MATCH AND NOT out MATCHES "${RUN_OUT_MATCH}")
+    string(APPEND problems " standard output does not match '${RUN_OUT_MATCH}';")
+  endif()
+  if(RUN_ERR_MATCH AND NOT err MATCHES "${RUN_ERR_MATCH}")
+    string(APPEND problems " standard error does not match '${RUN_ERR_MATCH}';")
+  endif()
+  foreach(f IN LISTS RUN_ABSENT)
+    file(GLOB left_over "${f}" "${f}.part-*")
+    if(left_over)
+      string(APPEND problems " left ${left_over} behind;")
+    endif()
+  endforeach()
+  foreach(f IN LISTS RUN_PRESENT)
+    if(NOT EXISTS "${f}")
+      string(APPEND problems " did not write ${f};")
+    endif()
+  endforeach()
+  if(problems)
+    message(SEND_ERROR "${RUN_NAME}:${problems}\n  stdout: ${out}\n  stderr: ${err}")
+    math(EXPR n "${failures} + 1")
+    set(failures ${n} PARENT_SCOPE)
+  else()
+    message(STATUS "ok: ${RUN_NAME}")
+  endif()
+endfunction()
+
+set_local_hour(9)
+set(audible --set-norm Gauloises=1 --set-norm Oignons=1 --set "Vin Rouge=75")
+
+run_tool(NAME "info names the effect and its parameters" CODE 0
+         OUT_MATCH "0x466C6E64.*Vin Rouge.*receiveVstTimeInfo=yes" ARGS --info)
+run_tool(NAME "noise rendered to a file" CODE 0 PRESENT "${WORK}/noise.wav"
+         ABSENT "${WORK}/noise.wav.part-*"
+         ERR_MATCH "Vin Rouge =  75.00 %"
+         ARGS --noise 1 ${audible} --tempo 128 --block 333 "${WORK}/noise.wav")
+run_tool(NAME "a rendered file read back as input, with MIDI and a tail" CODE 0
+         PRESENT "${WORK}/again.flac"
+         ARGS ${audible} --nrpn 0.2:1:5:0 --cc 0.3:1:7:100 --midi 100f:B00A40 --tail 0.5
+              "${WORK}/noise.wav" "${WORK}/again.flac")
+run_tool(NAME "settings saved as a preset without rendering" CODE 0
+         PRESENT "${WORK}/preset.chunk" ARGS --set "Vin Rouge=75" --save-preset "${WORK}/preset.chunk")
+run_tool(NAME "a loaded preset shows in --info" CODE 0 OUT_MATCH "Vin Rouge +75.00"
+         ARGS --load-preset "${WORK}/preset.chunk" --info)
+run_tool(NAME "bank round trip" CODE 0 PRESENT "${WORK}/bank.chunk"
+         ARGS --noise 0.1 --nrpn 0:1:2:16383 --save-bank "${WORK}/bank.chunk")
+run_tool(NAME "a loaded bank shows in --info" CODE 0 OUT_MATCH "Gauloises +100.00"
+         ARGS --load-bank "${WORK}/bank.chunk" --info)
+run_tool(NAME "benchmark prints the realtime factor" CODE 0 OUT_MATCH "realtime factor: [0-9.]+x"
+         ARGS --bench --quiet --noise 1)
+run_tool(NAME "help" CODE 0 OUT_MATCH "Exit codes" ARGS --help)
+
+# Failures: a distinct exit code each, and no output file, whole or partial.
+file(WRITE "${WORK}/garbage.chunk" "not a chunk")
+set(out "${WORK}/failed.wav")
+run_tool(NAME "unknown option" CODE 2 ABSENT ${out} ARGS --frob --noise 1 ${out})
+run_tool(NAME "no output file" CODE 2 ARGS --noise 1)
+run_tool(NAME "unknown output type" CODE 2 ABSENT "${WORK}/failed.xyz"
+         ARGS --noise 1 "${WORK}/failed.xyz")
+run_tool(NAME "missing module" CODE 3 ABSENT ${out}
+         ARGS --module "${WORK}/missing.so" --noise 1 ${out})
+run_tool(NAME "not a VST 2 module" CODE 4 ABSENT ${out} ERR_MATCH "not a VST 2 module"
+         ARGS --module "${FAKE_BAD_MAGIC}" --noise 1 ${out})
+run_tool(NAME "unreadable input" CODE 5 ABSENT ${out} ARGS "${WORK}/missing.wav" ${out})
+run_tool(NAME "input that is not audio" CODE 5 ABSENT ${out} ARGS "${WORK}/garbage.chunk" ${out})
+run_tool(NAME "missing preset" CODE 5 ABSENT ${out}
+         ARGS --load-preset "${WORK}/missing.chunk" --noise 1 ${out})
+run_tool(NAME "preset the module refuses" CODE 5 ABSENT ${out}
+         ARGS --load-preset "${WORK}/garbage.chunk" --noise 1 ${out})
+run_tool(NAME "unwritable output" CODE 6 ARGS --noise 1 "${WORK}/missing-folder/out.wav")
+run_tool(NAME "unwritable preset keeps the audio back too" CODE 6 ABSENT ${out}
+         ARGS --noise 1 --save-preset "${WORK}/missing-folder/p.chunk" ${out})
+run_tool(NAME "unknown parameter" CODE 7 ABSENT ${out} ERR_MATCH "Nuclear Power"
+         ARGS --set "Vin Blanc=3" --noise 1 ${out})
+run_tool(NAME "text the parameter refuses" CODE 8 ABSENT ${out} ARGS --set "Tempo=fast" --noise 1 ${out})
+run_tool(NAME "normalized value out of range" CODE 8 ABSENT ${out}
+         ARGS --set-norm Bof=1.5 --noise 1 ${out})
+run_tool(NAME "MIDI channel out of range" CODE 8 ABSENT ${out} ARGS --cc 0:17:7:1 --noise 1 ${out})
+run_tool(NAME "MIDI bytes that are no channel message" CODE 8 ABSENT ${out}
+         ARGS --midi 0:F8 --noise 1 ${out})
+run_tool(NAME "zero block size" CODE 8 ABSENT ${out} ARGS --block 0 --noise 1 ${out})
+
+# The daily silence is explained, not left as a puzzle.
+set_local_hour(13)
+run_tool(NAME "silence window is explained" CODE 0 PRESENT "${WORK}/noon.wav"
+         ERR_MATCH "silent every day from 12:00 to 14:00"
+         ARGS --quiet --noise 1 ${audible} "${WORK}/noon.wav")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} felinade-render case(s) failed")
+endif()

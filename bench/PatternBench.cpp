@@ -1,7 +1,9 @@
 // Cost of composing one rhythm pattern (it runs in the audio callback at a step boundary).
 // Reports the mean per composition as the benchmark time, and from single timed compositions the
 // 99.9th percentile ("p999_us") and the slowest seen ("worst_us"; on a shared machine that one
-// is mostly preemption).
+// is mostly preemption). The worst-state benchmark composes from many generator states, keeps
+// the fastest of several runs of each state (which removes preemption) and reports the slowest
+// state ("worst_state_us"): the cost of the most expensive pattern itself.
 #include "felinade/Pattern.h"
 #include "felinade/PatternComposer.h"
 #include "felinade/RndGen.h"
@@ -53,8 +55,35 @@ void BM_ComposePattern16NuclearOff(benchmark::State& state) {
     compose(state, 16, 0.0f);
 }
 
+void BM_ComposePattern32WorstState(benchmark::State& state) {
+    constexpr int nbr_states = 2000;
+    constexpr int runs_per_state = 5;
+    double worst_s = 0.0;
+    for (auto _ : state) {
+        felinade::RndGen rnd;
+        felinade::Pattern pattern;
+        pattern.set_length(32);
+        for (int n = 0; n < nbr_states; ++n) {
+            double best_s = 1.0;
+            for (int run = 0; run < runs_per_state; ++run) {
+                felinade::RndGen copy = rnd;
+                const auto start = std::chrono::steady_clock::now();
+                felinade::compose_pattern(pattern, copy, (n % 2 == 0) ? 1.0f : 0.0f);
+                const auto stop = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(pattern);
+                best_s = std::min(best_s, std::chrono::duration<double>(stop - start).count());
+            }
+            worst_s = std::max(worst_s, best_s);
+            rnd.next_int(2); // the next state
+        }
+    }
+    constexpr double us_per_s = 1e6;
+    state.counters["worst_state_us"] = worst_s * us_per_s;
+}
+
 } // namespace
 
+BENCHMARK(BM_ComposePattern32WorstState)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ComposePattern32NuclearOn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposePattern32NuclearOff)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposePattern16NuclearOff)->Unit(benchmark::kMicrosecond);

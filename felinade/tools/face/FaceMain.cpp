@@ -1,0 +1,84 @@
+// felinade-face: paints the editor's face for given parameter values and writes it as a PNG.
+//
+//   felinade-face OUTPUT.png [all=VALUE] [INDEX=VALUE ...]
+//
+// Values are normalized (0 … 1); INDEX is the parameter index (0 Tempo, 1 Bof, 2 Gauloises,
+// 3 Nuclear Power, 4 Oignons, 5 Vin Rouge). Later settings override earlier ones; every
+// parameter starts at 0.5.
+#include "felinade/tools/face/FaceRenderer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr int exit_usage = 2;
+
+void print_usage() {
+    std::fprintf(stderr, "usage: felinade-face OUTPUT.png [all=VALUE] [INDEX=VALUE ...]\n"
+                         "  VALUE: normalized, 0 to 1; INDEX: parameter index 0 to 5\n");
+}
+
+bool parse_value(const std::string& text, float& value) {
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(parsed >= 0.0 && parsed <= 1.0)) {
+        return false;
+    }
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+// Applies one INDEX=VALUE or all=VALUE argument; false when it is not understood.
+bool apply_setting(felinade::face::FaceRenderer& renderer, const std::string& argument) {
+    const auto equals = argument.find('=');
+    if (equals == std::string::npos) {
+        return false;
+    }
+    const std::string key = argument.substr(0, equals);
+    float value = 0.0f;
+    if (!parse_value(argument.substr(equals + 1), value)) {
+        return false;
+    }
+    constexpr int nbr_params = felinade::face::FaceDsp::nbr_params;
+    if (key == "all") {
+        for (int i = 0; i < nbr_params; ++i) {
+            renderer.set_value(i, value);
+        }
+        return true;
+    }
+    if (key.size() != 1 || key[0] < '0' || key[0] >= '0' + nbr_params) {
+        return false;
+    }
+    renderer.set_value(key[0] - '0', value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        print_usage();
+        return exit_usage;
+    }
+    try {
+        felinade::face::FaceRenderer renderer;
+        for (int i = 2; i < argc; ++i) {
+            if (!apply_setting(renderer, argv[i])) {
+                std::fprintf(stderr, "felinade-face: cannot read setting '%s'\n", argv[i]);
+                print_usage();
+                return exit_usage;
+            }
+        }
+        if (!renderer.write_png(argv[1])) {
+            std::fprintf(stderr, "felinade-face: cannot write '%s'\n", argv[1]);
+            return EXIT_FAILURE;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "felinade-face: %s\n", error.what());
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}

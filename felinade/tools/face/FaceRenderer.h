@@ -1,0 +1,38 @@
+#pragma once
+
+#include "felinade/FelinadeGui.h"
+#include "felinade/tools/face/FaceDsp.h"
+
+#include <string>
+
+namespace widgetry {
+class HeadlessWindow;
+}
+
+namespace felinade::face {
+
+// Builds the editor on a headless window over the six parameters and paints its face.
+// Construction loads the pictures (throws like FelinadeGui::init when one is missing).
+class FaceRenderer {
+public:
+    FaceRenderer();
+    ~FaceRenderer();
+    FaceRenderer(const FaceRenderer&) = delete;
+    FaceRenderer& operator=(const FaceRenderer&) = delete;
+
+    // Normalized value of parameter index (0 … 5), shown at the next paint.
+    void set_value(int index, float value);
+    // Opens the editor (every control shows its parameter) and paints the whole face.
+    const widgetry::HeadlessWindow& paint();
+    // paint, then writes the face as a PNG; false when it cannot be written.
+    bool write_png(const std::string& path);
+
+    FelinadeGui& use_gui() { return _gui; }
+
+private:
+    FaceDsp _dsp;
+    widgetry::HeadlessWindow* _window; // owned by _gui
+    FelinadeGui _gui;
+};
+
+} // namespace felinade::face

@@ -16,7 +16,6 @@ namespace render {
 namespace {
 
 constexpr float noise_peak = 0.5f; // -6 dBFS
-constexpr int stereo = 2;
 
 std::string lower_extension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -143,7 +142,7 @@ int AudioSource::read_file(StereoBlock& block, int frames) {
         const auto k = static_cast<std::size_t>(i);
         block.left[k] = frame[0];
         // A mono file feeds both inputs; files with more channels give their first two.
-        block.right[k] = channels >= stereo ? frame[1] : frame[0];
+        block.right[k] = channels >= stereo_channels ? frame[1] : frame[0];
     }
     return static_cast<int>(got);
 }
@@ -154,7 +153,7 @@ AudioSink::AudioSink(const std::string& path, int sample_rate, SampleFormat form
     : _path(path), _temp_path(temporary_name(path)) {
     SF_INFO info{};
     info.samplerate = sample_rate;
-    info.channels = stereo;
+    info.channels = stereo_channels;
     info.format = output_format(path, format);
     if (sf_format_check(&info) == 0) {
         throw RenderFailure(ExitCode::bad_value, "\"" + path + "\" cannot be written at " +
@@ -177,7 +176,7 @@ AudioSink::~AudioSink() {
 }
 
 void AudioSink::write(const StereoBlock& block, int frames) {
-    _interleaved.resize(static_cast<std::size_t>(frames) * stereo);
+    _interleaved.resize(static_cast<std::size_t>(frames) * stereo_channels);
     for (int i = 0; i < frames; ++i) {
         const auto k = static_cast<std::size_t>(i);
         _interleaved[2 * k] = block.left[k];

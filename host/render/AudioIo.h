@@ -15,6 +15,9 @@ struct sf_private_tag;
 
 namespace render {
 
+// The tool renders two channels in and out; mono files feed both inputs.
+inline constexpr int stereo_channels = 2;
+
 // Stereo blocks as two channel buffers.
 struct StereoBlock {
     std::vector<float> left, right;

@@ -329,6 +329,10 @@ int run(const std::vector<std::string>& args) {
         note(options, "the input is at " + std::to_string(file_rate) + " Hz and is rendered at " +
                           std::to_string(rate) + " Hz without resampling");
     }
+    if (source && source->get_file_channels() > render::stereo_channels) {
+        note(options, "the input has " + std::to_string(source->get_file_channels()) +
+                          " channels; its first two are rendered");
+    }
     LoadedModule loaded = load_module(options, rate);
     HostedEffect& effect = *loaded.effect;
     apply_settings(effect, options);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -24,6 +25,22 @@ using vst2host::HostedEffect;
 constexpr int default_rate = 44100;
 constexpr int silence_start_hour = 12; // the effect is silent every day 12:00 to 14:00
 constexpr int silence_end_hour = 14;
+
+// Set by SIGINT and SIGTERM; the render stops at the next block and removes its files.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void on_interrupt(int) {
+    interrupted = 1;
+}
+
+void catch_interrupts() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        // A signal ignored on entry (a background job's SIGINT) stays ignored.
+        if (std::signal(signal, on_interrupt) == SIG_IGN) {
+            std::signal(signal, SIG_IGN);
+        }
+    }
+}
 
 void note(const RenderOptions& options, const std::string& text) {
     if (!options.quiet) {
@@ -238,6 +255,10 @@ RenderStats render_audio(HostedEffect& effect, render::AudioSource& source, rend
     RenderStats stats;
     effect.resume();
     for (;;) {
+        if (interrupted != 0) {
+            progress.finish();
+            throw RenderFailure(ExitCode::interrupted, "interrupted; nothing was written");
+        }
         const std::int64_t start = source.get_position();
         const int n = source.read(in, block);
         if (n == 0) {
@@ -361,6 +382,7 @@ int run(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    catch_interrupts();
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const RenderFailure& failure) {

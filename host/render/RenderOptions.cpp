@@ -278,6 +278,9 @@ RenderOptions parse_options(const std::vector<std::string>& args,
 
     const bool generated = options.input_kind != InputKind::file;
     const bool saves_state = !options.save_preset.empty() || !options.save_bank.empty();
+    if (options.no_time && options.tempo) {
+        bad_usage("--tempo and --no-time exclude each other");
+    }
     if (options.info) {
         return options; // prints and stops; files are not looked at
     }
@@ -338,7 +341,7 @@ std::string usage_text(const std::string& default_module) {
            "\n"
            "Exit codes: 0 done, 1 unexpected failure, 2 usage, 3 module cannot be loaded,\n"
            "4 not a VST 2 module, 5 unreadable file, 6 unwritable file, 7 unknown parameter,\n"
-           "8 bad value.\n";
+           "8 bad value, 130 interrupted.\n";
 }
 
 } // namespace render

@@ -96,6 +96,8 @@ file(WRITE "${WORK}/garbage.chunk" "not a chunk")
 set(out "${WORK}/failed.wav")
 run_tool(NAME "unknown option" CODE 2 ABSENT ${out} ARGS --frob --noise 1 ${out})
 run_tool(NAME "no output file" CODE 2 ARGS --noise 1)
+run_tool(NAME "a tempo from a host without time" CODE 2 ABSENT ${out}
+         ARGS --tempo 120 --no-time --noise 1 ${out})
 run_tool(NAME "unknown output type" CODE 2 ABSENT "${WORK}/failed.xyz"
          ARGS --noise 1 "${WORK}/failed.xyz")
 run_tool(NAME "missing module" CODE 3 ABSENT ${out}

@@ -9,9 +9,11 @@ namespace felinade {
 
 namespace {
 
-// Cutoffs are held below half the oversampled rate, where the bilinear stages stay stable; only
-// base rates under about 10 kHz ever reach this bound.
-constexpr double max_cutoff_ratio = 0.49;
+// Cutoffs are held at or below 0.3 of the oversampled rate. Higher up, resonant and crushed
+// settings drive the saturating stages into a runaway that ends in infinities and NaN, which the
+// ring would then keep for good. Only base rates under about 16 kHz (where the highest composed
+// cutoff, 2^14.25 Hz, exceeds 1.2 times the base rate) ever reach this bound.
+constexpr double max_cutoff_ratio = 0.3;
 // The finest crush step, so that crush 0 still divides by a finite step.
 constexpr float min_crush_step = 1.0f / 1024.0f;
 // Threshold of the stages that never fold.

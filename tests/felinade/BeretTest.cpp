@@ -326,6 +326,42 @@ TEST(Beret, HeldLoopWithFullFeedbackSettlesUnderTheLimiter) {
     }
 }
 
+// At low sample rates the highest composed cutoff (2^14.25 Hz) lies near or above half the
+// oversampled rate, where resonant, crushed settings used to run away into NaN.
+TEST(Beret, HighestCutoffStaysStableAtLowRates) {
+    struct Case {
+        float rate;
+        float resonance;
+        float crush;
+        bool gate_open;
+    };
+    const Case cases[] = {{4000.0f, 0.25f, 1.0f, false}, {8000.0f, 1.0f, 0.5f, true},
+                          {8000.0f, 1.0f, 0.5f, false},  {11025.0f, 1.0f, 0.5f, false},
+                          {11025.0f, 1.0f, 0.0f, true},  {16000.0f, 1.0f, 1.0f, false}};
+    for (const Case& c : cases) {
+        BeretRig rig;
+        rig.beret.set_sample_freq(c.rate);
+        rig.beret.set_delay_time(0.03f);
+        rig.beret.set_cutoff(std::exp2(14.25f));
+        rig.beret.set_resonance(c.resonance);
+        rig.beret.set_crush(c.crush);
+        rig.beret.set_vin_rouge(1.0f);
+        rig.beret.set_held_feedback(1.0f);
+        rig.beret.set_gate(c.gate_open);
+        Noise noise;
+        float peak = 0.0f;
+        for (int b = 0; b < 200; ++b) {
+            rig.fill_noise(noise, 1.0f);
+            rig.beret.process(0, block);
+            for (const float y : rig.out) {
+                ASSERT_TRUE(std::isfinite(y)) << c.rate << " Hz, block " << b;
+                peak = std::max(peak, std::abs(y));
+            }
+        }
+        EXPECT_LT(peak, 4.0f) << c.rate;
+    }
+}
+
 // Clearing keeps the ring: with the gate closed and no drive, the last loop plays on.
 TEST(Beret, ClearKeepsTheHeldLoop) {
     BeretRig rig;

@@ -130,6 +130,13 @@ void print_info(HostedEffect& effect, const std::string& path) {
                 (record.flags & flag::has_editor) != 0 ? " editor" : "",
                 (record.flags & flag::can_mono) != 0 ? " mono" : "",
                 (record.flags & flag::is_synth) != 0 ? " synth" : "");
+    if ((record.flags & flag::has_editor) != 0) {
+        plugkit::vst2::EditorRect* rect = nullptr;
+        if (effect.dispatch(EffOp::edit_get_rect, 0, 0, &rect) != 0 && rect != nullptr) {
+            std::printf("Editor:     %d x %d pixels\n", rect->right - rect->left,
+                        rect->bottom - rect->top);
+        }
+    }
     print_pins(effect, false, record.num_inputs);
     print_pins(effect, true, record.num_outputs);
     std::printf("Parameters: %d\n", record.num_params);

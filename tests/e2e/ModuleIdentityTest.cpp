@@ -144,6 +144,26 @@ TEST_F(ParameterTest, NamesUnitsAndTextsAfterTheEntryLoadedProgramZero) {
     EXPECT_FALSE(plugin->get_param_properties(6).has_value());
 }
 
+TEST_F(ParameterTest, HostsThatAutomateFewParametersGetTheLowestLevelsFirst) {
+    // Tempo is the one parameter of the lowest level; the other five share the next.
+    const struct {
+        std::int32_t host_count; // audioMasterGetNumAutomatableParameters
+        bool others_automatable;
+    } cases[] = {{0, true}, {1, false}, {3, false}, {6, true}, {100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host_count);
+        vst2host::HostConfig config;
+        config.automatable_params = c.host_count;
+        const auto plugin = make_plugin(config);
+        plugin->resume(); // the limit is worked out on resume
+        EXPECT_EQ(plugin->dispatch(EffOp::can_be_automated, 0), 1);
+        for (int i = 1; i < 6; ++i) {
+            EXPECT_EQ(plugin->dispatch(EffOp::can_be_automated, i), c.others_automatable ? 1 : 0);
+        }
+        EXPECT_EQ(plugin->dispatch(EffOp::can_be_automated, 6), 1);
+    }
+}
+
 TEST_F(ParameterTest, TextsReadBackThroughString2Parameter) {
     const struct {
         const char* name;

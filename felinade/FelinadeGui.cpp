@@ -36,7 +36,8 @@ const std::array<GraphRscMixin::PictureRow, FelinadeGui::nbr_pictures> FelinadeG
 // Loaded with the pictures; no control of this face draws text.
 const std::array<const char*, FelinadeGui::nbr_fonts> FelinadeGui::font_table = {{"font_03"}};
 
-FelinadeGui::FelinadeGui() : _editor_thread(std::this_thread::get_id()) {}
+FelinadeGui::FelinadeGui(std::span<const PictureRow> pictures)
+    : _picture_rows(pictures), _editor_thread(std::this_thread::get_id()) {}
 
 FelinadeGui::~FelinadeGui() {
     // The window goes first: closing it still talks to the roots and controls, and it must
@@ -53,7 +54,7 @@ void FelinadeGui::init() {
     if (_host != nullptr) {
         _host->start_up();
     }
-    if (load_pictures(picture_table.data(), nbr_pictures) != 0 ||
+    if (load_pictures(_picture_rows.data(), static_cast<int>(_picture_rows.size())) != 0 ||
         load_fonts(font_table.data(), nbr_fonts) != 0) {
         throw std::runtime_error("FelinadeGui::init() : Cannot initialize GUI.");
     }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -52,7 +53,9 @@ public:
     static const std::array<PictureRow, nbr_pictures> picture_table;
     static const std::array<const char*, nbr_fonts> font_table;
 
-    FelinadeGui();
+    // pictures: the table init loads (another table serves tests and other faces); it must
+    // outlive the editor.
+    explicit FelinadeGui(std::span<const PictureRow> pictures = picture_table);
     ~FelinadeGui() override;
     FelinadeGui(const FelinadeGui&) = delete;
     FelinadeGui& operator=(const FelinadeGui&) = delete;
@@ -105,6 +108,7 @@ private:
     bool is_editor_thread() const;
     bool is_bound_index(int index) const;
 
+    std::span<const PictureRow> _picture_rows;
     GuiEffect _effect;
     std::unique_ptr<plugkit::HostGuiInterface> _host;
     plugkit::DspInterface* _dsp = nullptr;

@@ -1,0 +1,100 @@
+// A user's edit in the module's editor, seen from the host: the begin of a gesture, the
+// automation values and, about half a second after the last change, the end of the gesture
+// sent from the plug-in's worker thread.
+#include "tests/e2e/ModuleFixture.h"
+#include "tests/e2e/x11/TestDisplay.h"
+
+#include <chrono>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using plugkit::vst2::EffOp;
+using plugkit::vst2::HostOp;
+using Clock = std::chrono::steady_clock;
+
+constexpr int editor_width = 512;
+constexpr int editor_height = 384;
+constexpr int nuclear_power = 3;
+// Inside the switch's box on the face.
+constexpr int switch_x = 350;
+constexpr int switch_y = 85;
+constexpr auto idle_interval = std::chrono::milliseconds(10);
+
+// Calls effEditIdle, as a host's user-interface timer does, until `done` or the deadline.
+template <class Done>
+bool idle_until(vst2host::HostedEffect& plugin, Done done, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        plugin.dispatch(EffOp::edit_idle);
+        std::this_thread::sleep_for(idle_interval);
+    }
+    return true;
+}
+
+std::optional<vst2host::HostCall> first_call(const vst2host::HostedEffect& plugin, HostOp op) {
+    for (const auto& call : plugin.get_calls()) {
+        if (call.opcode == static_cast<std::int32_t>(op)) {
+            return call;
+        }
+    }
+    return std::nullopt;
+}
+
+using EditorGestureTest = ModuleTest;
+
+TEST_F(EditorGestureTest, ClickOnTheSwitchOpensAGestureThatTheWorkerEndsHalfASecondLater) {
+    const auto plugin = make_plugin();
+    if ((plugin->use_record().flags & plugkit::vst2::effect_flag::has_editor) == 0) {
+        GTEST_SKIP() << "the module has no editor";
+    }
+    TestDisplay display;
+    if (!display.is_open()) {
+        GTEST_SKIP() << display.get_problem();
+    }
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_NE(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 0);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, editor_width);
+    EXPECT_EQ(rect->bottom - rect->top, editor_height);
+
+    const unsigned long parent = display.create_parent(editor_width, editor_height);
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0,
+                               reinterpret_cast<std::intptr_t>(display.get_display()),
+                               reinterpret_cast<void*>(parent)),
+              1);
+    idle_until(
+        *plugin, [] { return false; }, std::chrono::milliseconds(300)); // mapped, drawn
+    plugin->clear_calls();
+
+    display.click(parent, switch_x, switch_y);
+    ASSERT_TRUE(idle_until(
+        *plugin, [&] { return plugin->count_calls(HostOp::automate) > 0; },
+        std::chrono::seconds(3)));
+    const auto automated = Clock::now();
+    const auto begin = first_call(*plugin, HostOp::begin_edit);
+    ASSERT_TRUE(begin.has_value());
+    EXPECT_EQ(begin->index, nuclear_power);
+    const auto automate = first_call(*plugin, HostOp::automate);
+    EXPECT_EQ(automate->index, nuclear_power);
+    EXPECT_FLOAT_EQ(automate->opt, 1.0f);
+    EXPECT_FLOAT_EQ(plugin->get_parameter(nuclear_power), 1.0f);
+
+    ASSERT_TRUE(idle_until(
+        *plugin, [&] { return plugin->count_calls(HostOp::end_edit) > 0; },
+        std::chrono::seconds(5)));
+    EXPECT_GE(Clock::now() - automated, std::chrono::milliseconds(400));
+    const auto end = first_call(*plugin, HostOp::end_edit);
+    EXPECT_EQ(end->index, nuclear_power);
+    EXPECT_FALSE(end->on_owner_thread) << "the gesture should end from the worker thread";
+    EXPECT_EQ(plugin->count_calls(HostOp::begin_edit), 1u);
+
+    plugin->dispatch(EffOp::edit_close);
+}
+
+} // namespace
+} // namespace e2e

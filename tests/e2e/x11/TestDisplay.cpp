@@ -79,6 +79,8 @@ bool TestDisplay::start_xvfb() {
         while (std::chrono::steady_clock::now() < deadline) {
             _display = XOpenDisplay(name.c_str());
             if (_display != nullptr) {
+                // Plug-in editors open their own connection to the display the process has.
+                setenv("DISPLAY", name.c_str(), 1);
                 return true;
             }
             if (waitpid(_xvfb, nullptr, WNOHANG) == _xvfb) {

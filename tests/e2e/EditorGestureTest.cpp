@@ -5,6 +5,7 @@
 #include "tests/e2e/x11/TestDisplay.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace e2e {
@@ -45,45 +46,69 @@ std::optional<vst2host::HostCall> first_call(const vst2host::HostedEffect& plugi
     return std::nullopt;
 }
 
-using EditorGestureTest = ModuleTest;
+class EditorGestureTest : public ModuleTest {
+protected:
+    // Creates the plug-in for this host, opens its editor in a parent window and clicks the
+    // switch once the editor is up; skips when the module has no editor or there is no X.
+    void open_editor_and_click(vst2host::HostConfig config = {}) {
+        plugin = make_plugin(std::move(config));
+        ASSERT_NE(plugin, nullptr);
+        if ((plugin->use_record().flags & plugkit::vst2::effect_flag::has_editor) == 0) {
+            GTEST_SKIP() << "the module has no editor";
+        }
+        display = std::make_unique<TestDisplay>();
+        if (!display->is_open()) {
+            GTEST_SKIP() << display->get_problem();
+        }
+        plugkit::vst2::EditorRect* rect = nullptr;
+        ASSERT_NE(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 0);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, editor_width);
+        EXPECT_EQ(rect->bottom - rect->top, editor_height);
+
+        const unsigned long parent = display->create_parent(editor_width, editor_height);
+        ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0,
+                                   reinterpret_cast<std::intptr_t>(display->get_display()),
+                                   reinterpret_cast<void*>(parent)),
+                  1);
+        editor_open = true;
+        idle_until(
+            *plugin, [] { return false; }, std::chrono::milliseconds(300)); // mapped, drawn
+        plugin->clear_calls();
+
+        display->click(parent, switch_x, switch_y);
+        ASSERT_TRUE(idle_until(
+            *plugin, [&] { return plugin->count_calls(HostOp::automate) > 0; },
+            std::chrono::seconds(3)));
+        automated = Clock::now();
+        const auto begin = first_call(*plugin, HostOp::begin_edit);
+        ASSERT_TRUE(begin.has_value());
+        EXPECT_EQ(begin->index, nuclear_power);
+        const auto automate = first_call(*plugin, HostOp::automate);
+        EXPECT_EQ(automate->index, nuclear_power);
+        EXPECT_FLOAT_EQ(automate->opt, 1.0f);
+        EXPECT_FLOAT_EQ(plugin->get_parameter(nuclear_power), 1.0f);
+    }
+
+    void TearDown() override {
+        if (editor_open) {
+            plugin->dispatch(EffOp::edit_close);
+        }
+        plugin.reset();
+        display.reset();
+    }
+
+    std::unique_ptr<TestDisplay> display;
+    std::unique_ptr<vst2host::HostedEffect> plugin;
+    bool editor_open = false;
+    Clock::time_point automated;
+};
 
 TEST_F(EditorGestureTest, ClickOnTheSwitchOpensAGestureThatTheWorkerEndsHalfASecondLater) {
-    const auto plugin = make_plugin();
-    if ((plugin->use_record().flags & plugkit::vst2::effect_flag::has_editor) == 0) {
-        GTEST_SKIP() << "the module has no editor";
+    open_editor_and_click();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
     }
-    TestDisplay display;
-    if (!display.is_open()) {
-        GTEST_SKIP() << display.get_problem();
-    }
-    plugkit::vst2::EditorRect* rect = nullptr;
-    ASSERT_NE(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 0);
-    ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->right - rect->left, editor_width);
-    EXPECT_EQ(rect->bottom - rect->top, editor_height);
-
-    const unsigned long parent = display.create_parent(editor_width, editor_height);
-    ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0,
-                               reinterpret_cast<std::intptr_t>(display.get_display()),
-                               reinterpret_cast<void*>(parent)),
-              1);
-    idle_until(
-        *plugin, [] { return false; }, std::chrono::milliseconds(300)); // mapped, drawn
-    plugin->clear_calls();
-
-    display.click(parent, switch_x, switch_y);
-    ASSERT_TRUE(idle_until(
-        *plugin, [&] { return plugin->count_calls(HostOp::automate) > 0; },
-        std::chrono::seconds(3)));
-    const auto automated = Clock::now();
-    const auto begin = first_call(*plugin, HostOp::begin_edit);
-    ASSERT_TRUE(begin.has_value());
-    EXPECT_EQ(begin->index, nuclear_power);
-    const auto automate = first_call(*plugin, HostOp::automate);
-    EXPECT_EQ(automate->index, nuclear_power);
-    EXPECT_FLOAT_EQ(automate->opt, 1.0f);
-    EXPECT_FLOAT_EQ(plugin->get_parameter(nuclear_power), 1.0f);
-
     ASSERT_TRUE(idle_until(
         *plugin, [&] { return plugin->count_calls(HostOp::end_edit) > 0; },
         std::chrono::seconds(5)));
@@ -92,8 +117,26 @@ TEST_F(EditorGestureTest, ClickOnTheSwitchOpensAGestureThatTheWorkerEndsHalfASec
     EXPECT_EQ(end->index, nuclear_power);
     EXPECT_FALSE(end->on_owner_thread) << "the gesture should end from the worker thread";
     EXPECT_EQ(plugin->count_calls(HostOp::begin_edit), 1u);
+}
 
-    plugin->dispatch(EffOp::edit_close);
+TEST_F(EditorGestureTest, UnderTheIdleCallHostTheGestureEndsAtItsIdleCall) {
+    // This host's gestures are ended from effIdle, whatever the letter case of its names.
+    vst2host::HostConfig config;
+    config.vendor = "ABLETON";
+    config.product = "live";
+    open_editor_and_click(config);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    // Well past the half second, with only editor idle calls: the gesture stays open.
+    idle_until(
+        *plugin, [] { return false; }, std::chrono::milliseconds(900));
+    EXPECT_EQ(plugin->count_calls(HostOp::end_edit), 0u);
+    plugin->dispatch(EffOp::idle);
+    const auto end = first_call(*plugin, HostOp::end_edit);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->index, nuclear_power);
+    EXPECT_TRUE(end->on_owner_thread);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
 #include "plugkit/vst2/linux/BkgThreadPosix.h"
+#include "plugkit/vst2/linux/Vst2LinuxEditor.h"
 #include "sys/ModulePath.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ Vst2LinuxPlugin::Vst2LinuxPlugin(vst2::HostCallbackFn callback, DspInterface* ds
                          std::make_unique<BkgThreadPosix>()) {
     if (midi_receiver != nullptr) {
         add_midi_device_component(std::make_unique<AlsaMidiDevSelComp>());
+    }
+    if (gui != nullptr) {
+        install_editor(std::make_unique<Vst2LinuxEditor>(*gui));
     }
     start_worker();
 }

@@ -1,0 +1,277 @@
+#include "widgetry/x11/MenuX11.h"
+
+#include "widgetry/MenuDelimiter.h"
+#include "widgetry/MenuItem.h"
+#include "widgetry/MenuList.h"
+#include "widgetry/MenuRequest.h"
+#include "widgetry/x11/X11ErrorTrap.h"
+
+#include <algorithm>
+
+namespace widgetry {
+
+namespace {
+
+constexpr std::uint32_t background_rgb = 0x00F0F0F0;
+constexpr std::uint32_t text_rgb = 0x00000000;
+constexpr std::uint32_t disabled_rgb = 0x00808080;
+constexpr std::uint32_t hover_rgb = 0x003060C0;
+constexpr std::uint32_t hover_text_rgb = 0x00FFFFFF;
+constexpr int text_margin = 6;
+constexpr int indent_per_depth = 12;
+constexpr long popup_events = ExposureMask | ButtonPressMask | PointerMotionMask;
+constexpr unsigned grab_events = ButtonPressMask | PointerMotionMask;
+constexpr char font_name[] = "fixed";
+constexpr char check_mark[] = "* ";
+constexpr char submenu_mark[] = " >";
+
+} // namespace
+
+MenuX11::~MenuX11() {
+    detach();
+}
+
+void MenuX11::attach(Display* display, Window parent, const X11PixelFormat& format) {
+    detach();
+    _display = display;
+    _parent = parent;
+    _format = std::make_unique<X11PixelFormat>(format);
+}
+
+void MenuX11::detach() {
+    close();
+    _display = nullptr;
+    _parent = 0;
+    _format.reset();
+}
+
+void MenuX11::add_rows(const MenuList& menu, int depth, std::vector<MenuRow>& rows) {
+    for (const MenuNodeInterface* node : menu.get_children()) {
+        if (node == nullptr || !node->is_shown()) {
+            continue;
+        }
+        MenuRow row;
+        row.depth = depth;
+        if (const auto* item = dynamic_cast<const MenuItem*>(node)) {
+            row.text = item->get_display_text();
+            row.command_id = item->get_command_id();
+            row.enabled = !item->is_disabled();
+            row.checked = item->is_checked();
+            rows.push_back(row);
+        } else if (const auto* list = dynamic_cast<const MenuList*>(node)) {
+            row.kind = MenuRow::Kind::submenu;
+            row.text = list->get_label();
+            row.enabled = false;
+            row.checked = list->is_checked();
+            rows.push_back(row);
+            add_rows(*list, depth + 1, rows);
+        } else if (const auto* delimiter = dynamic_cast<const MenuDelimiter*>(node)) {
+            row.kind = delimiter->has_label() ? MenuRow::Kind::heading : MenuRow::Kind::separator;
+            row.text = delimiter->has_label() ? delimiter->get_display_text() : std::string();
+            row.enabled = false;
+            rows.push_back(row);
+        }
+    }
+}
+
+std::vector<MenuRow> MenuX11::build_rows(const MenuList& menu) {
+    std::vector<MenuRow> rows;
+    add_rows(menu, 0, rows);
+    return rows;
+}
+
+int MenuX11::get_row_height(int index) const {
+    return _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::separator
+               ? separator_height
+               : row_height;
+}
+
+int MenuX11::get_row_top(int index) const {
+    int top = 0;
+    for (int i = 0; i < index; ++i) {
+        top += get_row_height(i);
+    }
+    return top;
+}
+
+int MenuX11::find_row(Point position) const {
+    if (position.x < 0 || position.x >= _size.x) {
+        return -1;
+    }
+    int top = 0;
+    for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
+        const int bottom = top + get_row_height(i);
+        if (position.y >= top && position.y < bottom) {
+            return i;
+        }
+        top = bottom;
+    }
+    return -1;
+}
+
+int MenuX11::open(const MenuRequest& request) {
+    if (_display == nullptr || request.menu == nullptr) {
+        return -1;
+    }
+    close();
+    _model = request.menu;
+    _rows = build_rows(*request.menu);
+    if (_rows.empty()) {
+        return -1;
+    }
+    X11ErrorTrap trap(_display);
+    _font = XLoadQueryFont(_display, font_name);
+    int width = min_width;
+    for (const MenuRow& row : _rows) {
+        const std::string text = check_mark + row.text + submenu_mark;
+        const int text_width =
+            _font != nullptr ? XTextWidth(_font, text.data(), static_cast<int>(text.size())) : 0;
+        width = std::max(width, text_width + 2 * text_margin + row.depth * indent_per_depth);
+    }
+    _size = {width, get_row_top(static_cast<int>(_rows.size()))};
+
+    // The pop-up lives on the root window, so that it may reach beyond the editor.
+    Window root = DefaultRootWindow(_display);
+    Window child = 0;
+    int root_x = 0;
+    int root_y = 0;
+    XTranslateCoordinates(_display, _parent, root, request.position.x, request.position.y, &root_x,
+                          &root_y, &child);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = _format->from_rgb(background_rgb);
+    attributes.event_mask = popup_events;
+    _popup =
+        XCreateWindow(_display, root, root_x, root_y, static_cast<unsigned>(_size.x),
+                      static_cast<unsigned>(_size.y), 1, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    _gc = _popup != 0 ? XCreateGC(_display, _popup, 0, nullptr) : nullptr;
+    if (_popup == 0 || _gc == nullptr) {
+        close();
+        return -1;
+    }
+    if (_font != nullptr) {
+        XSetFont(_display, _gc, _font->fid);
+    }
+    _hover = -1;
+    XMapRaised(_display, _popup);
+    XSync(_display, False);
+    // Every press, also outside the pop-up, comes to it (in its coordinates) to be judged.
+    XGrabPointer(_display, _popup, False, grab_events, GrabModeAsync, GrabModeAsync, None, None,
+                 CurrentTime);
+    if (trap.sync_and_check()) {
+        close();
+        return -1;
+    }
+    return 0;
+}
+
+int MenuX11::close() {
+    const bool was_open = is_open();
+    if (_display != nullptr) {
+        const X11ErrorTrap trap(_display);
+        if (_popup != 0) {
+            XUngrabPointer(_display, CurrentTime);
+            XDestroyWindow(_display, _popup);
+        }
+        if (_gc != nullptr) {
+            XFreeGC(_display, _gc);
+        }
+        if (_font != nullptr) {
+            XFreeFont(_display, _font);
+        }
+        XFlush(_display);
+    }
+    _popup = 0;
+    _gc = nullptr;
+    _font = nullptr;
+    _rows.clear();
+    _model = nullptr;
+    return was_open ? 0 : -1;
+}
+
+void MenuX11::press(Point position, bool inside) {
+    const int index = inside ? find_row(position) : -1;
+    const MenuList* const model = _model;
+    const bool chosen = index >= 0 && _rows[static_cast<std::size_t>(index)].enabled &&
+                        _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::item;
+    const std::int32_t command_id = chosen ? _rows[static_cast<std::size_t>(index)].command_id : 0;
+    if (index >= 0 && !chosen) {
+        return; // a heading, a separator or a disabled item: the menu stays
+    }
+    close();
+    if (chosen && model != nullptr) {
+        if (MenuItem* item = model->find_item(command_id)) {
+            item->choose();
+        }
+    }
+}
+
+void MenuX11::draw() {
+    if (!is_open()) {
+        return;
+    }
+    XClearWindow(_display, _popup);
+    const int ascent = _font != nullptr ? _font->ascent : 0;
+    const int descent = _font != nullptr ? _font->descent : 0;
+    for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
+        const MenuRow& row = _rows[static_cast<std::size_t>(i)];
+        const int top = get_row_top(i);
+        const int height = get_row_height(i);
+        if (row.kind == MenuRow::Kind::separator) {
+            XSetForeground(_display, _gc, _format->from_rgb(disabled_rgb));
+            XDrawLine(_display, _popup, _gc, text_margin, top + height / 2, _size.x - text_margin,
+                      top + height / 2);
+            continue;
+        }
+        const bool hover = i == _hover && row.enabled;
+        if (hover) {
+            XSetForeground(_display, _gc, _format->from_rgb(hover_rgb));
+            XFillRectangle(_display, _popup, _gc, 0, top, static_cast<unsigned>(_size.x),
+                           static_cast<unsigned>(height));
+        }
+        const std::string text = (row.checked ? check_mark : "") + row.text +
+                                 (row.kind == MenuRow::Kind::submenu ? submenu_mark : "");
+        XSetForeground(_display, _gc,
+                       _format->from_rgb(hover         ? hover_text_rgb
+                                         : row.enabled ? text_rgb
+                                                       : disabled_rgb));
+        XDrawString(_display, _popup, _gc, text_margin + row.depth * indent_per_depth,
+                    top + (height + ascent - descent) / 2, text.data(),
+                    static_cast<int>(text.size()));
+    }
+    XFlush(_display);
+}
+
+bool MenuX11::handle_event(XEvent& event) {
+    if (!is_open() || event.xany.window != _popup) {
+        return false;
+    }
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0) {
+            draw();
+        }
+        break;
+    case MotionNotify: {
+        const int hover = find_row({event.xmotion.x, event.xmotion.y});
+        if (hover != _hover) {
+            _hover = hover;
+            draw();
+        }
+        break;
+    }
+    case ButtonPress: {
+        const Point position{event.xbutton.x, event.xbutton.y};
+        const bool inside =
+            position.x >= 0 && position.y >= 0 && position.x < _size.x && position.y < _size.y;
+        press(position, inside);
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace widgetry

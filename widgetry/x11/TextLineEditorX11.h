@@ -1,0 +1,67 @@
+#pragma once
+
+#include "widgetry/TextLineEditorInterface.h"
+#include "widgetry/x11/X11PixelFormat.h"
+
+#include <X11/Xlib.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace widgetry {
+
+class MessageHandlerInterface;
+
+// The window's one-line text entry on X11: a child window over the requested area, with a
+// font as tall as the area (or the server's fixed font), the initial text shown selected (the
+// first key typed replaces it), and the keyboard focus taken from whoever had it. Enter or a
+// loss of focus accepts, Escape refuses; either way the window closes and the requester hears
+// TextInputFinished with at most max_text_bytes of text. Latin-1 text; Backspace removes the
+// last character. Editor thread.
+class TextLineEditorX11 : public TextLineEditorInterface {
+public:
+    static constexpr std::size_t max_text_bytes = 1023;
+
+    TextLineEditorX11() = default;
+    ~TextLineEditorX11() override;
+    TextLineEditorX11(const TextLineEditorX11&) = delete;
+    TextLineEditorX11& operator=(const TextLineEditorX11&) = delete;
+
+    // The editor window's connection and window; detach closes a running entry without telling
+    // its requester (the window is going away).
+    void attach(Display* display, Window parent, const X11PixelFormat& format);
+    void detach();
+
+    int start(const TextInputRequest& request) override;
+    int stop() override;
+    bool is_open() const override { return _edit_window != 0; }
+    void restore_focus() override;
+
+    // Takes the events of the entry's window; false for any other event.
+    bool handle_event(XEvent& event);
+
+    Window get_native_window() const { return _edit_window; }
+    const std::string& get_text() const { return _text; }
+
+private:
+    void finish(bool accepted);
+    void discard();
+    void type(XKeyEvent& event);
+    void draw();
+    XFontStruct* load_font(int height) const;
+
+    Display* _display = nullptr;
+    Window _parent = 0;
+    std::unique_ptr<X11PixelFormat> _format;
+    MessageHandlerInterface* _handler = nullptr;
+    std::string _text;
+    bool _all_selected = false;
+    bool _finishing = false;
+    Window _edit_window = 0;
+    Window _previous_focus = 0; // 0: none remembered
+    GC _gc = nullptr;
+    XFontStruct* _font = nullptr;
+};
+
+} // namespace widgetry

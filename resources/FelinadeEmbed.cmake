@@ -18,6 +18,11 @@ function(felinade_embed_resources table)
   if(NOT ARG_TYPE OR (NOT ARG_FILES AND NOT ARG_MANIFEST))
     message(FATAL_ERROR "felinade_embed_resources(${table}): TYPE and FILES or MANIFEST needed")
   endif()
+  if(WIN32)
+    felinade_embed_windows_resources(${table} ${ARG_TYPE} "${ARG_MANIFEST}" "${ARG_FILES}"
+                                     "${ARG_DEPENDS}")
+    return()
+  endif()
   if(ARG_MANIFEST)
     set(input --manifest ${ARG_MANIFEST})
     set(inputs ${ARG_MANIFEST})
@@ -40,4 +45,33 @@ function(felinade_embed_resources table)
   endif()
   target_link_libraries(felinade_resources PUBLIC felinade_res_${table})
   set_property(TARGET felinade_resources APPEND PROPERTY FELINADE_RESOURCE_TABLES ${table})
+endfunction()
+
+# The Windows form: a resource script embedded_<table>.rc, written at build time from the same
+# generator output; the module target compiles it with the resource compiler (FindResourceA
+# then finds the resources in the module). The scripts and the targets that write them are
+# listed in the properties FELINADE_RESOURCE_RC and FELINADE_RESOURCE_RC_TARGETS of
+# felinade_resources.
+function(felinade_embed_windows_resources table type manifest files depends)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded_${table}.rc)
+  if(manifest)
+    set(input -DMANIFEST=${manifest})
+    set(inputs ${manifest})
+  else()
+    # "|" between the files keeps the list one argument on any shell.
+    string(REPLACE ";" "|" joined "${files}")
+    set(input "-DFILES=${joined}")
+    set(inputs ${files})
+  endif()
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DTYPE=${type} -DOUT=${out} ${input}
+            -P ${PROJECT_SOURCE_DIR}/cmake/FelinadeWriteRc.cmake
+    DEPENDS ${inputs} ${depends} ${PROJECT_SOURCE_DIR}/cmake/FelinadeWriteRc.cmake
+    COMMENT "Writing the resource script of the ${type} resources (${table})"
+    VERBATIM)
+  add_custom_target(felinade_rc_${table} DEPENDS ${out})
+  set_property(TARGET felinade_resources APPEND PROPERTY FELINADE_RESOURCE_RC ${out})
+  set_property(TARGET felinade_resources APPEND PROPERTY FELINADE_RESOURCE_RC_TARGETS
+               felinade_rc_${table})
 endfunction()

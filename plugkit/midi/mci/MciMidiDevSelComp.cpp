@@ -1,0 +1,78 @@
+#include "plugkit/midi/mci/MciMidiDevSelComp.h"
+
+#include "plugkit/midi/DevicePortCreation.h"
+
+namespace plugkit {
+
+MciMidiDevSelComp::~MciMidiDevSelComp() {
+    release_ports();
+}
+
+int MciMidiDevSelComp::release_ports() {
+    _input.reset();
+    _output.reset();
+    return 0;
+}
+
+int MciMidiDevSelComp::scan_inputs(int /*first*/) {
+    const UINT count = midiInGetNumDevs();
+    for (UINT i = 0; i < count; ++i) {
+        MIDIINCAPSA caps{};
+        if (midiInGetDevCapsA(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR) {
+            return -1;
+        }
+        use_selector()->add_input({caps.szPname, 0});
+    }
+    return 0;
+}
+
+int MciMidiDevSelComp::scan_outputs(int /*first*/) {
+    const UINT count = midiOutGetNumDevs();
+    for (UINT i = 0; i < count; ++i) {
+        MIDIOUTCAPSA caps{};
+        if (midiOutGetDevCapsA(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR) {
+            return -1;
+        }
+        use_selector()->add_output({caps.szPname, 0});
+    }
+    return 0;
+}
+
+int MciMidiDevSelComp::open_input(int index, MidiInInterface*& port) {
+    _input.reset();
+    const int device = index - get_first_in();
+    if (device < 0 || device >= get_nbr_in()) {
+        return 0;
+    }
+    const int result =
+        create_device_port(use_selector(), _input, static_cast<UINT>(device), k_input_queue_size);
+    if (result == 0) {
+        port = _input.get();
+    }
+    return result;
+}
+
+int MciMidiDevSelComp::open_output(int index, MidiOutInterface*& port) {
+    _output.reset();
+    const int device = index - get_first_out();
+    if (device < 0 || device >= get_nbr_out()) {
+        return 0;
+    }
+    const int result = create_device_port(use_selector(), _output, static_cast<UINT>(device));
+    if (result == 0) {
+        port = _output.get();
+    }
+    return result;
+}
+
+int MciMidiDevSelComp::close_input() {
+    _input.reset();
+    return 0;
+}
+
+int MciMidiDevSelComp::close_output() {
+    _output.reset();
+    return 0;
+}
+
+} // namespace plugkit

@@ -1,0 +1,81 @@
+// The Windows worker thread: its priority, and a stop that waits for the job it is running.
+#include "plugkit/vst2/win32/BkgThreadWin32.h"
+#include "plugkit/vst2/BkgInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A job that records what it sees and, when asked, stays in its run until released.
+class HoldingJob final : public plugkit::BkgInterface {
+public:
+    void run() override {
+        priority.store(GetThreadPriority(GetCurrentThread()));
+        runs.fetch_add(1);
+        if (hold.load()) {
+            entered.store(true);
+            while (hold.load()) {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+    std::atomic<int> runs{0};
+    std::atomic<bool> hold{false};
+    std::atomic<bool> entered{false};
+};
+
+TEST(BkgThreadWin32Test, RunsItsJobAtTheLowestPriority) {
+    HoldingJob job;
+    job.hold = true;
+    plugkit::BkgThreadWin32 thread;
+    thread.set_job(&job);
+    ASSERT_EQ(thread.start(), 0);
+    EXPECT_EQ(thread.start(), 0); // already running
+    while (!job.entered.load()) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(job.priority.load(), THREAD_PRIORITY_LOWEST);
+    job.hold = false;
+    thread.stop();
+    const int runs = job.runs.load();
+    // stop returned: the worker has left and runs no more.
+    thread.stop();
+    EXPECT_EQ(job.runs.load(), runs);
+}
+
+TEST(BkgThreadWin32Test, StopWaitsForTheRunningJobToFinish) {
+    HoldingJob job;
+    job.hold = true;
+    plugkit::BkgThreadWin32 thread;
+    thread.set_job(&job);
+    ASSERT_EQ(thread.start(), 0);
+    while (!job.entered.load()) {
+        std::this_thread::yield();
+    }
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        thread.stop();
+        stopped = true;
+    });
+    // However long the job runs, stop does not come back before it ends.
+    constexpr DWORD a_while_ms = 300;
+    Sleep(a_while_ms);
+    EXPECT_FALSE(stopped.load());
+    job.hold = false;
+    stopper.join();
+    EXPECT_TRUE(stopped.load());
+    EXPECT_EQ(job.runs.load(), 1);
+}
+
+TEST(BkgThreadWin32Test, StopWithoutAThreadReturnsAtOnce) {
+    plugkit::BkgThreadWin32 thread;
+    thread.stop();
+    SUCCEED();
+}
+
+} // namespace

@@ -55,6 +55,9 @@ private:
     // extraction.
     [[gnu::always_inline]] float tick(Vec4& state, Vec4& s4, float& prev_in, float u) const;
 
+    // Largest magnitude the soft clip is evaluated at (see tick).
+    static constexpr float sat_limit = 3.0f;
+
     static Vec4 clip4(Vec4 z) {
         return dsp::min4(dsp::max4(z, dsp::splat(-1.0f)), dsp::splat(1.0f));
     }
@@ -91,7 +94,7 @@ private:
 // The step list of one oversampled sample, in order:
 //   t = clip(s4 + 0.125); p = ((|t| − t²) + 1)·t − 0.138671875; m = p·k1;
 //   qm = round(m / q)·q; fb = m + c·(qm − m); x = u − fb;
-//   fold s3 when |s3| > θ; S1…S4 = sat(s1…s4) from the previous states;
+//   fold s3 when |s3| > θ; S1…S4 = sat(s1…s4) from the previous states (each held to ±3);
 //   s1 = (x + x_prev)·b − S1·a; s(k) = (s(k−1) + S(k−1))·b − S(k)·a; out = s4·gain.
 // Written this way the four stages sit one after the other on the sample-to-sample chain behind
 // the feedback. Expanding the stage recursion, each new state is a linear combination
@@ -105,8 +108,13 @@ inline float BeretFilterCore::tick(Vec4& state, Vec4& s4, float& prev_in, float 
     // Off the feedback chain: the saturated previous states and their weighted sums.
     const Vec4 s = state;
     const Vec4 folded = dsp::flip_sign4(s, dsp::abs4(s) > _fold_threshold);
-    const Vec4 over = folded - clip4(folded);
-    const Vec4 sat = folded - (0.5f * over) * dsp::abs4(over);
+    // The soft clip z - (z - clip(z))·|z - clip(z)| / 2 turns back towards 0 past |z| = 2 and
+    // falls without bound past 3, which lets a loud input drive the stages into a runaway to
+    // infinity and NaN. Its argument is held to [-3, 3], where the curve is back at ±1.
+    const Vec4 bounded =
+        dsp::min4(dsp::max4(folded, dsp::splat(-sat_limit)), dsp::splat(sat_limit));
+    const Vec4 over = bounded - clip4(bounded);
+    const Vec4 sat = bounded - (0.5f * over) * dsp::abs4(over);
     const Vec4 base = (u + prev_in) * _input_weight +
                       ((dsp::splat(sat[0]) * _sat_weight[0] + dsp::splat(sat[1]) * _sat_weight[1]) +
                        (dsp::splat(sat[2]) * _sat_weight[2] + dsp::splat(sat[3]) * _sat_weight[3]));

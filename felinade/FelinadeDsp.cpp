@@ -279,8 +279,10 @@ void FelinadeDsp::fill_send(const float* const* inputs, int offset, int frames) 
         return;
     }
     for (int i = 0; i < frames; ++i) {
-        _send[static_cast<std::size_t>(i)] =
+        const float mono =
             right != nullptr ? (left[offset + i] + right[offset + i]) * 0.5f : left[offset + i];
+        // A NaN or infinity from the host would stay in the Beret's loop for good.
+        _send[static_cast<std::size_t>(i)] = std::isfinite(mono) ? mono : 0.0f;
     }
 }
 

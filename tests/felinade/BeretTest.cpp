@@ -183,6 +183,7 @@ public:
 
 private:
     static float sat(float z) {
+        z = std::clamp(z, -3.0f, 3.0f);
         const float clip = (std::abs(z + 1.0f) - std::abs(z - 1.0f)) / 2.0f;
         return z - 0.5f * (z - clip) * std::abs(z - clip);
     }
@@ -359,6 +360,28 @@ TEST(Beret, HighestCutoffStaysStableAtLowRates) {
             }
         }
         EXPECT_LT(peak, 4.0f) << c.rate;
+    }
+}
+
+// A hot send (many cats at full level into an open gate) must not drive the saturating stages
+// into a runaway: the output stays finite and the limiter keeps it in bounds.
+TEST(Beret, LoudInputStaysFinite) {
+    for (const float cutoff_log2 : {9.0f, 11.5f, 14.25f}) {
+        BeretRig rig;
+        rig.beret.set_delay_time(0.01f);
+        rig.beret.set_cutoff(std::exp2(cutoff_log2));
+        rig.beret.set_resonance(1.0f);
+        rig.beret.set_crush(0.3f);
+        rig.beret.set_vin_rouge(1.0f);
+        rig.beret.set_gate(true);
+        Noise noise;
+        for (int b = 0; b < 400; ++b) {
+            rig.fill_noise(noise, 12.0f);
+            rig.beret.process(0, block);
+            for (const float y : rig.out) {
+                ASSERT_TRUE(std::isfinite(y)) << cutoff_log2 << ", block " << b;
+            }
+        }
     }
 }
 

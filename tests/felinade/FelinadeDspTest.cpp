@@ -201,6 +201,22 @@ TEST_F(FelinadeDspTest, HostTempoIsFoldedAndBadTemposIgnored) {
     }
 }
 
+TEST_F(FelinadeDspTest, NonFiniteInputDoesNotSilenceTheBeret) {
+    // Beret alone (no cats), fed a burst with NaN and infinity in the middle: the effect goes
+    // on echoing afterwards instead of holding the NaN in its loop.
+    OfflineEffect effect(rate);
+    effect.set_param(FelinadeDsp::index_vin_rouge, 0.8f);
+    Stereo input = make_input(rate * 4);
+    for (int i = 1000; i < 1100; ++i) {
+        input.left[static_cast<std::size_t>(i)] = std::numeric_limits<float>::quiet_NaN();
+        input.right[static_cast<std::size_t>(i)] = std::numeric_limits<float>::infinity();
+    }
+    const Stereo output = render(effect, input, 512);
+    EXPECT_TRUE(std::all_of(output.left.begin(), output.left.end(),
+                            [](float v) { return std::isfinite(v); }));
+    EXPECT_GT(rms(output.left, rate * 3, rate), 1e-4) << "still sounding after the bad samples";
+}
+
 TEST_F(FelinadeDspTest, HostileSampleRatesAreIgnored) {
     OfflineEffect effect(rate);
     set_cats(effect, 1.0f, 1.0f, 0.5f);

@@ -119,36 +119,19 @@ struct KnobGesture : ::testing::Test {
 TEST_F(KnobGesture, DragUpwardTakesPriority200ThenGlidesOnWith50) {
     // A quick 128-pixel drag: the value is still on its way to 0.5 when the button goes up.
     rig.window->press();
-    for (int i = 0; i < 4; ++i) {
-        rig.clock.advance_ms(10);
-        rig.window->move_by({0, -32});
-        rig.window->tick();
-    }
+    drag_up(*rig.window, rig.clock, 4, 32);
     rig.run_ms(40);
-    ASSERT_FALSE(rig.host->calls_of(Op::take).empty());
-    ASSERT_FALSE(rig.host->calls_of(Op::set_param_and_notify).empty());
-    for (const auto& c : rig.host->calls_of(Op::set_param_and_notify)) {
-        EXPECT_EQ(c.index, 1);
-        EXPECT_EQ(c.priority, 200);
-    }
-    for (const auto& c : rig.host->calls_of(Op::take)) {
-        EXPECT_EQ(c.index, 1);
-        EXPECT_EQ(c.priority, 200);
-    }
+    EXPECT_TRUE(all_calls_for(rig.host->calls_of(Op::take), 1, 200));
+    EXPECT_TRUE(all_calls_for(rig.host->calls_of(Op::set_param_and_notify), 1, 200));
     EXPECT_GT(rig.get_norm(1), 0.0f);
     EXPECT_LT(rig.get_norm(1), 0.45f);
 
     rig.host->clear();
     rig.window->release();
     rig.run_ms(2000);
-    const auto releases = rig.host->calls_of(Op::release);
-    ASSERT_EQ(releases.size(), 1u);
-    EXPECT_EQ(releases[0].priority, 200);
-    const auto glide = rig.host->calls_of(Op::set_param_and_notify);
-    ASSERT_FALSE(glide.empty());
-    for (const auto& c : glide) {
-        EXPECT_EQ(c.priority, 50);
-    }
+    EXPECT_TRUE(all_calls_for(rig.host->calls_of(Op::release), 1, 200));
+    EXPECT_EQ(rig.host->calls_of(Op::release).size(), 1u);
+    EXPECT_TRUE(all_calls_for(rig.host->calls_of(Op::set_param_and_notify), 1, 50));
     EXPECT_NEAR(rig.get_norm(1), 0.5f, 0.01f);
     EXPECT_NEAR(knob().get_value(), 0.5, 0.01);
 }
@@ -169,11 +152,7 @@ TEST_F(KnobGesture, DoubleClickSetsTheParameterDefaultWithFlag1) {
 TEST_F(KnobGesture, RefusedClaimLeavesParameterAndKnobAlone) {
     rig.host->grant = false;
     rig.window->press();
-    for (int i = 0; i < 20; ++i) {
-        rig.clock.advance_ms(10);
-        rig.window->move_by({0, -4});
-        rig.window->tick();
-    }
+    drag_up(*rig.window, rig.clock, 20, 4);
     rig.window->release();
     rig.run_ms(500);
     EXPECT_TRUE(rig.host->calls_of(Op::set_param_and_notify).empty());
@@ -196,9 +175,8 @@ TEST(EditorSwitch, ClickTogglesNuclearPowerWithPriority200) {
         rig.window->release();
         rig.run_ms(200);
         const auto sets = rig.host->calls_of(Op::set_param_and_notify);
+        EXPECT_TRUE(all_calls_for(sets, 3, 200));
         ASSERT_EQ(sets.size(), 1u);
-        EXPECT_EQ(sets[0].index, 3);
-        EXPECT_EQ(sets[0].priority, 200);
         EXPECT_FLOAT_EQ(sets[0].value, expected);
         EXPECT_FLOAT_EQ(rig.get_norm(3), expected);
         rig.host->clear();

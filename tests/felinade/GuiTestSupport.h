@@ -12,6 +12,8 @@
 #include "widgetry/HeadlessWindow.h"
 #include "widgetry/MouseCompatibility.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -107,6 +109,33 @@ private:
     mutable std::mutex _mutex;
     std::vector<Call> _calls;
 };
+
+// Every call in calls was for index with priority, and there was at least one.
+inline ::testing::AssertionResult all_calls_for(const std::vector<RecordingHostGui::Call>& calls,
+                                                int index, std::int32_t priority) {
+    if (calls.empty()) {
+        return ::testing::AssertionFailure() << "no call";
+    }
+    for (const auto& c : calls) {
+        if (c.index != index || c.priority != priority) {
+            return ::testing::AssertionFailure()
+                   << "a call for " << c.index << " with priority " << c.priority;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Moves the held pointer up steps times by pixels_per_step, one step every 10 ms, ticking the
+// window after each.
+inline void drag_up(widgetry::HeadlessWindow& window, sys::ManualClock& clock, int steps,
+                    int pixels_per_step) {
+    constexpr std::uint32_t step_ms = 10;
+    for (int i = 0; i < steps; ++i) {
+        clock.advance_ms(step_ms);
+        window.move_by({0, -pixels_per_step});
+        window.tick();
+    }
+}
 
 // An editor built over GuiDsp and RecordingHostGui on a headless window (not yet opened).
 struct EditorRig {

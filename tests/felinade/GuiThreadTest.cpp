@@ -119,11 +119,7 @@ struct RealCommandPath : ::testing::Test {
 TEST_F(RealCommandPath, DraggedKnobWinsOverHostAutomationAndOpensOneGesture) {
     window->move_to({294, 226});
     window->press();
-    for (int i = 0; i < 32; ++i) {
-        clock.advance_ms(10);
-        window->move_by({0, -4});
-        window->tick();
-    }
+    drag_up(*window, clock, 32, 4);
     run_ms(300);
     const widgetry::Knob& knob = gui->use_effect().use_knob(0);
     const double shown = knob.get_value();

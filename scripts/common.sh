@@ -10,6 +10,7 @@ FELINADE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libasound2-dev libx11-dev libxext-dev libxtst-dev
   xvfb x11-apps
+  g++-mingw-w64-x86-64-posix wine wine64 xdotool imagemagick
 )
 
 felinade_missing_packages() {

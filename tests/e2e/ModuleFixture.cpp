@@ -33,7 +33,8 @@ std::unique_ptr<vst2host::HostedEffect> make_plugin(vst2host::HostConfig config)
 
 std::string work_folder(const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(FELINADE_E2E_WORK_DIR) / name;
-    std::filesystem::remove_all(folder);
+    std::error_code ignored; // a folder that is not there yet is fine
+    std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);
     return folder.string();
 }

@@ -3,13 +3,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -18,10 +16,7 @@ namespace e2e {
 
 namespace {
 
-constexpr int first_display_number = 70;
-constexpr int display_numbers_tried = 40;
-constexpr auto xvfb_start_limit = std::chrono::seconds(10);
-constexpr auto xvfb_poll = std::chrono::milliseconds(50);
+constexpr int xvfb_start_limit_ms = 10000;
 constexpr unsigned left_button = 1;
 
 Display* as_display(void* display) {
@@ -58,42 +53,46 @@ TestDisplay::~TestDisplay() {
 }
 
 bool TestDisplay::start_xvfb() {
-    for (int n = first_display_number; n < first_display_number + display_numbers_tried; ++n) {
-        // A lock file means another server owns that number.
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-            continue;
-        }
-        const std::string name = ":" + std::to_string(n);
-        char program[] = "Xvfb";
-        char screen_opt[] = "-screen", screen[] = "0", size[] = "1024x768x24";
-        char no_tcp[] = "-nolisten", tcp[] = "tcp";
-        std::string display_arg = name;
-        char* argv[] = {program, display_arg.data(), screen_opt, screen, size, no_tcp, tcp,
-                        nullptr};
-        if (posix_spawnp(&_xvfb, program, nullptr, nullptr, argv, environ) != 0) {
-            _problem = "no $DISPLAY and Xvfb cannot be started";
-            _xvfb = -1;
-            return false;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + xvfb_start_limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            _display = XOpenDisplay(name.c_str());
-            if (_display != nullptr) {
-                // Plug-in editors open their own connection to the display the process has.
-                setenv("DISPLAY", name.c_str(), 1);
-                return true;
-            }
-            if (waitpid(_xvfb, nullptr, WNOHANG) == _xvfb) {
-                break; // this number was taken after all; try the next
-            }
-            std::this_thread::sleep_for(xvfb_poll);
-        }
-        kill(_xvfb, SIGTERM);
-        waitpid(_xvfb, nullptr, 0);
-        _xvfb = -1;
+    // Xvfb picks a free display number itself and writes it to the pipe (-displayfd), so
+    // that test programs running side by side never share or race for a server.
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        _problem = "no pipe for Xvfb";
+        return false;
     }
-    _problem = "Xvfb did not start on any display number";
-    return false;
+    std::string fd_arg = std::to_string(pipe_fds[1]);
+    char program[] = "Xvfb";
+    char displayfd[] = "-displayfd", screen_opt[] = "-screen", screen[] = "0";
+    char size[] = "1024x768x24", no_tcp[] = "-nolisten", tcp[] = "tcp";
+    char* argv[] = {program, displayfd, fd_arg.data(), screen_opt, screen,
+                    size,    no_tcp,    tcp,           nullptr};
+    const int spawned = posix_spawnp(&_xvfb, program, nullptr, nullptr, argv, environ);
+    close(pipe_fds[1]);
+    if (spawned != 0) {
+        close(pipe_fds[0]);
+        _xvfb = -1;
+        _problem = "no $DISPLAY and Xvfb cannot be started";
+        return false;
+    }
+    std::string number;
+    pollfd wait_for{pipe_fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait_for, 1, xvfb_start_limit_ms) == 1 && read(pipe_fds[0], &c, 1) == 1 &&
+           c != '\n') {
+        number += c;
+    }
+    close(pipe_fds[0]);
+    const std::string name = ":" + number;
+    if (!number.empty()) {
+        _display = XOpenDisplay(name.c_str());
+    }
+    if (_display == nullptr) {
+        _problem = "Xvfb did not start";
+        return false;
+    }
+    // Plug-in editors open their own connection to the display the process has.
+    setenv("DISPLAY", name.c_str(), 1);
+    return true;
 }
 
 unsigned long TestDisplay::create_parent(int width, int height) {

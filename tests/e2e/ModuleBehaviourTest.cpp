@@ -211,6 +211,32 @@ TEST_F(RenderTest, AsksTheHostForTimeAndPinsOnEveryBlock) {
     EXPECT_TRUE(asked_right_out);
 }
 
+using TempoTest = ModuleTest;
+
+TEST_F(TempoTest, TempoFollowsTheHostsValidTempoFoldedIntoRange) {
+    const struct {
+        std::optional<double> host_tempo;
+        const char* display; // after a block; "97" was set from outside first
+    } cases[] = {{150.0, "150.000"},
+                 {30.0, "60.000"},
+                 {500.0, "125.000"},
+                 {239.9, "239.900"},
+                 {std::nullopt, "97.000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        vst2host::HostConfig config;
+        config.tempo = c.host_tempo;
+        const auto plugin = make_plugin(config);
+        ASSERT_TRUE(plugin->string_to_parameter(0, "97"));
+        render_noise(*plugin, test_block);
+        EXPECT_EQ(plugin->get_param_display(0), c.display);
+        // A value from outside does not override the host's tempo.
+        plugin->set_parameter(0, 0.9f);
+        render_noise(*plugin, test_block);
+        EXPECT_EQ(plugin->get_param_display(0), c.host_tempo ? c.display : "222.000");
+    }
+}
+
 using OddHostTest = ModuleTest;
 
 TEST_F(OddHostTest, EveryBlockSizeFromOneFrameTo8192) {

@@ -1,7 +1,7 @@
 #include "felinade/Beret.h"
 #include "felinade/BeretDelayLine.h"
 #include "felinade/BeretFilterCore.h"
-#include "tests/felinade/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -426,7 +426,7 @@ TEST(Beret, SilenceWithOffsetsNeverProducesSubnormals) {
 TEST(Beret, AllocatesOnlyWhenTheRingCapacityChanges) {
     BeretRig rig;
     Noise noise;
-    std::size_t before = felinade_test::get_allocation_count();
+    std::size_t before = test_support::get_allocation_count();
     for (int b = 0; b < 50; ++b) {
         rig.fill_noise(noise, 0.5f);
         rig.beret.set_gate(b % 2 == 0);
@@ -439,9 +439,9 @@ TEST(Beret, AllocatesOnlyWhenTheRingCapacityChanges) {
     }
     rig.beret.clear();
     rig.beret.set_sample_freq(48000.0f); // same ring size
-    EXPECT_EQ(felinade_test::get_allocation_count(), before);
+    EXPECT_EQ(test_support::get_allocation_count(), before);
     rig.beret.set_sample_freq(96000.0f); // twice the ring
-    EXPECT_GT(felinade_test::get_allocation_count(), before);
+    EXPECT_GT(test_support::get_allocation_count(), before);
     EXPECT_EQ(rig.beret.use_delay_line().get_size(), 1048576U);
 }
 

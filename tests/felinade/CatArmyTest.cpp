@@ -1,7 +1,7 @@
 #include "felinade/CatArmy.h"
 
 #include "sys/ManualClock.h"
-#include "tests/felinade/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,7 @@ TEST(CatArmy, BadCallsAnswerWithoutTouchingMemory) {
 
 TEST(CatArmy, ProcessingAllocatesNothing) {
     ArmyFixture f;
-    const std::size_t before = felinade_test::get_allocation_count();
+    const std::size_t before = test_support::get_allocation_count();
     for (int round = 0; round < 20; ++round) {
         f.army->set_density(round % 2 == 0 ? 1.0f : 0.6f);
         f.army->process(4096);
@@ -195,7 +195,7 @@ TEST(CatArmy, ProcessingAllocatesNothing) {
             f.army->reset();
         }
     }
-    EXPECT_EQ(felinade_test::get_allocation_count(), before);
+    EXPECT_EQ(test_support::get_allocation_count(), before);
 }
 
 } // namespace

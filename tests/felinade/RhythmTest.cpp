@@ -5,7 +5,7 @@
 #include "felinade/PatternComposer.h"
 #include "felinade/RandPow2.h"
 #include "felinade/RndGen.h"
-#include "tests/felinade/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -492,7 +492,7 @@ TEST(BeretCtrl, ProcessingEndsForEveryRateAndTempo) {
 TEST(BeretCtrl, ProcessingAndCompositionAllocateNothing) {
     EngineRig rig;
     rig.render(1000);
-    const std::size_t before = felinade_test::get_allocation_count();
+    const std::size_t before = test_support::get_allocation_count();
     for (int n = 0; n < 4; ++n) {
         rig.engine.set_nuclear_power(n % 2 == 0);
         rig.engine.set_tempo(80.0f + 40.0f * static_cast<float>(n));
@@ -501,7 +501,7 @@ TEST(BeretCtrl, ProcessingAndCompositionAllocateNothing) {
     }
     rig.engine.reset();
     rig.render(1000);
-    EXPECT_EQ(felinade_test::get_allocation_count(), before);
+    EXPECT_EQ(test_support::get_allocation_count(), before);
 }
 
 } // namespace

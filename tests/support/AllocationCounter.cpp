@@ -5,13 +5,11 @@
 
 namespace {
 
+// Per thread, so that helper threads of a test (or of the test framework) do not count.
 thread_local std::size_t allocations = 0;
-thread_local int active_counters = 0;
 
 void* allocate(std::size_t size) {
-    if (active_counters > 0) {
-        ++allocations;
-    }
+    ++allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -25,6 +23,14 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) {
     return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
@@ -41,16 +47,8 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace test_support {
 
-AllocationCounter::AllocationCounter() : _start(allocations) {
-    ++active_counters;
-}
-
-AllocationCounter::~AllocationCounter() {
-    --active_counters;
-}
-
-std::size_t AllocationCounter::get_count() const {
-    return allocations - _start;
+std::size_t get_allocation_count() {
+    return allocations;
 }
 
 } // namespace test_support

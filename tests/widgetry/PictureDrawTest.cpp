@@ -1,4 +1,4 @@
-#include "tests/felinade/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/widgetry/ApicBlock.h"
 #include "widgetry/ApicLoader.h"
 #include "widgetry/RenderingBufferMemory.h"
@@ -408,7 +408,7 @@ TEST(PictureDrawing, AllocatesNothing) {
     const std::unique_ptr<FontInterface> font = load_font(as_resource(font_bytes));
     ASSERT_NE(font, nullptr);
     RenderingBufferMemory buffer(16, 16, 0);
-    const std::size_t before = felinade_test::get_allocation_count();
+    const std::size_t before = test_support::get_allocation_count();
     soft->draw({-3, -3, 13, 13}, buffer, soft->get_bounds());
     soft->draw_multiply({-3, -3, 13, 13}, buffer, soft->get_bounds());
     soft->draw_add({-3, -3, 13, 13}, buffer, soft->get_bounds());
@@ -416,7 +416,7 @@ TEST(PictureDrawing, AllocatesNothing) {
     soft->draw_rotated_opacity(-3.3f, -2.7f, {16, 16}, 0.7f, buffer, soft->get_bounds(), 0.7f);
     opaque->draw_at_opacity(-1.5f, -1.5f, {16, 16}, buffer, opaque->get_bounds(), 1.0f);
     font->draw_glyphs({0, 0, 2, 1}, {3, 3}, buffer, 0x00FFFFFFu);
-    EXPECT_EQ(felinade_test::get_allocation_count(), before);
+    EXPECT_EQ(test_support::get_allocation_count(), before);
 }
 
 TEST(FontDrawing, KeepsTheSourceInTheGlyphRowsAndTheDestinationInTheBuffer) {

@@ -5,7 +5,7 @@
 #include "WidgetryTestSupport.h"
 
 #include "sys/ManualClock.h"
-#include "tests/felinade/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "widgetry/AlphaPicData8.h"
 #include "widgetry/BackgroundItem.h"
 #include "widgetry/CaptureMode.h"
@@ -347,7 +347,7 @@ TEST_F(WindowCoreFixture, PaintingAndDraggingAllocateNothing) {
     window.move_to({100, 100});
     window.press();
 
-    const std::size_t before = felinade_test::get_allocation_count();
+    const std::size_t before = test_support::get_allocation_count();
     window.paint_all();
     for (int i = 0; i < 20; ++i) {
         clock.advance_ms(30);
@@ -355,7 +355,7 @@ TEST_F(WindowCoreFixture, PaintingAndDraggingAllocateNothing) {
         window.tick();
         window.paint();
     }
-    EXPECT_EQ(felinade_test::get_allocation_count() - before, 0u);
+    EXPECT_EQ(test_support::get_allocation_count() - before, 0u);
     EXPECT_GT(knob.get_value(), 0.3);
     // The turned knob covers part of the white background with black.
     EXPECT_LT(window.get_pixel(100, 90) & 0xFF, 8u);

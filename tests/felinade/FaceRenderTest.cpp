@@ -21,28 +21,6 @@ constexpr std::array<IndicatorCase, 3> indicator_cases = {
     {{0.0f, 225.0}, {0.5f, 90.0}, {1.0f, 315.0}}};
 constexpr double indicator_tolerance = 15.0;
 
-// The dark pixels of the switch's box, counted in its left and right halves.
-struct SwitchInk {
-    int left = 0;
-    int right = 0;
-};
-
-SwitchInk read_switch_ink(const widgetry::HeadlessWindow& window) {
-    constexpr std::uint32_t dark_threshold = 0x80;
-    const widgetry::Point a = GuiEffect::switch_anchor;
-    const widgetry::Rect box = GuiEffect::switch_box;
-    const int middle = (box.x0 + box.x1) / 2;
-    SwitchInk ink;
-    for (int y = box.y0; y < box.y1; ++y) {
-        for (int x = box.x0; x < box.x1; ++x) {
-            if (((window.get_pixel(a.x + x, a.y + y) >> 8U) & 0xFFU) < dark_threshold) {
-                (x < middle ? ink.left : ink.right) += 1;
-            }
-        }
-    }
-    return ink;
-}
-
 TEST(FaceRender, KnobIndicatorsPointLowerLeftUpAndLowerRight) {
     felinade::face::FaceRenderer renderer;
     for (const IndicatorCase& c : indicator_cases) {

@@ -164,6 +164,11 @@ TEST_F(KnobGesture, RefusedClaimLeavesParameterAndKnobAlone) {
     EXPECT_DOUBLE_EQ(knob().get_value(), 0.0);
 }
 
+bool is_switch_on(const widgetry::HeadlessWindow& window) {
+    const SwitchInk ink = read_switch_ink(window);
+    return ink.right > ink.left;
+}
+
 TEST(EditorSwitch, ClickTogglesNuclearPowerWithPriority200) {
     EditorRig rig;
     rig.set_norm(3, 0.0f);
@@ -173,6 +178,14 @@ TEST(EditorSwitch, ClickTogglesNuclearPowerWithPriority200) {
     for (const float expected : {1.0f, 0.0f}) {
         rig.window->press();
         rig.window->release();
+        // The picture changes half-way through the 0.1 s transition.
+        const bool was_on = expected == 0.0f;
+        rig.run_ms(30);
+        rig.window->paint();
+        EXPECT_EQ(is_switch_on(*rig.window), was_on);
+        rig.run_ms(40);
+        rig.window->paint();
+        EXPECT_EQ(is_switch_on(*rig.window), !was_on);
         rig.run_ms(200);
         const auto sets = rig.host->calls_of(Op::set_param_and_notify);
         EXPECT_TRUE(all_calls_for(sets, 3, 200));

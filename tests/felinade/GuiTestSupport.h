@@ -208,6 +208,28 @@ inline std::optional<double> read_indicator_degrees(const widgetry::HeadlessWind
     return degrees < 0.0 ? degrees + 360.0 : degrees;
 }
 
+// The dark pixels of the switch's box, counted in its left and right halves.
+struct SwitchInk {
+    int left = 0;
+    int right = 0;
+};
+
+inline SwitchInk read_switch_ink(const widgetry::HeadlessWindow& window) {
+    constexpr std::uint32_t dark_threshold = 0x80;
+    const widgetry::Point a = felinade::GuiEffect::switch_anchor;
+    const widgetry::Rect box = felinade::GuiEffect::switch_box;
+    const int middle = (box.x0 + box.x1) / 2;
+    SwitchInk ink;
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+            if (((window.get_pixel(a.x + x, a.y + y) >> 8U) & 0xFFU) < dark_threshold) {
+                (x < middle ? ink.left : ink.right) += 1;
+            }
+        }
+    }
+    return ink;
+}
+
 // Smallest difference of two directions in degrees.
 inline double angle_distance(double a, double b) {
     const double d = std::fmod(std::abs(a - b), 360.0);

@@ -1,5 +1,5 @@
 #include "sys/PersistentKeyList.h"
-#include "tests/sys/ScopedConfigHome.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -363,7 +365,8 @@ TEST(MidiMgr, OptionsReadFromPersistentKeys) {
 TEST(MidiMgr, OptionsThatCannotBeOpenedThrow) {
     midi_test::ScopedConfigHome home;
     // A file where the key folder should be makes the path impossible to create.
-    { std::ofstream(home.path() + "/Quarnix") << "x"; }
+    std::filesystem::create_directories(home.config());
+    { std::ofstream(home.config() / "Quarnix") << "x"; }
     Manager m;
     EXPECT_THROW(m.mgr.load_options("Felinade"), std::runtime_error);
 }

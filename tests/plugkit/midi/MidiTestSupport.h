@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ScopedConfigHome.h"
+
 // Stand-ins for the parts around the MIDI system: a receiver that logs what it is told, an
 // effect with named parameters, a command path, an output port and a host that record.
 
@@ -273,41 +275,6 @@ struct HostEventList {
     }
 };
 
-// Points XDG_CONFIG_HOME at a fresh temporary folder for the persistent keys, and removes it
-// afterwards.
-class ScopedConfigHome {
-public:
-    ScopedConfigHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "felinade-midi-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
-        }
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        _had_old = old != nullptr;
-        if (_had_old) {
-            _old = old;
-        }
-        setenv("XDG_CONFIG_HOME", _path.c_str(), 1);
-    }
-    ~ScopedConfigHome() {
-        if (_had_old) {
-            setenv("XDG_CONFIG_HOME", _old.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    ScopedConfigHome(const ScopedConfigHome&) = delete;
-    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
-
-    const std::string& path() const { return _path; }
-
-private:
-    std::string _path;
-    std::string _old;
-    bool _had_old = false;
-};
+using test_support::ScopedConfigHome;
 
 } // namespace midi_test

@@ -2,7 +2,7 @@
 #include "plugkit/settings/SettingMgr.h"
 #include "sys/PersistentKeyList.h"
 #include "tests/plugkit/settings/SettingsTestSupport.h"
-#include "tests/sys/ScopedConfigHome.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 

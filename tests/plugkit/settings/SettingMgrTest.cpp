@@ -5,7 +5,7 @@
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/settings/SettingAutoload.h"
 #include "tests/plugkit/settings/SettingsTestSupport.h"
-#include "tests/sys/ScopedConfigHome.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 

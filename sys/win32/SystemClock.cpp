@@ -2,8 +2,9 @@
 
 #include <ctime>
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <mmsystem.h>
 
 namespace sys {
 

@@ -6,8 +6,9 @@
 #include <atomic>
 #include <thread>
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <mmsystem.h>
 
 namespace plugkit {
 

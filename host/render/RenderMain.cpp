@@ -17,7 +17,6 @@
 
 namespace {
 
-using plugkit::vst2::EffOp;
 using render::ExitCode;
 using render::RenderFailure;
 using render::RenderOptions;

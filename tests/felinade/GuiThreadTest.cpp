@@ -135,6 +135,20 @@ TEST_F(RealCommandPath, DraggedKnobWinsOverHostAutomationAndOpensOneGesture) {
     window->release();
 }
 
+TEST_F(RealCommandPath, HostAutomationDuringTheGlideWins) {
+    window->move_to({294, 226});
+    window->press();
+    drag_up(*window, clock, 4, 32); // a quick drag: the value still glides after the release
+    window->release();
+    run_ms(20);
+    const widgetry::Knob& knob = gui->use_effect().use_knob(0);
+    ASSERT_LT(knob.get_value(), 0.45);
+    plugin->use_effect_record()->set_parameter(plugin->use_effect_record(), 1, 0.9f);
+    run_ms(1000);
+    EXPECT_FLOAT_EQ(host_parameter(1), 0.9f);
+    EXPECT_FLOAT_EQ(static_cast<float>(knob.get_value()), 0.9f);
+}
+
 TEST_F(RealCommandPath, MidiChangeFromTheAudioThreadMovesTheIdleKnob) {
     std::atomic<bool> done{false};
     std::thread audio([&] {

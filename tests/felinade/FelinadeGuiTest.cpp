@@ -136,6 +136,20 @@ TEST_F(KnobGesture, DragUpwardTakesPriority200ThenGlidesOnWith50) {
     EXPECT_NEAR(knob().get_value(), 0.5, 0.01);
 }
 
+TEST_F(KnobGesture, DragRepaintsOnlyTheKnobsBox) {
+    const widgetry::Rect box{254, 186, 334, 266};
+    rig.window->press();
+    for (int i = 0; i < 10; ++i) {
+        drag_up(*rig.window, rig.clock, 1, 3);
+        const widgetry::Rect invalid = rig.window->get_invalid_area();
+        ASSERT_TRUE(invalid.x0 >= box.x0 && invalid.y0 >= box.y0 && invalid.x1 <= box.x1 &&
+                    invalid.y1 <= box.y1)
+            << invalid.x0 << "," << invalid.y0 << "," << invalid.x1 << "," << invalid.y1;
+        rig.window->paint();
+    }
+    rig.window->release();
+}
+
 TEST_F(KnobGesture, DoubleClickSetsTheParameterDefaultWithFlag1) {
     rig.window->press();
     rig.window->release();

@@ -28,6 +28,7 @@ public:
     bool write_png(const std::string& path);
 
     FelinadeGui& use_gui() { return _gui; }
+    widgetry::HeadlessWindow& use_window() { return *_window; }
 
 private:
     FaceDsp _dsp;

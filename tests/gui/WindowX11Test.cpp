@@ -258,6 +258,23 @@ TEST_F(X11WindowFixture, ScreenEqualsHeadlessRenderingWithStripsOutsideTheEditor
     headless.close(); // before its face goes
 }
 
+TEST_F(X11WindowFixture, HostWindowLargerThanTheWindowIsCoveredAndFollowed) {
+    host = display->create_host_window(600, 450); // the window size stays the editor's
+    ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0);
+    pump();
+    XResizeWindow(display->get(), host, 700, 500);
+    pump();
+    const std::vector<std::uint32_t> pixels = display->read_pixels(host, 700, 500);
+    for (const Point p : {Point{650, 100}, Point{100, 480}, Point{699, 499}, Point{520, 300}}) {
+        EXPECT_EQ(pixels[static_cast<std::size_t>(p.y * 700 + p.x)], WindowX11::face_colour)
+            << p.x << "," << p.y;
+    }
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display->get(), window.get_native_window(), &attributes);
+    EXPECT_EQ(attributes.width, 700);
+    EXPECT_EQ(attributes.height, 500);
+}
+
 TEST_F(X11WindowFixture, ExposureRepaintsWhatAnotherWindowCovered) {
     open_in_host(editor_size);
     const std::vector<std::uint32_t> before =

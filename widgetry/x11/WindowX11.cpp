@@ -110,19 +110,24 @@ bool WindowX11::create_native(void* parent, Point size) {
         sys::write_debug_output("widgetry::WindowX11::create_native() : Cannot open the display.");
         return false;
     }
-    Window parent_window = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
-    if (parent_window == 0) {
-        parent_window = DefaultRootWindow(_display);
-    }
+    _parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
     X11ErrorTrap check(_display);
-    if (!create_window(parent_window, size) || check.sync_and_check()) {
+    if (!create_window(size) || check.sync_and_check()) {
         release_connection();
         return false;
     }
     return true;
 }
 
-bool WindowX11::create_window(Window parent, Point size) {
+Point WindowX11::get_covering_size(Point size) const {
+    XWindowAttributes parent{};
+    if (_parent == 0 || XGetWindowAttributes(_display, _parent, &parent) == 0) {
+        return size;
+    }
+    return {std::max(size.x, parent.width), std::max(size.y, parent.height)};
+}
+
+bool WindowX11::create_window(Point size) {
     Display* const d = _display;
     const int screen = DefaultScreen(d);
     Visual* const visual = DefaultVisual(d, screen);
@@ -135,8 +140,10 @@ bool WindowX11::create_window(Window parent, Point size) {
     attributes.colormap = DefaultColormap(d, screen);
     attributes.event_mask = window_events;
     attributes.cursor = _arrow_cursor;
+    _extent = get_covering_size(size);
+    const Window parent = _parent != 0 ? _parent : DefaultRootWindow(d);
     _window = XCreateWindow(
-        d, parent, 0, 0, to_extent(size.x), to_extent(size.y), 0, depth, InputOutput, visual,
+        d, parent, 0, 0, to_extent(_extent.x), to_extent(_extent.y), 0, depth, InputOutput, visual,
         CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWCursor, &attributes);
     if (_window == 0) {
         return false;
@@ -160,6 +167,9 @@ bool WindowX11::create_window(Window parent, Point size) {
     set_window_names();
     _text_editor.attach(d, _window, format);
     _menu.attach(d, _window, format);
+    if (_parent != 0) {
+        XSelectInput(d, _parent, StructureNotifyMask); // to follow the host's window size
+    }
     XMapWindow(d, _window);
 
     _grabbed = false;
@@ -169,7 +179,7 @@ bool WindowX11::create_window(Window parent, Point size) {
     _double_clicks.reset();
     _event_position = Point();
     take_invalid();
-    add_invalid(Rect(0, 0, size.x, size.y));
+    add_invalid(Rect(0, 0, _extent.x, _extent.y));
     return true;
 }
 
@@ -211,6 +221,8 @@ void WindowX11::release_connection() {
     XCloseDisplay(_display);
     _display = nullptr;
     _window = 0;
+    _parent = 0;
+    _extent = Point();
     _gc = nullptr;
     _arrow_cursor = 0;
     _invisible_cursor = 0;
@@ -220,9 +232,19 @@ void WindowX11::release_connection() {
 
 void WindowX11::resize_native(Point size) {
     const X11ErrorTrap trap(_display);
-    XResizeWindow(_display, _window, to_extent(size.x), to_extent(size.y));
+    _extent = get_covering_size(size);
+    XResizeWindow(_display, _window, to_extent(_extent.x), to_extent(_extent.y));
     XFlush(_display);
-    add_invalid(Rect(0, 0, size.x, size.y));
+    add_invalid(Rect(0, 0, _extent.x, _extent.y));
+}
+
+void WindowX11::fit_to_parent() {
+    const Point extent = get_covering_size(get_native_size());
+    if (extent != _extent) {
+        _extent = extent;
+        XResizeWindow(_display, _window, to_extent(_extent.x), to_extent(_extent.y));
+        add_invalid(Rect(0, 0, _extent.x, _extent.y));
+    }
 }
 
 void WindowX11::add_invalid(const Rect& area) {
@@ -246,9 +268,20 @@ void WindowX11::invalidate_native(const Rect& area) {
 }
 
 void WindowX11::paint_invalid() {
-    const Rect area = take_invalid();
-    if (!area.is_empty() && _window != 0) {
-        handle_paint(area);
+    const Rect area = take_invalid().intersected(Rect(0, 0, _extent.x, _extent.y));
+    if (area.is_empty() || _window == 0) {
+        return;
+    }
+    handle_paint(area);
+    // What covers a parent larger than the window size looks like the strips.
+    const Point native = get_native_size();
+    const Rect right = Rect(native.x, 0, _extent.x, _extent.y).intersected(area);
+    const Rect below =
+        Rect(0, native.y, std::min(native.x, _extent.x), _extent.y).intersected(area);
+    for (const Rect& part : {right, below}) {
+        if (!part.is_empty()) {
+            fill_outside_editor(part);
+        }
     }
 }
 
@@ -294,6 +327,10 @@ bool WindowX11::is_stale_motion(const XEvent& event) {
 
 void WindowX11::dispatch(XEvent& event) {
     if (_text_editor.handle_event(event) || _menu.handle_event(event)) {
+        return;
+    }
+    if (event.type == ConfigureNotify && _parent != 0 && event.xconfigure.window == _parent) {
+        fit_to_parent();
         return;
     }
     if (event.xany.window != _window) {

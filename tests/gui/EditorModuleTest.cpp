@@ -1,0 +1,258 @@
+// The module's editor in a host's X11 window, driven only through the VST 2 interface: the
+// rectangle it reports, the face on screen equal to the headless rendering of the same
+// values, a host window larger than the face, a drag on the Bof knob seen as a host gesture,
+// a host's parameter change on screen, and many open and close cycles.
+
+#include "tests/gui/XvfbServer.h"
+
+#include "felinade/GuiEffect.h"
+#include "felinade/tools/face/FaceRenderer.h"
+#include "host/vst2host/HostedEffect.h"
+#include "host/vst2host/ModuleLibrary.h"
+#include "widgetry/HeadlessWindow.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace felinade_gui_test {
+namespace {
+
+using plugkit::vst2::EffOp;
+using plugkit::vst2::HostOp;
+using Clock = std::chrono::steady_clock;
+
+constexpr int face_width = 512;
+constexpr int face_height = 384;
+constexpr int bof = 1;
+constexpr std::uint32_t strip_colour = widgetry::HeadlessWindow::face_colour;
+constexpr auto idle_interval = std::chrono::milliseconds(10);
+constexpr auto settle_limit = std::chrono::seconds(3);
+
+const felinade::GuiEffect::KnobPlace& bof_knob() {
+    for (const auto& place : felinade::GuiEffect::knob_places) {
+        if (place.param_index == bof) {
+            return place;
+        }
+    }
+    throw std::logic_error("no knob for Bof");
+}
+
+struct Difference {
+    std::size_t pixels = 0;     // pixels that differ at all
+    std::uint32_t max_step = 0; // the largest difference of one colour channel
+};
+
+Difference compare_face(const std::vector<std::uint32_t>& screen, int screen_width,
+                        const widgetry::HeadlessWindow& face) {
+    Difference difference;
+    for (int y = 0; y < face_height; ++y) {
+        for (int x = 0; x < face_width; ++x) {
+            const std::uint32_t a =
+                screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_width) +
+                       static_cast<std::size_t>(x)];
+            const std::uint32_t b = face.get_pixel(x, y) & 0xFFFFFFu;
+            if (a == b) {
+                continue;
+            }
+            ++difference.pixels;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int step = std::abs(static_cast<int>((a >> shift) & 0xFFu) -
+                                          static_cast<int>((b >> shift) & 0xFFu));
+                difference.max_step =
+                    std::max(difference.max_step, static_cast<std::uint32_t>(step));
+            }
+        }
+    }
+    return difference;
+}
+
+class EditorModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FELINADE_REQUIRE_X_SERVER();
+        const std::filesystem::path config = FELINADE_GUI_WORK_DIR;
+        std::filesystem::create_directories(config);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1); // no developer's settings
+        display = std::make_unique<TestDisplay>();
+        ASSERT_NE(display->get(), nullptr);
+        ASSERT_TRUE(display->has_xtest());
+        library = std::make_unique<vst2host::ModuleLibrary>(FELINADE_GUI_MODULE);
+        ASSERT_TRUE(library->is_open()) << library->get_error();
+        auto created = vst2host::HostedEffect::create(*library);
+        ASSERT_NE(created.effect, nullptr) << vst2host::describe(created.error);
+        plugin = std::move(created.effect);
+        plugin->open();
+        ASSERT_NE(plugin->use_record().flags & plugkit::vst2::effect_flag::has_editor, 0);
+    }
+    void TearDown() override {
+        if (editor_open) {
+            plugin->dispatch(EffOp::edit_close);
+        }
+        plugin.reset();
+        library.reset();
+    }
+
+    void open_editor(int width, int height) {
+        host_width = width;
+        host = display->create_host_window(width, height);
+        ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, reinterpret_cast<void*>(host)), 1);
+        editor_open = true;
+    }
+    // The host's user-interface timer: effEditIdle until done() or the limit.
+    bool idle_until(const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = settle_limit) {
+        const auto deadline = Clock::now() + limit;
+        while (true) {
+            display->sync();
+            plugin->dispatch(EffOp::edit_idle);
+            if (done()) {
+                return true;
+            }
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(idle_interval);
+        }
+    }
+    std::vector<std::uint32_t> screen() {
+        return display->read_pixels(host, host_width, face_height);
+    }
+    // The headless face for the plug-in's current parameter values.
+    const widgetry::HeadlessWindow& expected_face() {
+        for (int i = 0; i < plugin->get_nbr_params(); ++i) {
+            renderer.set_value(i, plugin->get_parameter(i));
+        }
+        return renderer.paint();
+    }
+    Difference compare_with_face() { return compare_face(screen(), host_width, expected_face()); }
+    bool screen_shows_face() { return compare_with_face().pixels == 0; }
+    std::vector<vst2host::HostCall> calls_of(HostOp op) const {
+        std::vector<vst2host::HostCall> found;
+        for (const auto& call : plugin->get_calls()) {
+            if (call.opcode == static_cast<std::int32_t>(op)) {
+                found.push_back(call);
+            }
+        }
+        return found;
+    }
+
+    std::unique_ptr<TestDisplay> display;
+    std::unique_ptr<vst2host::ModuleLibrary> library;
+    std::unique_ptr<vst2host::HostedEffect> plugin;
+    felinade::face::FaceRenderer renderer;
+    Window host = 0;
+    int host_width = face_width;
+    bool editor_open = false;
+};
+
+TEST_F(EditorModuleTest, RectIsTheFaceAndTheScreenShowsTheHeadlessFace) {
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, face_height);
+    EXPECT_EQ(rect->right, face_width);
+
+    open_editor(face_width, face_height);
+    EXPECT_TRUE(idle_until([&] { return screen_shows_face(); }))
+        << compare_with_face().pixels << " pixels differ";
+
+    // The host moves Bof: the knob turns on screen. A live change reaches the knob by another
+    // path than opening does, which may round its angle differently in the last bit: a few
+    // edge pixels of the turned knob may differ by one step.
+    const std::vector<std::uint32_t> before = screen();
+    plugin->set_parameter(bof, 0.9f);
+    EXPECT_TRUE(idle_until([&] {
+        const Difference d = compare_with_face();
+        return screen() != before && d.max_step <= 1 && d.pixels < 16;
+    })) << compare_with_face().pixels
+        << " pixels differ";
+
+    // Reopened, the editor shows the face exactly again.
+    plugin->dispatch(EffOp::edit_close);
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, reinterpret_cast<void*>(host)), 1);
+    EXPECT_TRUE(idle_until([&] { return screen_shows_face(); }))
+        << compare_with_face().pixels << " pixels differ";
+}
+
+TEST_F(EditorModuleTest, LargerHostWindowShowsStripsBesideAFaceOfFixedSize) {
+    const int width = 600;
+    const int height = 450;
+    open_editor(width, height);
+    const auto strips_and_face = [&] {
+        const std::vector<std::uint32_t> pixels = display->read_pixels(host, width, height);
+        bool strips = true;
+        for (int y = 0; y < height; ++y) {
+            for (int x = y < face_height ? face_width : 0; x < width; ++x) {
+                strips = strips && pixels[static_cast<std::size_t>(y * width + x)] == strip_colour;
+            }
+        }
+        return strips && compare_face(pixels, width, expected_face()).pixels == 0;
+    };
+    EXPECT_TRUE(idle_until(strips_and_face));
+}
+
+TEST_F(EditorModuleTest, DragUpOnTheBofKnobIsAHostGestureWithRisingValues) {
+    open_editor(face_width, face_height);
+    ASSERT_TRUE(idle_until([&] { return screen_shows_face(); }));
+    const float before = plugin->get_parameter(bof);
+    plugin->clear_calls();
+
+    const widgetry::Point anchor = bof_knob().anchor;
+    display->move_to(anchor.x, anchor.y);
+    display->button(Button1, true);
+    idle_until([] { return false; }, std::chrono::milliseconds(30));
+    for (int step = 0; step < 10; ++step) {
+        XTestFakeRelativeMotionEvent(display->get(), 0, -3, CurrentTime);
+        idle_until([] { return false; }, std::chrono::milliseconds(20));
+    }
+    display->button(Button1, false);
+    ASSERT_TRUE(idle_until([&] { return !calls_of(HostOp::end_edit).empty(); }))
+        << "the gesture never ended";
+
+    const auto begins = calls_of(HostOp::begin_edit);
+    ASSERT_FALSE(begins.empty());
+    EXPECT_EQ(begins.front().index, bof);
+    const auto automated = calls_of(HostOp::automate);
+    ASSERT_GE(automated.size(), 2u);
+    for (std::size_t i = 0; i < automated.size(); ++i) {
+        EXPECT_EQ(automated[i].index, bof);
+        if (i > 0) {
+            EXPECT_GE(automated[i].opt, automated[i - 1].opt) << "value " << i;
+        }
+    }
+    EXPECT_GT(automated.back().opt, before);
+    EXPECT_FLOAT_EQ(plugin->get_parameter(bof), automated.back().opt);
+    EXPECT_EQ(calls_of(HostOp::end_edit).back().index, bof);
+}
+
+TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
+    host = display->create_host_window(face_width, face_height);
+    for (int cycle = 0; cycle < 25; ++cycle) {
+        ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, reinterpret_cast<void*>(host)), 1)
+            << "cycle " << cycle;
+        plugin->dispatch(EffOp::edit_idle);
+        plugin->dispatch(EffOp::edit_close);
+    }
+    display->sync();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned nbr_children = 0;
+    XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
+    EXPECT_EQ(nbr_children, 0u);
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+} // namespace
+} // namespace felinade_gui_test

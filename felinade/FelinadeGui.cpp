@@ -128,8 +128,10 @@ std::int32_t FelinadeGui::open(void* parent) {
         binding.drop_posted_change();
         binding.refresh();
     }
+    // A second open of an open window keeps the one timer it has.
+    const bool was_open = _window->is_open();
     const int result = _window->open(parent);
-    if (result == 0) {
+    if (result == 0 && !was_open) {
         _posted_change_timer.start(*_window);
     }
     return result;

@@ -242,6 +242,11 @@ TEST(EditorBindings, OpeningRefreshesEveryBindingAndItsDefault) {
         EXPECT_FLOAT_EQ(static_cast<float>(control.get_default_value()),
                         rig.dsp.use_param(i)->norm_default);
     }
+    // Opening an open editor again refreshes it and keeps its one timer.
+    const std::size_t timers = rig.window->get_timer_manager().get_nbr_timers();
+    EXPECT_EQ(timers, 1u); // the posted-change timer
+    EXPECT_EQ(rig.gui.open(nullptr), 0);
+    EXPECT_EQ(rig.window->get_timer_manager().get_nbr_timers(), timers);
     // Closing tells the DSP object; reopening shows what changed meanwhile.
     rig.gui.close();
     EXPECT_EQ(rig.dsp.gui_closed_calls, 1);

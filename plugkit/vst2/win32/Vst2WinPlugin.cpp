@@ -2,6 +2,7 @@
 
 #include "plugkit/midi/mci/MciMidiDevSelComp.h"
 #include "plugkit/vst2/win32/BkgThreadWin32.h"
+#include "plugkit/vst2/win32/Vst2WinEditor.h"
 #include "sys/ModulePath.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ Vst2WinPlugin::Vst2WinPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, G
                          std::make_unique<BkgThreadWin32>()) {
     if (midi_receiver != nullptr) {
         add_midi_device_component(std::make_unique<MciMidiDevSelComp>());
+    }
+    if (gui != nullptr) {
+        install_editor(std::make_unique<Vst2WinEditor>(*gui));
     }
     start_worker();
 }

@@ -4,8 +4,9 @@
 
 namespace plugkit {
 
-// The adapter of the Windows module: the Win32 worker thread, the WinMM MIDI devices and the
-// module's folder from the host or from the module's file name.
+// The adapter of the Windows module: the Win32 worker thread, the WinMM MIDI devices, the
+// module's folder from the host or from the module's file name, and (when there is an editor
+// object) the Win32 editor shell.
 class Vst2WinPlugin final : public Vst2PlatformPlugin {
 public:
     Vst2WinPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,

@@ -1,0 +1,16 @@
+#include "plugkit/vst2/win32/Vst2WinEditor.h"
+
+#include "widgetry/win32/WindowWin32.h"
+
+namespace plugkit {
+
+namespace {
+
+constexpr widgetry::Point initial_window_size{100, 100};
+
+} // namespace
+
+Vst2WinEditor::Vst2WinEditor(GuiInterface& gui)
+    : Vst2EditorShell(gui, std::make_unique<widgetry::WindowWin32>(initial_window_size)) {}
+
+} // namespace plugkit

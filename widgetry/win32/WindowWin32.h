@@ -1,0 +1,72 @@
+#pragma once
+
+#include "widgetry/WindowInterface.h"
+
+#include <cstdint>
+
+#include <windows.h>
+
+namespace widgetry {
+
+class MenuWin32;
+class RenderingBufferWin32;
+class TextLineEditorWin32;
+
+// The editor's Win32 window: a child of the host's window (the parent handle given to open;
+// none makes a pop-up window) of the module's own window class. A 2 ms timer of the window
+// runs the toolkit's timers; paints go through the 128 × 128 tile buffer, and the area outside
+// the editor is filled with the system's button-face colour. The capture is the system's
+// mouse capture; the endless drag hides the cursor and moves it back with SetCursorPos.
+//
+// Thread: the thread that opens the window (the host's user-interface thread), whose message
+// loop delivers its messages; invalidation may come from any thread.
+class WindowWin32 final : public WindowInterface {
+public:
+    static constexpr std::int32_t tile_size = 128;
+    static constexpr UINT timer_period_ms = 2;
+    static constexpr const char* title = "Quarnix Audio Plug-in";
+
+    explicit WindowWin32(Point editor_size);
+    ~WindowWin32() override;
+
+    // The native window (null when closed), for tests and tools.
+    HWND get_native_window() const { return _hwnd; }
+    // "QuarnixAudioPlugin" and eight hexadecimal digits unique to the loaded module.
+    static const char* get_class_name();
+
+    Point get_pointer_position() const override;
+
+private:
+    struct Services;
+    WindowWin32(Point editor_size, Services services);
+
+    bool create_native(void* parent, Point size) override;
+    void destroy_native() override;
+    bool has_native() const override { return _hwnd != nullptr; }
+    void resize_native(Point size) override;
+    void invalidate_native(const Rect& area) override;
+    void fill_outside_editor(const Rect& area) override;
+    bool capture_pointer() override;
+    bool release_pointer() override;
+    void hide_pointer() override;
+    void show_pointer() override;
+    void move_pointer(Point position) override;
+
+    static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    static bool register_class();
+    static void unregister_class();
+    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+    void handle_button(WPARAM wparam, LPARAM lparam, std::uint32_t double_click);
+    void paint();
+
+    RenderingBufferWin32& _buffer_win32; // owned by WindowInterface
+    TextLineEditorWin32& _text_editor;   // owned by WindowInterface
+    MenuWin32& _menu;                    // owned by WindowInterface
+    HWND _hwnd = nullptr;
+    HWND _parent = nullptr;
+    HDC _paint_dc = nullptr; // during WM_PAINT only
+    bool _cursor_hidden = false;
+    bool _counted = false; // this window counts among the module's open windows
+};
+
+} // namespace widgetry

@@ -10,6 +10,7 @@
 #include "widgetry/CtrlGroupItem.h"
 #include "widgetry/Knob.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>

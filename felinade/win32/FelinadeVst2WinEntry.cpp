@@ -28,7 +28,7 @@ extern "C" __declspec(dllexport) plugkit::vst2::EffectRecord* __cdecl VSTPluginM
     plugkit::vst2::HostCallbackFn callback) {
     const plugkit::Vst2ModuleRecipe recipe{felinade_unique_id, "Quarnix\\Felinade VST2",
                                            felinade::FelinadeDsp::nbr_params};
-    return plugkit::assemble_vst2_plugin<felinade::FelinadeDsp, void, plugkit::Vst2WinPlugin,
-                                         plugkit::HostDspVst2Win, plugkit::HostGuiVst2Win>(callback,
-                                                                                           recipe);
+    return plugkit::assemble_vst2_plugin<felinade::FelinadeDsp, felinade::FelinadeGui,
+                                         plugkit::Vst2WinPlugin, plugkit::HostDspVst2Win,
+                                         plugkit::HostGuiVst2Win>(callback, recipe);
 }

@@ -48,6 +48,13 @@ TEST_F(EntryTest, RecordDescribesAStereoEffectWithSixParameters) {
     EXPECT_NE(record.flags & effect_flag::can_replacing, 0);
     EXPECT_NE(record.flags & effect_flag::can_mono, 0);
     EXPECT_EQ(record.flags & effect_flag::is_synth, 0);
+    EXPECT_NE(record.flags & effect_flag::has_editor, 0);
+    // Hosts size the editor's parent from the rectangle before opening it.
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_NE(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 0);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 512);
+    EXPECT_EQ(rect->bottom - rect->top, 384);
     EXPECT_NE(record.process_replacing, nullptr);
     EXPECT_NE(record.process, nullptr);
 }

@@ -70,7 +70,8 @@ set_local_hour(9)
 set(audible --set-norm Gauloises=1 --set-norm Oignons=1 --set "Vin Rouge=75")
 
 run_tool(NAME "info names the effect and its parameters" CODE 0
-         OUT_MATCH "0x466C6E64.*Vin Rouge.*receiveVstTimeInfo=yes" ARGS --info)
+         OUT_MATCH "0x466C6E64.*Editor: +512 x 384.*Vin Rouge.*receiveVstTimeInfo=yes"
+         ARGS --info)
 run_tool(NAME "noise rendered to a file" CODE 0 PRESENT "${WORK}/noise.wav"
          ABSENT "${WORK}/noise.wav.part-*"
          ERR_MATCH "Vin Rouge =  75.00 %"

@@ -54,7 +54,7 @@ private:
     std::int32_t _type;
 };
 
-struct ParamSpec {
+struct ParamDef {
     std::string name;
     double range;
     std::int32_t type;
@@ -62,7 +62,7 @@ struct ParamSpec {
     double nat_default;
 };
 
-inline std::vector<ParamSpec> effect_like_params() {
+inline std::vector<ParamDef> effect_like_params() {
     return {{"Tempo", 240.0, 0, 0, 120.0}, {"Bof", 1.0, 0, 2, 0.5},
             {"Gauloises", 1.0, 0, 2, 0.5}, {"Nuclear Power", 1.0, 1, 2, 0.0},
             {"Oignons", 1.0, 0, 2, 0.25},  {"Vin Rouge", 1.0, 0, 2, 0.5}};
@@ -70,12 +70,12 @@ inline std::vector<ParamSpec> effect_like_params() {
 
 class StandInDsp : public plugkit::PluginInternal {
 public:
-    explicit StandInDsp(std::vector<ParamSpec> specs = effect_like_params())
-        : _specs(std::move(specs)), _in(2), _out(2) {
+    explicit StandInDsp(std::vector<ParamDef> defs = effect_like_params())
+        : _defs(std::move(defs)), _in(2), _out(2) {
         // The parameters exist from construction: the adapter's constructor asks for them.
-        for (const auto& spec : _specs) {
-            auto param = std::make_shared<LinearParam>(spec.name, spec.range, spec.type);
-            param->init(spec.nat_default, spec.level);
+        for (const auto& def : _defs) {
+            auto param = std::make_shared<LinearParam>(def.name, def.range, def.type);
+            param->init(def.nat_default, def.level);
             params.push_back(param.get());
             add_param(param);
         }
@@ -175,7 +175,7 @@ public:
     int blocks = 0;
 
 private:
-    std::vector<ParamSpec> _specs;
+    std::vector<ParamDef> _defs;
     plugkit::PinGroup _in;
     plugkit::PinGroup _out;
 };

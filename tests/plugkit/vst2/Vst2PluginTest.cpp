@@ -234,9 +234,9 @@ TEST(Vst2Parameters, AutomationLevelLimitFollowsTheHostOnResume) {
 }
 
 TEST(Vst2Parameters, ParameterProperties) {
-    std::vector<ParamSpec> specs = effect_like_params();
-    specs[0] = {"A long parameter name", 240.0, 1, 0, 120.0}; // whole numbers 0 .. 240
-    Rig rig({}, specs);
+    std::vector<ParamDef> defs = effect_like_params();
+    defs[0] = {"A long parameter name", 240.0, 1, 0, 120.0}; // whole numbers 0 .. 240
+    Rig rig({}, defs);
     ParameterProperties props;
     std::memset(&props, 0x5A, sizeof(props));
     ASSERT_EQ(rig.dispatch(EffOp::get_parameter_properties, 0, 0, &props), 1);

@@ -375,42 +375,42 @@ TEST(DoubleClickDetector, PairsPressesByButtonTimeAndDistance) {
     }
 }
 
-TEST_F(X11WindowFixture, ShortDragGrabsTurnsTheKnobAndLeavesThePointer) {
+// A relative drag moves the knob by the pointer's motion. Once it is 250 ms old it re-centres
+// the hidden pointer by warping it (and no motion is lost to the warps) and puts it back on
+// release; a shorter one leaves the pointer where it went.
+TEST_F(X11WindowFixture, RelativeDragGrabsHidesTurnsTheKnobAndWarpsOnlyWhenLong) {
+    struct Case {
+        Point press_at; // apart from the other case's, so that no double-click arises
+        int steps;      // of 2 pixels up each
+        std::uint32_t step_ms;
+        Point pointer_after;
+    };
+    const Point aside = knob_anchor + Point{10, 0};
+    const std::vector<Case> cases = {
+        {knob_anchor, 5, 20, knob_anchor - Point{0, 10}},
+        {aside, 12, 50, aside},
+    };
     open_in_host(editor_size);
-    display->move_to(knob_anchor.x, knob_anchor.y);
-    pump();
-    display->button(Button1, true);
-    pump();
-    const double start = face.knob.get_behaviour().get_target();
-    EXPECT_FALSE(test_can_grab()) << "the window holds the pointer during a drag";
-    EXPECT_TRUE(window.is_pointer_hidden());
-    for (int i = 0; i < 5; ++i) {
-        XTestFakeRelativeMotionEvent(display->get(), 0, -2, CurrentTime);
-        advance_and_pump(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.steps << " steps of " << c.step_ms << " ms");
+        display->move_to(c.press_at.x, c.press_at.y);
+        pump();
+        display->button(Button1, true);
+        pump();
+        const double start = face.knob.get_behaviour().get_target();
+        EXPECT_FALSE(test_can_grab()) << "the window holds the pointer during a drag";
+        EXPECT_TRUE(window.is_pointer_hidden());
+        for (int i = 0; i < c.steps; ++i) {
+            XTestFakeRelativeMotionEvent(display->get(), 0, -2, CurrentTime);
+            advance_and_pump(c.step_ms);
+        }
+        display->button(Button1, false);
+        pump();
+        EXPECT_NEAR(face.knob.get_behaviour().get_target() - start, 2.0 * c.steps / 200.0, 1e-9);
+        EXPECT_EQ(query_pointer(), c.pointer_after);
+        EXPECT_FALSE(window.is_pointer_hidden());
+        EXPECT_TRUE(test_can_grab());
     }
-    display->button(Button1, false);
-    pump();
-    EXPECT_NEAR(face.knob.get_behaviour().get_target() - start, 10.0 / 200.0, 1e-9);
-    EXPECT_EQ(query_pointer(), (knob_anchor - Point{0, 10})) << "a short drag is not warped";
-    EXPECT_FALSE(window.is_pointer_hidden());
-    EXPECT_TRUE(test_can_grab());
-}
-
-TEST_F(X11WindowFixture, LongDragRecentresLosesNoMotionAndPutsThePointerBack) {
-    open_in_host(editor_size);
-    display->move_to(knob_anchor.x, knob_anchor.y);
-    pump();
-    display->button(Button1, true);
-    pump();
-    const double start = face.knob.get_behaviour().get_target();
-    for (int i = 0; i < 12; ++i) {
-        XTestFakeRelativeMotionEvent(display->get(), 0, -2, CurrentTime);
-        advance_and_pump(50);
-    }
-    display->button(Button1, false);
-    pump();
-    EXPECT_NEAR(face.knob.get_behaviour().get_target() - start, 24.0 / 200.0, 1e-9);
-    EXPECT_EQ(query_pointer(), knob_anchor);
 }
 
 TEST_F(X11WindowFixture, ClickingTheSwitchTogglesIt) {

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -71,7 +72,11 @@ void XvfbEnvironment::SetUp() {
     server_pid = fork();
     if (server_pid == 0) {
         close(fds[0]);
-        prctl(PR_SET_PDEATHSIG, SIGTERM); // no server outlives a crashed test
+        prctl(PR_SET_PDEATHSIG, SIGTERM);              // no server outlives a crashed test
+        const int quiet = open("/dev/null", O_WRONLY); // it reports the displays it skips
+        if (quiet >= 0) {
+            dup2(quiet, STDERR_FILENO);
+        }
 
         execl(xvfb.c_str(), "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(),
               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));

@@ -33,16 +33,12 @@ MenuX11::~MenuX11() {
 
 void MenuX11::attach(Display* display, Window parent, const X11PixelFormat& format) {
     detach();
-    _display = display;
-    _parent = parent;
-    _format = std::make_unique<X11PixelFormat>(format);
+    attach_to(display, parent, format);
 }
 
 void MenuX11::detach() {
     close();
-    _display = nullptr;
-    _parent = 0;
-    _format.reset();
+    forget_attachment();
 }
 
 void MenuX11::add_rows(const MenuList& menu, int depth, std::vector<MenuRow>& rows) {
@@ -120,12 +116,12 @@ int MenuX11::open(const MenuRequest& request) {
         return -1;
     }
     X11ErrorTrap trap(_display);
-    _font = XLoadQueryFont(_display, font_name);
+    XFontStruct* const font = XLoadQueryFont(_display, font_name);
     int width = min_width;
     for (const MenuRow& row : _rows) {
         const std::string text = check_mark + row.text + submenu_mark;
         const int text_width =
-            _font != nullptr ? XTextWidth(_font, text.data(), static_cast<int>(text.size())) : 0;
+            font != nullptr ? XTextWidth(font, text.data(), static_cast<int>(text.size())) : 0;
         width = std::max(width, text_width + 2 * text_margin + row.depth * indent_per_depth);
     }
     _size = {width, get_row_top(static_cast<int>(_rows.size()))};
@@ -137,27 +133,16 @@ int MenuX11::open(const MenuRequest& request) {
     int root_y = 0;
     XTranslateCoordinates(_display, _parent, root, request.position.x, request.position.y, &root_x,
                           &root_y, &child);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = _format->from_rgb(background_rgb);
-    attributes.event_mask = popup_events;
-    _popup =
-        XCreateWindow(_display, root, root_x, root_y, static_cast<unsigned>(_size.x),
-                      static_cast<unsigned>(_size.y), 1, CopyFromParent, InputOutput,
-                      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
-    _gc = _popup != 0 ? XCreateGC(_display, _popup, 0, nullptr) : nullptr;
-    if (_popup == 0 || _gc == nullptr) {
+    const Rect area(root_x, root_y, root_x + _size.x, root_y + _size.y);
+    if (!create_subwindow(root, area, background_rgb, popup_events, font, true, 1)) {
         close();
         return -1;
     }
-    if (_font != nullptr) {
-        XSetFont(_display, _gc, _font->fid);
-    }
     _hover = -1;
-    XMapRaised(_display, _popup);
+    XMapRaised(_display, _subwindow);
     XSync(_display, False);
     // Every press, also outside the pop-up, comes to it (in its coordinates) to be judged.
-    XGrabPointer(_display, _popup, False, grab_events, GrabModeAsync, GrabModeAsync, None, None,
+    XGrabPointer(_display, _subwindow, False, grab_events, GrabModeAsync, GrabModeAsync, None, None,
                  CurrentTime);
     if (trap.sync_and_check()) {
         close();
@@ -168,23 +153,11 @@ int MenuX11::open(const MenuRequest& request) {
 
 int MenuX11::close() {
     const bool was_open = is_open();
-    if (_display != nullptr) {
+    if (was_open && _display != nullptr) {
         const X11ErrorTrap trap(_display);
-        if (_popup != 0) {
-            XUngrabPointer(_display, CurrentTime);
-            XDestroyWindow(_display, _popup);
-        }
-        if (_gc != nullptr) {
-            XFreeGC(_display, _gc);
-        }
-        if (_font != nullptr) {
-            XFreeFont(_display, _font);
-        }
-        XFlush(_display);
+        XUngrabPointer(_display, CurrentTime);
     }
-    _popup = 0;
-    _gc = nullptr;
-    _font = nullptr;
+    release_subwindow();
     _rows.clear();
     _model = nullptr;
     return was_open ? 0 : -1;
@@ -211,7 +184,7 @@ void MenuX11::draw() {
     if (!is_open()) {
         return;
     }
-    XClearWindow(_display, _popup);
+    XClearWindow(_display, _subwindow);
     const int ascent = _font != nullptr ? _font->ascent : 0;
     const int descent = _font != nullptr ? _font->descent : 0;
     for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
@@ -219,24 +192,24 @@ void MenuX11::draw() {
         const int top = get_row_top(i);
         const int height = get_row_height(i);
         if (row.kind == MenuRow::Kind::separator) {
-            XSetForeground(_display, _gc, _format->from_rgb(disabled_rgb));
-            XDrawLine(_display, _popup, _gc, text_margin, top + height / 2, _size.x - text_margin,
-                      top + height / 2);
+            XSetForeground(_display, _gc, to_pixel(disabled_rgb));
+            XDrawLine(_display, _subwindow, _gc, text_margin, top + height / 2,
+                      _size.x - text_margin, top + height / 2);
             continue;
         }
         const bool hover = i == _hover && row.enabled;
         if (hover) {
-            XSetForeground(_display, _gc, _format->from_rgb(hover_rgb));
-            XFillRectangle(_display, _popup, _gc, 0, top, static_cast<unsigned>(_size.x),
+            XSetForeground(_display, _gc, to_pixel(hover_rgb));
+            XFillRectangle(_display, _subwindow, _gc, 0, top, static_cast<unsigned>(_size.x),
                            static_cast<unsigned>(height));
         }
         const std::string text = (row.checked ? check_mark : "") + row.text +
                                  (row.kind == MenuRow::Kind::submenu ? submenu_mark : "");
         XSetForeground(_display, _gc,
-                       _format->from_rgb(hover         ? hover_text_rgb
-                                         : row.enabled ? text_rgb
-                                                       : disabled_rgb));
-        XDrawString(_display, _popup, _gc, text_margin + row.depth * indent_per_depth,
+                       to_pixel(hover         ? hover_text_rgb
+                                : row.enabled ? text_rgb
+                                              : disabled_rgb));
+        XDrawString(_display, _subwindow, _gc, text_margin + row.depth * indent_per_depth,
                     top + (height + ascent - descent) / 2, text.data(),
                     static_cast<int>(text.size()));
     }
@@ -244,7 +217,7 @@ void MenuX11::draw() {
 }
 
 bool MenuX11::handle_event(XEvent& event) {
-    if (!is_open() || event.xany.window != _popup) {
+    if (!is_open() || event.xany.window != _subwindow) {
         return false;
     }
     switch (event.type) {

@@ -2,12 +2,11 @@
 
 #include "widgetry/MenuInterface.h"
 #include "widgetry/Point.h"
-#include "widgetry/x11/X11PixelFormat.h"
+#include "widgetry/x11/X11SubwindowMixin.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ struct MenuRow {
 // block the host: open shows it and grabs the pointer; a press on an enabled item closes the
 // menu, then notifies the item's target (found by command id in the model); a press anywhere
 // else, or close, dismisses it. Editor thread.
-class MenuX11 : public MenuInterface {
+class MenuX11 : public MenuInterface, public X11SubwindowMixin {
 public:
     static constexpr int row_height = 18;
     static constexpr int separator_height = 7;
@@ -40,8 +39,6 @@ public:
 
     MenuX11() = default;
     ~MenuX11() override;
-    MenuX11(const MenuX11&) = delete;
-    MenuX11& operator=(const MenuX11&) = delete;
 
     // The editor window's connection and window (the position is relative to it).
     void attach(Display* display, Window parent, const X11PixelFormat& format);
@@ -50,7 +47,7 @@ public:
     int open(const MenuRequest& request) override;
     // 0 when a menu was open, -1 when none was.
     int close() override;
-    bool is_open() const { return _popup != 0; }
+    bool is_open() const { return _subwindow != 0; }
 
     // Takes the events of the pop-up window; false for any other event.
     bool handle_event(XEvent& event);
@@ -59,7 +56,6 @@ public:
     // heading, a submenu its label followed by its own lines one level deeper.
     static std::vector<MenuRow> build_rows(const MenuList& menu);
     const std::vector<MenuRow>& get_rows() const { return _rows; }
-    Window get_native_window() const { return _popup; }
     // The row under a position in the pop-up window, or -1.
     int find_row(Point position) const;
 
@@ -70,14 +66,8 @@ private:
     void press(Point position, bool inside);
     void draw();
 
-    Display* _display = nullptr;
-    Window _parent = 0;
-    std::unique_ptr<X11PixelFormat> _format;
     const MenuList* _model = nullptr;
     std::vector<MenuRow> _rows;
-    Window _popup = 0;
-    GC _gc = nullptr;
-    XFontStruct* _font = nullptr;
     Point _size;
     int _hover = -1;
 };

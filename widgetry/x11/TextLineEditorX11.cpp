@@ -31,16 +31,12 @@ TextLineEditorX11::~TextLineEditorX11() {
 
 void TextLineEditorX11::attach(Display* display, Window parent, const X11PixelFormat& format) {
     detach();
-    _display = display;
-    _parent = parent;
-    _format = std::make_unique<X11PixelFormat>(format);
+    attach_to(display, parent, format);
 }
 
 void TextLineEditorX11::detach() {
     discard();
-    _display = nullptr;
-    _parent = 0;
-    _format.reset();
+    forget_attachment();
 }
 
 XFontStruct* TextLineEditorX11::load_font(int height) const {
@@ -57,33 +53,20 @@ int TextLineEditorX11::start(const TextInputRequest& request) {
     }
     stop();
     X11ErrorTrap trap(_display);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = _format->from_rgb(background_rgb);
-    attributes.event_mask = edit_events;
-    _edit_window =
-        XCreateWindow(_display, _parent, request.area.x0, request.area.y0,
-                      static_cast<unsigned>(request.area.get_width()),
-                      static_cast<unsigned>(request.area.get_height()), 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-    _gc = _edit_window != 0 ? XCreateGC(_display, _edit_window, 0, nullptr) : nullptr;
-    _font = load_font(request.area.get_height());
-    if (_edit_window == 0 || _gc == nullptr) {
-        discard();
+    if (!create_subwindow(_parent, request.area, background_rgb, edit_events,
+                          load_font(request.area.get_height()))) {
         return -1;
-    }
-    if (_font != nullptr) {
-        XSetFont(_display, _gc, _font->fid);
     }
     _handler = request.handler;
     _text = request.text.substr(0, max_text_bytes);
     _all_selected = true;
     _finishing = false;
-    XMapRaised(_display, _edit_window);
+    XMapRaised(_display, _subwindow);
     int revert = 0;
     Window focus = 0;
     XGetInputFocus(_display, &focus, &revert);
     _previous_focus = focus > PointerRoot ? focus : 0; // None and PointerRoot are no window
-    XSetInputFocus(_display, _edit_window, RevertToParent, CurrentTime);
+    XSetInputFocus(_display, _subwindow, RevertToParent, CurrentTime);
     if (trap.sync_and_check()) {
         discard();
         return -1;
@@ -111,22 +94,7 @@ void TextLineEditorX11::restore_focus() {
 }
 
 void TextLineEditorX11::discard() {
-    if (_display != nullptr) {
-        const X11ErrorTrap trap(_display);
-        if (_font != nullptr) {
-            XFreeFont(_display, _font);
-        }
-        if (_gc != nullptr) {
-            XFreeGC(_display, _gc);
-        }
-        if (_edit_window != 0) {
-            XDestroyWindow(_display, _edit_window);
-        }
-        XFlush(_display);
-    }
-    _font = nullptr;
-    _gc = nullptr;
-    _edit_window = 0;
+    release_subwindow();
     _handler = nullptr;
 }
 
@@ -184,8 +152,8 @@ void TextLineEditorX11::draw() {
         return;
     }
     XWindowAttributes size{};
-    XGetWindowAttributes(_display, _edit_window, &size);
-    XClearWindow(_display, _edit_window);
+    XGetWindowAttributes(_display, _subwindow, &size);
+    XClearWindow(_display, _subwindow);
     const int length = static_cast<int>(_text.size());
     const int width = _font != nullptr ? XTextWidth(_font, _text.data(), length) : 0;
     const int ascent = _font != nullptr ? _font->ascent : 0;
@@ -194,17 +162,17 @@ void TextLineEditorX11::draw() {
     const int x = width <= size.width ? (size.width - width) / 2 : size.width - width;
     const int y = (size.height + ascent - descent) / 2;
     if (_all_selected && length > 0) {
-        XSetForeground(_display, _gc, _format->from_rgb(selection_rgb));
-        XFillRectangle(_display, _edit_window, _gc, x, 0, static_cast<unsigned>(width),
+        XSetForeground(_display, _gc, to_pixel(selection_rgb));
+        XFillRectangle(_display, _subwindow, _gc, x, 0, static_cast<unsigned>(width),
                        static_cast<unsigned>(size.height));
     }
-    XSetForeground(_display, _gc, _format->from_rgb(_all_selected ? selected_text_rgb : text_rgb));
-    XDrawString(_display, _edit_window, _gc, x, y, _text.data(), length);
+    XSetForeground(_display, _gc, to_pixel(_all_selected ? selected_text_rgb : text_rgb));
+    XDrawString(_display, _subwindow, _gc, x, y, _text.data(), length);
     XFlush(_display);
 }
 
 bool TextLineEditorX11::handle_event(XEvent& event) {
-    if (!is_open() || event.xany.window != _edit_window) {
+    if (!is_open() || event.xany.window != _subwindow) {
         return false;
     }
     switch (event.type) {

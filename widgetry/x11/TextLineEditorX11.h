@@ -1,12 +1,11 @@
 #pragma once
 
 #include "widgetry/TextLineEditorInterface.h"
-#include "widgetry/x11/X11PixelFormat.h"
+#include "widgetry/x11/X11SubwindowMixin.h"
 
 #include <X11/Xlib.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 namespace widgetry {
@@ -19,14 +18,12 @@ class MessageHandlerInterface;
 // loss of focus accepts, Escape refuses; either way the window closes and the requester hears
 // TextInputFinished with at most max_text_bytes of text. Latin-1 text; Backspace removes the
 // last character. Editor thread.
-class TextLineEditorX11 : public TextLineEditorInterface {
+class TextLineEditorX11 : public TextLineEditorInterface, public X11SubwindowMixin {
 public:
     static constexpr std::size_t max_text_bytes = 1023;
 
     TextLineEditorX11() = default;
     ~TextLineEditorX11() override;
-    TextLineEditorX11(const TextLineEditorX11&) = delete;
-    TextLineEditorX11& operator=(const TextLineEditorX11&) = delete;
 
     // The editor window's connection and window; detach closes a running entry without telling
     // its requester (the window is going away).
@@ -35,13 +32,12 @@ public:
 
     int start(const TextInputRequest& request) override;
     int stop() override;
-    bool is_open() const override { return _edit_window != 0; }
+    bool is_open() const override { return _subwindow != 0; }
     void restore_focus() override;
 
     // Takes the events of the entry's window; false for any other event.
     bool handle_event(XEvent& event);
 
-    Window get_native_window() const { return _edit_window; }
     const std::string& get_text() const { return _text; }
 
 private:
@@ -51,17 +47,11 @@ private:
     void draw();
     XFontStruct* load_font(int height) const;
 
-    Display* _display = nullptr;
-    Window _parent = 0;
-    std::unique_ptr<X11PixelFormat> _format;
     MessageHandlerInterface* _handler = nullptr;
     std::string _text;
     bool _all_selected = false;
     bool _finishing = false;
-    Window _edit_window = 0;
     Window _previous_focus = 0; // 0: none remembered
-    GC _gc = nullptr;
-    XFontStruct* _font = nullptr;
 };
 
 } // namespace widgetry

@@ -23,6 +23,7 @@ namespace {
 
 constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                                PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
+constexpr int max_events_per_call = 1000;
 constexpr unsigned grab_events =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
 
@@ -297,7 +298,10 @@ void WindowX11::process_events() {
     }
     const sys::RoundingModeGuard rounding;
     const X11ErrorTrap trap(_display);
-    while (_window != 0 && XPending(_display) > 0) {
+    // Bounded, so that a flood of events cannot hold the host's thread: the rest waits for the
+    // next idle call.
+    for (int handled = 0; handled < max_events_per_call && _window != 0 && XPending(_display) > 0;
+         ++handled) {
         XEvent event;
         XNextEvent(_display, &event);
         dispatch(event);

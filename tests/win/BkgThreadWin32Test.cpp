@@ -29,16 +29,21 @@ public:
     std::atomic<bool> entered{false};
 };
 
-TEST(BkgThreadWin32Test, RunsItsJobAtTheLowestPriority) {
-    HoldingJob job;
+// Starts the worker on a job that holds, and returns once the worker is inside the job.
+void start_inside_held_job(plugkit::BkgThreadWin32& thread, HoldingJob& job) {
     job.hold = true;
-    plugkit::BkgThreadWin32 thread;
     thread.set_job(&job);
     ASSERT_EQ(thread.start(), 0);
-    EXPECT_EQ(thread.start(), 0); // already running
     while (!job.entered.load()) {
         std::this_thread::yield();
     }
+}
+
+TEST(BkgThreadWin32Test, RunsItsJobAtTheLowestPriority) {
+    HoldingJob job;
+    plugkit::BkgThreadWin32 thread;
+    ASSERT_NO_FATAL_FAILURE(start_inside_held_job(thread, job));
+    EXPECT_EQ(thread.start(), 0); // already running
     EXPECT_EQ(job.priority.load(), THREAD_PRIORITY_LOWEST);
     job.hold = false;
     thread.stop();
@@ -50,13 +55,8 @@ TEST(BkgThreadWin32Test, RunsItsJobAtTheLowestPriority) {
 
 TEST(BkgThreadWin32Test, StopWaitsForTheRunningJobToFinish) {
     HoldingJob job;
-    job.hold = true;
     plugkit::BkgThreadWin32 thread;
-    thread.set_job(&job);
-    ASSERT_EQ(thread.start(), 0);
-    while (!job.entered.load()) {
-        std::this_thread::yield();
-    }
+    ASSERT_NO_FATAL_FAILURE(start_inside_held_job(thread, job));
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
         thread.stop();

@@ -4,6 +4,7 @@
 #include "sys/win32/ModuleInstance.h"
 #include "tests/e2e/ModuleFixture.h"
 #include "tests/e2e/x11/TestDisplay.h"
+#include "tests/win/RegistryFixture.h"
 #include "widgetry/HeadlessWindow.h"
 
 #include <chrono>
@@ -158,6 +159,9 @@ TEST_F(EditorWinTest, WindowShowsTheFaceAsTheHeadlessRendering) {
 }
 
 TEST_F(EditorWinTest, DraggingAKnobUpwardsRaisesItsParameterAndTellsTheHost) {
+    // The knobs read their option at the module's first drag, which this is (no other test of
+    // this program drags a knob): a value other than 0 or 1 is written back as "0".
+    ASSERT_TRUE(wintest::write_registry_text("Quarnix", "MouseCompatibility", "2"));
     POINT screen{bof_x, bof_y};
     ClientToScreen(editor, &screen);
     SetCursorPos(screen.x, screen.y);
@@ -170,6 +174,7 @@ TEST_F(EditorWinTest, DraggingAKnobUpwardsRaisesItsParameterAndTellsTheHost) {
     SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(bof_x, bof_y - drag_steps * drag_step_pixels));
     pump_messages(settle_time);
 
+    EXPECT_EQ(wintest::read_registry_text("Quarnix", "MouseCompatibility"), "0");
     EXPECT_GT(plugin->get_parameter(bof), 0.0f);
     EXPECT_EQ(plugin->count_calls(HostOp::begin_edit), 1u);
     EXPECT_GT(plugin->count_calls(HostOp::automate), 0u);

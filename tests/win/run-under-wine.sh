@@ -5,6 +5,7 @@
 #
 #   run-under-wine.sh <program.exe> [arguments...]
 set -u
+unset DISPLAY
 
 program="$1"
 shift
@@ -23,8 +24,8 @@ trap finish EXIT
 
 wine wineboot --init >/dev/null 2>&1
 # No crash dialog (it would hang a run without a display), no sound driver, and the null
-# graphics driver unless a display is given, so that windows, timers and posted messages run
-# headless.
+# graphics driver, so that windows, timers, paints and messages run the same with or without
+# an X server.
 settings="$prefix/settings.reg"
 {
   echo 'Windows Registry Editor Version 5.00'
@@ -34,9 +35,7 @@ settings="$prefix/settings.reg"
   echo
   echo '[HKEY_CURRENT_USER\Software\Wine\Drivers]'
   echo '"Audio"=""'
-  if [ -z "${DISPLAY:-}" ]; then
-    echo '"Graphics"="null"'
-  fi
+  echo '"Graphics"="null"'
 } >"$settings"
 wine regedit /S "$settings" >/dev/null 2>&1
 wineserver -w

@@ -434,6 +434,19 @@ TEST_F(X11WindowFixture, ClosingDuringADragGivesThePointerBack) {
     EXPECT_TRUE(test_can_grab());
 }
 
+TEST_F(X11WindowFixture, HidingTheHostWindowDuringADragLosesTheCapture) {
+    open_in_host(editor_size);
+    display->move_to(knob_anchor.x, knob_anchor.y);
+    display->button(Button1, true);
+    pump();
+    ASSERT_NE(window.get_capture_holder(), nullptr);
+    XUnmapWindow(display->get(), host); // the grab ends with the window's visibility
+    pump();
+    EXPECT_EQ(window.get_capture_holder(), nullptr);
+    EXPECT_FALSE(window.is_pointer_hidden());
+    display->button(Button1, false);
+}
+
 TEST_F(X11WindowFixture, HostWindowDestroyedFirstClosesTheWindowQuietly) {
     open_in_host(editor_size);
     XDestroyWindow(display->get(), host);

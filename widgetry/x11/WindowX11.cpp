@@ -310,6 +310,7 @@ void WindowX11::process_events() {
         release_connection();
         return;
     }
+    check_grab();
     tick();
     paint_invalid();
     XFlush(_display);
@@ -396,6 +397,17 @@ void WindowX11::handle_button(const XButtonEvent& event, bool pressed) {
     const std::uint32_t double_click =
         pressed ? _double_clicks.press(bit, position, event.time) : 0;
     handle_mouse_button(position, after, modifiers, double_click);
+}
+
+void WindowX11::check_grab() {
+    // The server ends a grab silently when the window stops being viewable (the host hid
+    // one of its ancestors): while dragging, look whether that happened.
+    XWindowAttributes attributes{};
+    if (_grabbed && XGetWindowAttributes(_display, _window, &attributes) != 0 &&
+        attributes.map_state != IsViewable) {
+        _grabbed = false;
+        handle_capture_changed();
+    }
 }
 
 bool WindowX11::capture_pointer() {

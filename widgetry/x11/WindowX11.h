@@ -79,6 +79,7 @@ private:
     void dispatch(XEvent& event);
     void handle_button(const XButtonEvent& event, bool pressed);
     bool is_stale_motion(const XEvent& event);
+    void check_grab();
     void add_invalid(const Rect& area);
     Rect take_invalid();
     void paint_invalid();

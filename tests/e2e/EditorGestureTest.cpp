@@ -2,7 +2,7 @@
 // automation values and, about half a second after the last change, the end of the gesture
 // sent from the plug-in's worker thread.
 #include "tests/e2e/ModuleFixture.h"
-#include "tests/e2e/x11/TestDisplay.h"
+#include "tests/support/x11/XvfbServer.h"
 
 #include <chrono>
 #include <memory>
@@ -56,9 +56,10 @@ protected:
         if ((plugin->use_record().flags & plugkit::vst2::effect_flag::has_editor) == 0) {
             GTEST_SKIP() << "the module has no editor";
         }
-        display = std::make_unique<TestDisplay>();
-        if (!display->is_open()) {
-            GTEST_SKIP() << display->get_problem();
+        FELINADE_REQUIRE_X_SERVER();
+        display = std::make_unique<test_support::TestDisplay>();
+        if (!display->has_xtest()) {
+            GTEST_SKIP() << "the X server has no XTEST extension";
         }
         plugkit::vst2::EditorRect* rect = nullptr;
         ASSERT_NE(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 0);
@@ -66,9 +67,9 @@ protected:
         EXPECT_EQ(rect->right - rect->left, editor_width);
         EXPECT_EQ(rect->bottom - rect->top, editor_height);
 
-        const unsigned long parent = display->create_parent(editor_width, editor_height);
+        const Window parent = display->create_host_window(editor_width, editor_height);
         ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0,
-                                   reinterpret_cast<std::intptr_t>(display->get_display()),
+                                   reinterpret_cast<std::intptr_t>(display->get()),
                                    reinterpret_cast<void*>(parent)),
                   1);
         editor_open = true;
@@ -76,7 +77,10 @@ protected:
             *plugin, [] { return false; }, std::chrono::milliseconds(300)); // mapped, drawn
         plugin->clear_calls();
 
-        display->click(parent, switch_x, switch_y);
+        // The host window sits at the screen's origin: its coordinates are the screen's.
+        display->move_to(switch_x, switch_y);
+        display->button(Button1, true);
+        display->button(Button1, false);
         ASSERT_TRUE(idle_until(
             *plugin, [&] { return plugin->count_calls(HostOp::automate) > 0; },
             std::chrono::seconds(3)));
@@ -98,7 +102,7 @@ protected:
         display.reset();
     }
 
-    std::unique_ptr<TestDisplay> display;
+    std::unique_ptr<test_support::TestDisplay> display;
     std::unique_ptr<vst2host::HostedEffect> plugin;
     bool editor_open = false;
     Clock::time_point automated;

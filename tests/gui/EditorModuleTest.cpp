@@ -3,7 +3,7 @@
 // values, a host window larger than the face, a drag on the Bof knob seen as a host gesture,
 // a host's parameter change on screen, and many open and close cycles.
 
-#include "tests/gui/XvfbServer.h"
+#include "tests/support/x11/XvfbServer.h"
 
 #include "felinade/GuiEffect.h"
 #include "felinade/tools/face/FaceRenderer.h"
@@ -23,6 +23,8 @@
 
 namespace felinade_gui_test {
 namespace {
+
+using test_support::TestDisplay;
 
 using plugkit::vst2::EffOp;
 using plugkit::vst2::HostOp;

@@ -3,7 +3,7 @@
 // the grab and the endless drag's warps), the text entry and the pop-up menu work, and the
 // window survives its host window and many open and close cycles.
 
-#include "tests/gui/XvfbServer.h"
+#include "tests/support/x11/XvfbServer.h"
 
 #include "sys/ManualClock.h"
 #include "widgetry/AlphaPicData8.h"
@@ -39,7 +39,7 @@
 namespace widgetry {
 namespace {
 
-using felinade_gui_test::TestDisplay;
+using test_support::TestDisplay;
 
 constexpr Point editor_size{512, 384};
 constexpr Point knob_anchor{100, 100};

@@ -1,4 +1,4 @@
-#include "tests/gui/XvfbServer.h"
+#include "tests/support/x11/XvfbServer.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace felinade_gui_test {
+namespace test_support {
 
 namespace {
 
@@ -180,4 +180,4 @@ void TestDisplay::sync() {
     XSync(_display, False);
 }
 
-} // namespace felinade_gui_test
+} // namespace test_support

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace felinade_gui_test {
+namespace test_support {
 
 class XvfbEnvironment : public ::testing::Environment {
 public:
@@ -28,7 +28,7 @@ bool x_server_available(std::string& reason);
 #define FELINADE_REQUIRE_X_SERVER()                                                                \
     do {                                                                                           \
         std::string reason_;                                                                       \
-        if (!felinade_gui_test::x_server_available(reason_)) {                                     \
+        if (!test_support::x_server_available(reason_)) {                                          \
             GTEST_SKIP() << reason_;                                                               \
         }                                                                                          \
     } while (false)
@@ -63,4 +63,4 @@ private:
     bool _has_xtest = false;
 };
 
-} // namespace felinade_gui_test
+} // namespace test_support

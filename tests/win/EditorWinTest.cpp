@@ -1,13 +1,16 @@
-// The Windows editor under Wine: its window in the host's, the face it paints, and a knob
-// dragged with the pointer. Runs with a display or with Wine's null graphics driver.
+// The Windows editor under Wine: its window in the host's, the face it paints, a click on the
+// switch with the host gesture it opens and the worker ends, and a knob dragged with the
+// pointer. Runs with a display or with Wine's null graphics driver. Pointer input is sent
+// straight to the editor's window (a window of the calling thread handles a sent message at
+// once); pump_messages plays the host's message loop.
 #include "felinade/tools/face/FaceRenderer.h"
 #include "sys/win32/ModuleInstance.h"
 #include "tests/e2e/ModuleFixture.h"
-#include "tests/e2e/x11/TestDisplay.h"
 #include "tests/win/RegistryFixture.h"
 #include "widgetry/HeadlessWindow.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int editor_width = 512;
 constexpr int editor_height = 384;
 constexpr int bof = 1;
+constexpr int nuclear_power = 3;
+// Inside the switch's box on the face.
+constexpr int switch_x = 350;
+constexpr int switch_y = 85;
+constexpr auto gesture_hold = std::chrono::milliseconds(400);
+constexpr auto gesture_deadline = std::chrono::seconds(5);
+constexpr const char* host_window_class = "FelinadeTestHostWindow";
 // The centre of the Bof knob on the face.
 constexpr int bof_x = 294;
 constexpr int bof_y = 226;
@@ -42,6 +52,49 @@ void pump_messages(std::chrono::milliseconds duration) {
         }
         Sleep(1);
     }
+}
+
+// Pumps messages until done() or the deadline; false at the deadline.
+template <class Done>
+bool pump_until(Done done, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        pump_messages(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::optional<vst2host::HostCall> first_call(const vst2host::HostedEffect& plugin, HostOp op) {
+    for (const auto& call : plugin.get_calls()) {
+        if (call.opcode == static_cast<std::int32_t>(op)) {
+            return call;
+        }
+    }
+    return std::nullopt;
+}
+
+// A visible top-level window of the test program whose client area has this size: the
+// stand-in for a host's window.
+HWND create_host_window(int width, int height) {
+    WNDCLASSA window_class{};
+    window_class.lpfnWndProc = &DefWindowProcA;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = host_window_class;
+    RegisterClassA(&window_class); // fails harmlessly when already registered
+    RECT frame{0, 0, width, height};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    return CreateWindowExA(0, host_window_class, "Felinade test host",
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+void click(HWND window, int x, int y) {
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 std::string class_name_of(HWND window) {
@@ -88,12 +141,24 @@ class EditorWinTest : public ModuleTest {
 protected:
     void SetUp() override {
         ModuleTest::SetUp();
-        plugin = make_plugin();
-        ASSERT_NE(plugin, nullptr);
-        ASSERT_TRUE(display.is_open()) << display.get_problem();
-        parent = reinterpret_cast<HWND>(
-            static_cast<std::uintptr_t>(display.create_parent(editor_width, editor_height)));
+        parent = create_host_window(editor_width, editor_height);
         ASSERT_NE(parent, nullptr);
+        open_editor({});
+    }
+
+    void TearDown() override {
+        close_editor();
+        plugin.reset();
+        if (parent != nullptr) {
+            DestroyWindow(parent);
+        }
+    }
+
+    // A plug-in for this host with its editor open in the host window, settled.
+    void open_editor(vst2host::HostConfig config) {
+        close_editor();
+        plugin = make_plugin(std::move(config));
+        ASSERT_NE(plugin, nullptr);
         ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, parent), 1);
         editor_open = true;
         editor = GetWindow(parent, GW_CHILD);
@@ -102,17 +167,13 @@ protected:
         plugin->clear_calls();
     }
 
-    void TearDown() override {
+    void close_editor() {
         if (editor_open) {
             plugin->dispatch(EffOp::edit_close);
-        }
-        plugin.reset();
-        if (parent != nullptr) {
-            DestroyWindow(parent);
+            editor_open = false;
         }
     }
 
-    TestDisplay display;
     std::unique_ptr<vst2host::HostedEffect> plugin;
     HWND parent = nullptr;
     HWND editor = nullptr;
@@ -158,6 +219,43 @@ TEST_F(EditorWinTest, WindowShowsTheFaceAsTheHeadlessRendering) {
     EXPECT_EQ(differing, 0u) << "of " << shown.size() << " pixels";
 }
 
+TEST_F(EditorWinTest, ClickOnTheSwitchOpensAGestureThatTheWorkerEndsHalfASecondLater) {
+    click(editor, switch_x, switch_y);
+    const auto clicked = Clock::now();
+    EXPECT_FLOAT_EQ(plugin->get_parameter(nuclear_power), 1.0f);
+    const auto begin = first_call(*plugin, HostOp::begin_edit);
+    ASSERT_TRUE(begin.has_value());
+    EXPECT_EQ(begin->index, nuclear_power);
+    const auto automate = first_call(*plugin, HostOp::automate);
+    ASSERT_TRUE(automate.has_value());
+    EXPECT_EQ(automate->index, nuclear_power);
+    EXPECT_FLOAT_EQ(automate->opt, 1.0f);
+
+    ASSERT_TRUE(
+        pump_until([&] { return plugin->count_calls(HostOp::end_edit) > 0; }, gesture_deadline));
+    EXPECT_GE(Clock::now() - clicked, gesture_hold);
+    const auto end = first_call(*plugin, HostOp::end_edit);
+    EXPECT_EQ(end->index, nuclear_power);
+    EXPECT_FALSE(end->on_owner_thread) << "the gesture should end from the worker thread";
+    EXPECT_EQ(plugin->count_calls(HostOp::begin_edit), 1u);
+}
+
+TEST_F(EditorWinTest, UnderTheIdleCallHostTheGestureEndsAtItsIdleCall) {
+    vst2host::HostConfig config;
+    config.vendor = "ABLETON";
+    config.product = "live";
+    ASSERT_NO_FATAL_FAILURE(open_editor(config));
+    click(editor, switch_x, switch_y);
+    // Well past the half second, with only the message loop running: the gesture stays open.
+    pump_messages(std::chrono::milliseconds(900));
+    EXPECT_EQ(plugin->count_calls(HostOp::end_edit), 0u);
+    plugin->dispatch(EffOp::idle);
+    const auto end = first_call(*plugin, HostOp::end_edit);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->index, nuclear_power);
+    EXPECT_TRUE(end->on_owner_thread);
+}
+
 TEST_F(EditorWinTest, DraggingAKnobUpwardsRaisesItsParameterAndTellsTheHost) {
     // The knobs read their option at the module's first drag, which this is (no other test of
     // this program drags a knob): a value other than 0 or 1 is written back as "0".
@@ -176,8 +274,16 @@ TEST_F(EditorWinTest, DraggingAKnobUpwardsRaisesItsParameterAndTellsTheHost) {
 
     EXPECT_EQ(wintest::read_registry_text("Quarnix", "MouseCompatibility"), "0");
     EXPECT_GT(plugin->get_parameter(bof), 0.0f);
-    EXPECT_EQ(plugin->count_calls(HostOp::begin_edit), 1u);
+    // The knob eases towards the pointer's value, and may still send once the button is up and
+    // its gesture has ended: every gesture and value is the knob's parameter.
+    EXPECT_GE(plugin->count_calls(HostOp::begin_edit), 1u);
     EXPECT_GT(plugin->count_calls(HostOp::automate), 0u);
+    for (const auto& call : plugin->get_calls()) {
+        if (call.opcode == static_cast<std::int32_t>(HostOp::begin_edit) ||
+            call.opcode == static_cast<std::int32_t>(HostOp::automate)) {
+            EXPECT_EQ(call.index, bof);
+        }
+    }
     // The pointer is shown again and free once the button is up.
     EXPECT_NE(GetCapture(), editor);
     CURSORINFO cursor{};

@@ -1,36 +1,11 @@
 #include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
 
+#include "plugkit/midi/DevicePortCreation.h"
 #include "plugkit/midi/MidiDevSelectorInterface.h"
-#include "plugkit/midi/MidiMgr.h"
-
-#include <exception>
 
 namespace plugkit {
 
 namespace {
-
-// Creates, attaches and activates a port object; on any error or a failed activation the
-// object is destroyed and the result is -1 or activate's result.
-template <typename Port, typename... Args>
-int create_port(MidiDevSelectorInterface* selector, std::unique_ptr<Port>& holder, Args&&... args) {
-    holder.reset();
-    try {
-        auto port = std::make_unique<Port>(std::forward<Args>(args)...);
-        MidiMgr* mgr = selector == nullptr ? nullptr : selector->use_midi_mgr();
-        if (mgr == nullptr) {
-            return -1;
-        }
-        port->attach(*mgr);
-        const int result = port->activate();
-        if (result != 0) {
-            return result;
-        }
-        holder = std::move(port);
-        return 0;
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
 
 std::vector<AlsaPortAddress> scan(MidiDevSelectorInterface& selector,
                                   AlsaSeqClient::Direction direction) {
@@ -75,8 +50,8 @@ int AlsaMidiDevSelComp::open_input(int index, MidiInInterface*& port) {
         return 0;
     }
     const int result =
-        create_port(use_selector(), _input, _in_addresses[static_cast<std::size_t>(device)],
-                    k_input_queue_size);
+        create_device_port(use_selector(), _input, _in_addresses[static_cast<std::size_t>(device)],
+                           k_input_queue_size);
     if (result == 0) {
         port = _input.get();
     }
@@ -90,8 +65,8 @@ int AlsaMidiDevSelComp::open_output(int index, MidiOutInterface*& port) {
         device >= static_cast<int>(_out_addresses.size())) {
         return 0;
     }
-    const int result =
-        create_port(use_selector(), _output, _out_addresses[static_cast<std::size_t>(device)]);
+    const int result = create_device_port(use_selector(), _output,
+                                          _out_addresses[static_cast<std::size_t>(device)]);
     if (result == 0) {
         port = _output.get();
     }

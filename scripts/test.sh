@@ -30,7 +30,7 @@ fi
 echo "== Windows module under Wine"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
   felinade_build mingw -DFELINADE_WERROR=ON
-  ctest --test-dir build/mingw --output-on-failure -L win
+  ctest --test-dir build/mingw -j "$JOBS" --output-on-failure -L win
 else
   echo "x86_64-w64-mingw32-g++-posix or wine not found: Windows stage skipped"
 fi

@@ -3,10 +3,19 @@
 # "N passed, N failed" line it prints: Wine's exit code alone does not show that the tests ran
 # (a program Wine cannot start may still exit 0).
 #
-#   run-under-wine.sh <program.exe> [arguments...]
+#   run-under-wine.sh [--x11] <program.exe> [arguments...]
+#
+# Without --x11 the program runs on Wine's null graphics driver (no X server needed); with it,
+# on the X11 driver and the display $DISPLAY names (the caller starts one, e.g. xvfb-run).
 set -u
-unset DISPLAY
 
+graphics=null
+if [ "${1:-}" = "--x11" ]; then
+  graphics=x11
+  shift
+else
+  unset DISPLAY
+fi
 program="$1"
 shift
 
@@ -23,9 +32,8 @@ finish() {
 trap finish EXIT
 
 wine wineboot --init >/dev/null 2>&1
-# No crash dialog (it would hang a run without a display), no sound driver, and the null
-# graphics driver, so that windows, timers, paints and messages run the same with or without
-# an X server.
+# No crash dialog (it would hang a run without a display), no sound driver, and the chosen
+# graphics driver: windows, timers, paints and messages run on either.
 settings="$prefix/settings.reg"
 {
   echo 'Windows Registry Editor Version 5.00'
@@ -35,7 +43,7 @@ settings="$prefix/settings.reg"
   echo
   echo '[HKEY_CURRENT_USER\Software\Wine\Drivers]'
   echo '"Audio"=""'
-  echo '"Graphics"="null"'
+  echo "\"Graphics\"=\"$graphics\""
 } >"$settings"
 wine regedit /S "$settings" >/dev/null 2>&1
 wineserver -w

@@ -149,8 +149,12 @@ void WindowWin32::resize_native(Point size) {
 }
 
 void WindowWin32::invalidate_native(const Rect& area) {
-    const RECT rect{area.x0, area.y0, area.x1, area.y1};
-    InvalidateRect(_hwnd, &rect, FALSE);
+    // A null handle would invalidate every window of the desktop.
+    const HWND hwnd = _hwnd.load();
+    if (hwnd != nullptr) {
+        const RECT rect{area.x0, area.y0, area.x1, area.y1};
+        InvalidateRect(hwnd, &rect, FALSE);
+    }
 }
 
 void WindowWin32::fill_outside_editor(const Rect& area) {

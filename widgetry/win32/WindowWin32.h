@@ -2,6 +2,7 @@
 
 #include "widgetry/WindowInterface.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include <windows.h>
@@ -30,7 +31,7 @@ public:
     ~WindowWin32() override;
 
     // The native window (null when closed), for tests and tools.
-    HWND get_native_window() const { return _hwnd; }
+    HWND get_native_window() const { return _hwnd.load(); }
     // "QuarnixAudioPlugin" and eight hexadecimal digits unique to the loaded module.
     static const char* get_class_name();
 
@@ -42,7 +43,7 @@ private:
 
     bool create_native(void* parent, Point size) override;
     void destroy_native() override;
-    bool has_native() const override { return _hwnd != nullptr; }
+    bool has_native() const override { return _hwnd.load() != nullptr; }
     void resize_native(Point size) override;
     void invalidate_native(const Rect& area) override;
     void fill_outside_editor(const Rect& area) override;
@@ -62,7 +63,8 @@ private:
     RenderingBufferWin32& _buffer_win32; // owned by WindowInterface
     TextLineEditorWin32& _text_editor;   // owned by WindowInterface
     MenuWin32& _menu;                    // owned by WindowInterface
-    HWND _hwnd = nullptr;
+    // Atomic: the tree may invalidate from another thread while the window closes.
+    std::atomic<HWND> _hwnd{nullptr};
     HWND _parent = nullptr;
     HDC _paint_dc = nullptr; // during WM_PAINT only
     bool _cursor_hidden = false;

@@ -22,7 +22,10 @@ ctest --test-dir build/tsan -j "$JOBS" --output-on-failure -L tsan
 
 echo "== fuzz targets"
 if command -v clang++ >/dev/null; then
-  felinade_build fuzz
+  cmake --preset fuzz -S "$FELINADE_ROOT"
+  fuzz_targets=$(cmake --build build/fuzz --target help | grep -o 'fuzz_[a-z0-9_]*' | sort -u)
+  # shellcheck disable=SC2086
+  cmake --build build/fuzz -j "$JOBS" --target $fuzz_targets
   bash "$FELINADE_ROOT/scripts/run-fuzzers.sh" "$FELINADE_ROOT/build/fuzz"
 else
   echo "clang++ not found: fuzz targets skipped"

@@ -4,6 +4,26 @@
 
 namespace plugkit {
 
+namespace {
+
+// Lists the devices of one direction by their product names, in WinMM order: 0, or -1 at the
+// first capabilities query that fails (the entries added so far stay).
+template <class Caps>
+int scan_devices(UINT count, MMRESULT(WINAPI* get_caps)(UINT_PTR, Caps*, UINT),
+                 void (MidiDevSelectorInterface::*add)(const MidiPortEntry&),
+                 MidiDevSelectorInterface& selector) {
+    for (UINT i = 0; i < count; ++i) {
+        Caps caps{};
+        if (get_caps(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR) {
+            return -1;
+        }
+        (selector.*add)({caps.szPname, 0});
+    }
+    return 0;
+}
+
+} // namespace
+
 MciMidiDevSelComp::~MciMidiDevSelComp() {
     release_ports();
 }
@@ -15,27 +35,13 @@ int MciMidiDevSelComp::release_ports() {
 }
 
 int MciMidiDevSelComp::scan_inputs(int /*first*/) {
-    const UINT count = midiInGetNumDevs();
-    for (UINT i = 0; i < count; ++i) {
-        MIDIINCAPSA caps{};
-        if (midiInGetDevCapsA(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR) {
-            return -1;
-        }
-        use_selector()->add_input({caps.szPname, 0});
-    }
-    return 0;
+    return scan_devices(midiInGetNumDevs(), &midiInGetDevCapsA,
+                        &MidiDevSelectorInterface::add_input, *use_selector());
 }
 
 int MciMidiDevSelComp::scan_outputs(int /*first*/) {
-    const UINT count = midiOutGetNumDevs();
-    for (UINT i = 0; i < count; ++i) {
-        MIDIOUTCAPSA caps{};
-        if (midiOutGetDevCapsA(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR) {
-            return -1;
-        }
-        use_selector()->add_output({caps.szPname, 0});
-    }
-    return 0;
+    return scan_devices(midiOutGetNumDevs(), &midiOutGetDevCapsA,
+                        &MidiDevSelectorInterface::add_output, *use_selector());
 }
 
 int MciMidiDevSelComp::open_input(int index, MidiInInterface*& port) {

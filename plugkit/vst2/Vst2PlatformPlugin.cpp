@@ -2,6 +2,7 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/vst2/Vst2EditorShell.h"
+#include "sys/ModulePath.h"
 #include "sys/RoundingModeGuard.h"
 
 #include <algorithm>
@@ -11,13 +12,19 @@ namespace plugkit {
 
 namespace {
 
+bool same_letter(char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+}
+
 bool equals_ignoring_case(const std::string& a, const char* b) {
     const std::string other(b);
-    return a.size() == other.size() &&
-           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), same_letter);
+}
+
+bool ends_with_ignoring_case(const std::string& text, const std::string& suffix) {
+    return text.size() > suffix.size() &&
+           std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), same_letter);
 }
 
 } // namespace
@@ -49,6 +56,25 @@ Vst2PlatformPlugin::~Vst2PlatformPlugin() {
 bool Vst2PlatformPlugin::is_idle_gesture_host(const std::string& vendor,
                                               const std::string& product) {
     return equals_ignoring_case(vendor, "Ableton") && equals_ignoring_case(product, "Live");
+}
+
+std::string Vst2PlatformPlugin::folder_from_host_text(std::string text, const char* module_suffix) {
+    if (ends_with_ignoring_case(text, module_suffix)) {
+        text = sys::get_folder_part(text);
+    }
+    if (!text.empty() && (text.back() == '/' || text.back() == '\\')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string Vst2PlatformPlugin::find_plugin_dir(const char* module_suffix) {
+    const std::string from_host = use_host().get_directory();
+    if (!from_host.empty()) {
+        return folder_from_host_text(from_host, module_suffix);
+    }
+    // The module's own file name keeps its final separator, as hosts have always seen it.
+    return sys::get_folder_part(sys::get_module_file_name());
 }
 
 void Vst2PlatformPlugin::install_editor(std::unique_ptr<Vst2EditorShell> shell) {

@@ -41,6 +41,13 @@ public:
     static bool is_idle_gesture_host(const std::string& vendor, const std::string& product);
 
 protected:
+    // The module's folder: the host's directory text (a file name ending in module_suffix is
+    // cut to its folder) without a final separator, or else the folder of the module's own
+    // file with its final separator.
+    std::string find_plugin_dir(const char* module_suffix);
+    // The rule for the host's directory text alone.
+    static std::string folder_from_host_text(std::string text, const char* module_suffix);
+
     // Installs the editor shell for the editor object (platform constructors, when there is an
     // editor object).
     void install_editor(std::unique_ptr<Vst2EditorShell> shell);

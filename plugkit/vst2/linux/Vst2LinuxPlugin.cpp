@@ -3,29 +3,14 @@
 #include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
 #include "plugkit/vst2/linux/BkgThreadPosix.h"
 #include "plugkit/vst2/linux/Vst2LinuxEditor.h"
-#include "sys/ModulePath.h"
 
-#include <algorithm>
-#include <cctype>
+#include <utility>
 
 namespace plugkit {
 
 namespace {
 
-bool ends_with_ignoring_case(const std::string& text, const std::string& suffix) {
-    return text.size() > suffix.size() &&
-           std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-std::string without_final_separator(std::string folder) {
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) {
-        folder.pop_back();
-    }
-    return folder;
-}
+constexpr const char* module_suffix = ".so";
 
 } // namespace
 
@@ -44,19 +29,11 @@ Vst2LinuxPlugin::Vst2LinuxPlugin(vst2::HostCallbackFn callback, DspInterface* ds
 }
 
 std::string Vst2LinuxPlugin::folder_from_host_text(std::string text) {
-    if (ends_with_ignoring_case(text, ".so") || ends_with_ignoring_case(text, ".dll")) {
-        text = sys::get_folder_part(text);
-    }
-    return without_final_separator(text);
+    return Vst2PlatformPlugin::folder_from_host_text(std::move(text), module_suffix);
 }
 
 std::string Vst2LinuxPlugin::get_plugin_dir() {
-    const std::string from_host = use_host().get_directory();
-    if (!from_host.empty()) {
-        return folder_from_host_text(from_host);
-    }
-    // The loader's file name keeps its final separator, as hosts have always seen it.
-    return sys::get_folder_part(sys::get_module_file_name());
+    return find_plugin_dir(module_suffix);
 }
 
 } // namespace plugkit

@@ -1,6 +1,5 @@
 #include "sys/Resource.h"
 
-#include "sys/DebugOutput.h"
 #include "sys/ResourceTable.h"
 
 namespace sys {
@@ -21,14 +20,6 @@ bool same_name(const char* a, const char* b) {
     return *a == *b;
 }
 
-void report_missing(const char* type, const char* name) {
-    write_debug_output("sys::get_resource: Error: couldn't load ressource. Name : ");
-    write_debug_output(name);
-    write_debug_output(", Type : ");
-    write_debug_output(type);
-    write_debug_output("\n");
-}
-
 } // namespace
 
 ResourceBytes get_resource(const char* type, const char* name) {
@@ -42,7 +33,7 @@ ResourceBytes get_resource(const char* type, const char* name) {
             }
         }
     }
-    report_missing(type != nullptr ? type : "", name != nullptr ? name : "");
+    report_missing_resource(type != nullptr ? type : "", name != nullptr ? name : "");
     return {};
 }
 

@@ -18,4 +18,7 @@ struct ResourceBytes {
 // <type>\n" to the debugger output and answers an empty block.
 ResourceBytes get_resource(const char* type, const char* name);
 
+// Writes that message (for the lookups of each platform).
+void report_missing_resource(const char* type, const char* name);
+
 } // namespace sys

@@ -1,5 +1,7 @@
 #include "sys/PersistentKeyList.h"
 
+#include "sys/PersistentKeyListRules.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -15,11 +17,6 @@ namespace sys {
 
 namespace {
 
-constexpr const char* open_error =
-    "sys::PersistentKeyList::PersistentKeyList () : Cannot open path.";
-constexpr const char* create_error =
-    "sys::PersistentKeyList::PersistentKeyList () : Cannot create path.";
-
 // Key folders are private to the user, as the base folder of user configuration is.
 constexpr mode_t folder_mode = 0700;
 // Value files take the user's umask.
@@ -28,12 +25,6 @@ constexpr mode_t value_mode = 0666;
 constexpr int temp_name_attempts = 16;
 
 constexpr int open_dir_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-// A name that stays inside its folder.
-bool is_safe_name(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
-}
 
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when neither is set.
 std::string config_home() {
@@ -117,7 +108,7 @@ private:
 void PersistentKeyList::Impl::open_chain(const std::string& path, bool create) {
     const std::string home = config_home();
     if (home.empty()) {
-        throw std::runtime_error(open_error);
+        throw std::runtime_error(key_list::open_error);
     }
     int root = open(home.c_str(), open_dir_flags);
     if (root < 0 && errno == ENOENT && create) {
@@ -125,26 +116,18 @@ void PersistentKeyList::Impl::open_chain(const std::string& path, bool create) {
         root = open(home.c_str(), open_dir_flags);
     }
     if (root < 0) {
-        throw std::runtime_error(open_error);
+        throw std::runtime_error(key_list::open_error);
     }
     _fds.push_back(root);
 
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        if (end > start) {
-            open_component(path.substr(start, end - start), create);
-        }
-        start = end + 1;
+    for (const std::string& component : key_list::split_path(path)) {
+        open_component(component, create);
     }
 }
 
 void PersistentKeyList::Impl::open_component(const std::string& name, bool create) {
-    const char* const error = create ? create_error : open_error;
-    if (!is_safe_name(name)) {
+    const char* const error = create ? key_list::create_error : key_list::open_error;
+    if (!key_list::is_safe_name(name)) {
         throw std::runtime_error(error);
     }
     if (create && mkdirat(_fds.back(), name.c_str(), folder_mode) != 0 && errno != EEXIST) {
@@ -166,7 +149,7 @@ void PersistentKeyList::Impl::close_all() {
 
 int PersistentKeyList::Impl::read_value(const std::string& name, std::string& text) const {
     text.clear();
-    if (!is_safe_name(name)) {
+    if (!key_list::is_safe_name(name)) {
         return -1;
     }
     // Non-blocking so that a value that is a pipe cannot stall the caller; regular files
@@ -200,7 +183,7 @@ int PersistentKeyList::Impl::read_value(const std::string& name, std::string& te
 }
 
 int PersistentKeyList::Impl::write_value(const std::string& name, const std::string& text) const {
-    if (!is_safe_name(name) || text.size() > max_text_len || text.find('\0') != std::string::npos) {
+    if (!key_list::is_safe_name(name) || !key_list::is_storable_text(text)) {
         return -1;
     }
     std::string temp_name;

@@ -1,5 +1,7 @@
 #include "sys/PersistentKeyList.h"
 
+#include "sys/PersistentKeyListRules.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -10,19 +12,7 @@ namespace sys {
 
 namespace {
 
-constexpr const char* open_error =
-    "sys::PersistentKeyList::PersistentKeyList () : Cannot open path.";
-constexpr const char* create_error =
-    "sys::PersistentKeyList::PersistentKeyList () : Cannot create path.";
-
 constexpr REGSAM access = KEY_READ | KEY_WRITE;
-
-// A name that stays inside its key: a backslash would reach another key, "." and ".." are
-// kept out as on the file-based store.
-bool is_safe_name(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
 
 } // namespace
 
@@ -56,26 +46,18 @@ private:
 void PersistentKeyList::Impl::open_chain(const std::string& path, bool create) {
     HKEY software = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, access, &software) != ERROR_SUCCESS) {
-        throw std::runtime_error(open_error);
+        throw std::runtime_error(key_list::open_error);
     }
     _keys.push_back(software);
 
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        if (end > start) {
-            open_component(path.substr(start, end - start), create);
-        }
-        start = end + 1;
+    for (const std::string& component : key_list::split_path(path)) {
+        open_component(component, create);
     }
 }
 
 void PersistentKeyList::Impl::open_component(const std::string& name, bool create) {
-    const char* const error = create ? create_error : open_error;
-    if (!is_safe_name(name)) {
+    const char* const error = create ? key_list::create_error : key_list::open_error;
+    if (!key_list::is_safe_name(name)) {
         throw std::runtime_error(error);
     }
     HKEY key = nullptr;
@@ -98,7 +80,7 @@ void PersistentKeyList::Impl::close_all() {
 
 int PersistentKeyList::Impl::read_value(const std::string& name, std::string& text) const {
     text.clear();
-    if (!is_safe_name(name)) {
+    if (!key_list::is_safe_name(name)) {
         return -1;
     }
     // Room for the longest text with its terminator, and one byte more for ours, since the
@@ -119,7 +101,7 @@ int PersistentKeyList::Impl::read_value(const std::string& name, std::string& te
 }
 
 int PersistentKeyList::Impl::write_value(const std::string& name, const std::string& text) const {
-    if (!is_safe_name(name) || text.size() > max_text_len || text.find('\0') != std::string::npos) {
+    if (!key_list::is_safe_name(name) || !key_list::is_storable_text(text)) {
         return -1;
     }
     // REG_SZ data carries its terminating NUL.

@@ -1,19 +1,10 @@
 #include "sys/Resource.h"
 
-#include "sys/DebugOutput.h"
 #include "sys/win32/ModuleInstance.h"
 
 namespace sys {
 
 namespace {
-
-void report_missing(const char* type, const char* name) {
-    write_debug_output("sys::get_resource: Error: couldn't load ressource. Name : ");
-    write_debug_output(name);
-    write_debug_output(", Type : ");
-    write_debug_output(type);
-    write_debug_output("\n");
-}
 
 // The resource's bytes in the module image (Windows matches names and types without regard
 // to case), or an empty block.
@@ -40,7 +31,7 @@ ResourceBytes get_resource(const char* type, const char* name) {
             return bytes;
         }
     }
-    report_missing(type != nullptr ? type : "", name != nullptr ? name : "");
+    report_missing_resource(type != nullptr ? type : "", name != nullptr ? name : "");
     return {};
 }
 

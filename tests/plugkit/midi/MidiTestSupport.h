@@ -5,8 +5,8 @@
 // Stand-ins for the parts around the MIDI system: a receiver that logs what it is told, an
 // effect with named parameters, a command path, an output port and a host that record.
 
-#include "plugkit/DspInterface.h"
 #include "plugkit/MidiReceiverInterface.h"
+#include "plugkit/NeutralDspBase.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
 #include "plugkit/PluginCmdInterface.h"
@@ -121,7 +121,7 @@ private:
 };
 
 // An effect with the six parameter names of Felinade; records set_extra_param.
-class StubDsp : public plugkit::DspInterface {
+class StubDsp : public plugkit::NeutralDspBase {
 public:
     std::vector<std::pair<int, float>> extra;
 
@@ -137,45 +137,11 @@ public:
     }
     void set_extra_param(int index, float value) override { extra.emplace_back(index, value); }
 
-    std::int32_t init() override { return 0; }
-    void restore() override {}
     void exit() override {}
-    plugkit::HostDspInterface* get_host() const override { return nullptr; }
-    void set_host(plugkit::HostDspInterface* /*host*/) override {}
-    plugkit::GuiInterface* get_gui() const override { return nullptr; }
-    void set_gui(plugkit::GuiInterface* /*gui*/) override {}
-    const plugkit::SettingMgr* use_setting_mgr() const override { return nullptr; }
-    plugkit::SettingMgr* use_setting_mgr() override { return nullptr; }
-    int get_nbr_in_groups() const override { return 0; }
-    plugkit::PinGroup& use_in_group(int /*group*/) override { return _group; }
-    int get_nbr_out_groups() const override { return 0; }
-    plugkit::PinGroup& use_out_group(int /*group*/) override { return _group; }
-    void set_sample_freq(float /*sample_freq*/) override {}
-    void set_program_name(const std::string& /*name*/) override {}
-    std::string get_program_name() const override { return {}; }
-    void process_bank_change(basic::LockFreeBuffer<plugkit::BankManager>& /*buf*/) override {}
-    double get_info_double(const std::string& /*key*/) const override { return 0.0; }
-    std::string get_info_string(const std::string& /*key*/) const override { return {}; }
-    void reset() override {}
-    void set_host_tempo(float /*tempo*/) override {}
-    void gui_closed() override {}
-    plugkit::BkgInterface* use_bkg_job() override { return nullptr; }
-    basic::SerializableInterface* use_chunk_serializer() override { return nullptr; }
-    void set_param_values(const plugkit::ProgramSlot& /*program*/) override {}
-    void get_param_values(plugkit::ProgramSlot& /*program*/) const override {}
     void get_param_values_generic(plugkit::ProgramSlot& /*program*/) const override {}
-    bool process_replacing(float** /*out*/, const float* const* /*in*/, int /*n*/,
-                           bool /*flag*/) override {
-        return false;
-    }
-    bool process_adding(float** /*out*/, const float* const* /*in*/, int /*n*/,
-                        bool /*flag*/) override {
-        return false;
-    }
 
 private:
     std::vector<std::unique_ptr<NamedParam>> _params;
-    plugkit::PinGroup _group;
 };
 
 struct ParamSet {

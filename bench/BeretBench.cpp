@@ -62,10 +62,9 @@ void run(benchmark::State& state, Fixture& fixture, Input kind) {
         benchmark::DoNotOptimize(fixture.output.data());
         benchmark::ClobberMemory();
     }
-    const double seconds_of_audio = static_cast<double>(state.iterations()) *
-                                    blocks_per_iteration * block_size / sample_rate;
-    state.counters["realtime"] =
-        benchmark::Counter(seconds_of_audio, benchmark::Counter::kIsRate);
+    const double seconds_of_audio =
+        static_cast<double>(state.iterations()) * blocks_per_iteration * block_size / sample_rate;
+    state.counters["realtime"] = benchmark::Counter(seconds_of_audio, benchmark::Counter::kIsRate);
 }
 
 void BM_BeretNoiseGateOpen(benchmark::State& state) {

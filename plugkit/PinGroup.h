@@ -12,9 +12,13 @@ public:
 
     void set_name(const std::string& name) { _name = name; }
     const std::string& get_name() const { return _name; }
-    void set_pin_name(int pin, const std::string& name) { _pin_names.at(static_cast<std::size_t>(pin)) = name; }
+    void set_pin_name(int pin, const std::string& name) {
+        _pin_names.at(static_cast<std::size_t>(pin)) = name;
+    }
     int get_nbr_pins() const { return static_cast<int>(_pin_names.size()); }
-    const std::string& get_pin_name(int pin) const { return _pin_names.at(static_cast<std::size_t>(pin)); }
+    const std::string& get_pin_name(int pin) const {
+        return _pin_names.at(static_cast<std::size_t>(pin));
+    }
 
 private:
     std::string _name;

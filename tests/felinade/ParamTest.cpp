@@ -56,9 +56,10 @@ TEST(Params, NamesUnitsAndTypes) {
         const char* unit;
         int type;
     };
-    for (const Case& c : {Case{&tempo, "Tempo", "BPM", 0}, Case{&bof, "Bof", "%", 0},
-                          Case{&gauloises, "Gauloises", "%", 0}, Case{&nuke, "Nuclear Power", "", 1},
-                          Case{&oignons, "Oignons", "%", 0}, Case{&vin, "Vin Rouge", "%", 0}}) {
+    for (const Case& c :
+         {Case{&tempo, "Tempo", "BPM", 0}, Case{&bof, "Bof", "%", 0},
+          Case{&gauloises, "Gauloises", "%", 0}, Case{&nuke, "Nuclear Power", "", 1},
+          Case{&oignons, "Oignons", "%", 0}, Case{&vin, "Vin Rouge", "%", 0}}) {
         char unit[16];
         c.param->get_unit(unit, sizeof unit);
         EXPECT_EQ(name_of(*c.param), c.name);
@@ -114,14 +115,14 @@ TEST(Params, TextParsingWithLimits) {
         bool ok;
         double value;
     };
-    for (const Case& c : {Case{&vin, "50", true, 0.5}, Case{&vin, "150", true, 1.0},
-                          Case{&vin, "-3", true, 0.0}, Case{&vin, "abc", false, 0.0},
-                          Case{&vin, "nan", false, 0.0}, Case{&tempo, "300", true, 240.0},
-                          Case{&tempo, "12", true, 60.0}, Case{&tempo, "97.5", true, 97.5},
-                          Case{&tempo, "fast", false, 0.0}, Case{&tempo, "inf", false, 0.0},
-                          Case{&nuke, "Oui", true, 0.0}, Case{&nuke, "OUI", true, 1.0},
-                          Case{&nuke, "c'est OUI!", true, 1.0}, Case{&nuke, "yes", false, 0.0},
-                          Case{&nuke, "oui", false, 0.0}}) {
+    for (const Case& c :
+         {Case{&vin, "50", true, 0.5}, Case{&vin, "150", true, 1.0}, Case{&vin, "-3", true, 0.0},
+          Case{&vin, "abc", false, 0.0}, Case{&vin, "nan", false, 0.0},
+          Case{&tempo, "300", true, 240.0}, Case{&tempo, "12", true, 60.0},
+          Case{&tempo, "97.5", true, 97.5}, Case{&tempo, "fast", false, 0.0},
+          Case{&tempo, "inf", false, 0.0}, Case{&nuke, "Oui", true, 0.0},
+          Case{&nuke, "OUI", true, 1.0}, Case{&nuke, "c'est OUI!", true, 1.0},
+          Case{&nuke, "yes", false, 0.0}, Case{&nuke, "oui", false, 0.0}}) {
         bool ok = false;
         const double value = c.param->conv_str_to_nat(c.text, ok);
         EXPECT_EQ(ok, c.ok) << c.text;

@@ -81,7 +81,8 @@ TEST(BoundedCopy, CutsAtTheMaximumLengthAndAlwaysTerminates) {
         int max_len;
         const char* expected;
     };
-    for (const Case& c : {Case{4, "Gau"}, Case{1, ""}, Case{10, "Gauloises"}, Case{64, "Gauloises"}}) {
+    for (const Case& c :
+         {Case{4, "Gau"}, Case{1, ""}, Case{10, "Gauloises"}, Case{64, "Gauloises"}}) {
         char text[64];
         std::memset(text, 'z', sizeof text);
         plugkit::copy_text_bounded(text, c.max_len, "Gauloises");

@@ -9,7 +9,7 @@ namespace plugkit {
 // never written, by the decoder and the encoders afterwards.
 struct MidiOptions {
     // 1: controllers 99 / 101 carry the NRPN / RPN number's MSB and 98 / 100 its LSB, as the
-    // MIDI specification says; 0: the roles are exchanged, on input and on output.
+    // MIDI standard has them; 0: the roles are exchanged, on input and on output.
     std::int32_t nrpn_compatibility = 1;
     // 1: a MIDI learn target follows every controller moved. Stored only.
     std::int32_t autobind_mode = 1;

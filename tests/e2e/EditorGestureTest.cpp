@@ -15,12 +15,6 @@ using plugkit::vst2::EffOp;
 using plugkit::vst2::HostOp;
 using Clock = std::chrono::steady_clock;
 
-constexpr int editor_width = 512;
-constexpr int editor_height = 384;
-constexpr int nuclear_power = 3;
-// Inside the switch's box on the face.
-constexpr int switch_x = 350;
-constexpr int switch_y = 85;
 constexpr auto idle_interval = std::chrono::milliseconds(10);
 
 // Calls effEditIdle, as a host's user-interface timer does, until `done` or the deadline.
@@ -35,15 +29,6 @@ bool idle_until(vst2host::HostedEffect& plugin, Done done, std::chrono::millisec
         std::this_thread::sleep_for(idle_interval);
     }
     return true;
-}
-
-std::optional<vst2host::HostCall> first_call(const vst2host::HostedEffect& plugin, HostOp op) {
-    for (const auto& call : plugin.get_calls()) {
-        if (call.opcode == static_cast<std::int32_t>(op)) {
-            return call;
-        }
-    }
-    return std::nullopt;
 }
 
 class EditorGestureTest : public ModuleTest {

@@ -31,6 +31,16 @@ std::unique_ptr<vst2host::HostedEffect> make_plugin(vst2host::HostConfig config)
     return std::move(created.effect);
 }
 
+std::optional<vst2host::HostCall> first_call(const vst2host::HostedEffect& plugin,
+                                             plugkit::vst2::HostOp op) {
+    for (const auto& call : plugin.get_calls()) {
+        if (call.opcode == static_cast<std::int32_t>(op)) {
+            return call;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string work_folder(const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(FELINADE_E2E_WORK_DIR) / name;
     std::error_code ignored; // a folder that is not there yet is fine

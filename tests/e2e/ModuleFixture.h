@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,22 @@ inline constexpr int hour_of_silence = 13;
 inline constexpr double test_rate = 44100.0;
 inline constexpr int test_block = 512;
 
+// The editor's face as a user meets it.
+inline constexpr int editor_width = 512;
+inline constexpr int editor_height = 384;
+inline constexpr int nuclear_power = 3;
+// Inside the switch's box on the face.
+inline constexpr int switch_x = 350;
+inline constexpr int switch_y = 85;
+
 const vst2host::ModuleLibrary& use_module();
 
 // A plug-in of the built module, opened, with the rate and block size set (not resumed).
 std::unique_ptr<vst2host::HostedEffect> make_plugin(vst2host::HostConfig config = {});
+
+// The first host callback of this kind the plug-in made, if any.
+std::optional<vst2host::HostCall> first_call(const vst2host::HostedEffect& plugin,
+                                             plugkit::vst2::HostOp op);
 
 // A folder of this test program's own below the build tree.
 std::string work_folder(const std::string& name);

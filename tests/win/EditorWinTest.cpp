@@ -23,13 +23,7 @@ using plugkit::vst2::EffOp;
 using plugkit::vst2::HostOp;
 using Clock = std::chrono::steady_clock;
 
-constexpr int editor_width = 512;
-constexpr int editor_height = 384;
 constexpr int bof = 1;
-constexpr int nuclear_power = 3;
-// Inside the switch's box on the face.
-constexpr int switch_x = 350;
-constexpr int switch_y = 85;
 constexpr auto gesture_hold = std::chrono::milliseconds(400);
 constexpr auto gesture_deadline = std::chrono::seconds(5);
 constexpr const char* host_window_class = "FelinadeTestHostWindow";
@@ -65,15 +59,6 @@ bool pump_until(Done done, std::chrono::milliseconds limit) {
         pump_messages(std::chrono::milliseconds(10));
     }
     return true;
-}
-
-std::optional<vst2host::HostCall> first_call(const vst2host::HostedEffect& plugin, HostOp op) {
-    for (const auto& call : plugin.get_calls()) {
-        if (call.opcode == static_cast<std::int32_t>(op)) {
-            return call;
-        }
-    }
-    return std::nullopt;
 }
 
 // A visible top-level window of the test program whose client area has this size: the

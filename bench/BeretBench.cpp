@@ -1,6 +1,6 @@
 // Realtime factor of the Beret alone at 44.1 kHz in sub-blocks of 256 frames: seconds of audio
 // rendered per second of CPU, reported as the counter "realtime".
-#include "felinade/Beret.h"
+#include "felinade/beret/Beret.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Realtime factor of the cat voices at 44.1 kHz in sub-blocks of 256 frames: seconds of audio
 // rendered per second of CPU, reported as the counter "realtime". One case keeps all 64 voices
 // busy with the bank's longest recordings; the other lets the army run at full density.
-#include "felinade/CatArmy.h"
+#include "felinade/voices/CatArmy.h"
 
 #include "sys/ManualClock.h"
 

@@ -2,7 +2,7 @@
 // face, and the repaint after one knob moved (what a drag or a MIDI change costs per step).
 
 #include "felinade/tools/face/FaceRenderer.h"
-#include "widgetry/HeadlessWindow.h"
+#include "widgetry/window/HeadlessWindow.h"
 
 #include <benchmark/benchmark.h>
 

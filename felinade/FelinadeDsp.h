@@ -1,7 +1,7 @@
 #pragma once
 
-#include "felinade/BeretCtrl.h"
-#include "felinade/CatArmy.h"
+#include "felinade/rhythm/BeretCtrl.h"
+#include "felinade/voices/CatArmy.h"
 #include "plugkit/MidiReceiverInterface.h"
 #include "plugkit/NotificationFlag.h"
 #include "plugkit/NotifierInterface.h"

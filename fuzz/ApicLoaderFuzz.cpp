@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the APIC picture and font loaders and draws whatever they accept
 // in every form, so that the sanitizers see any read outside the block.
 
-#include "widgetry/ApicLoader.h"
-#include "widgetry/RenderingBufferMemory.h"
+#include "widgetry/pictures/ApicLoader.h"
+#include "widgetry/window/RenderingBufferMemory.h"
 
 #include <cstddef>
 #include <cstdint>

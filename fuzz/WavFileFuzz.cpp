@@ -2,8 +2,8 @@
 // voices playing it at slow, even and fast ratios must stay inside it too (the sanitizers report
 // any read past the block).
 
-#include "felinade/SampleVoice.h"
-#include "felinade/WavFile.h"
+#include "felinade/voices/SampleVoice.h"
+#include "felinade/voices/WavFile.h"
 
 #include <array>
 #include <cstddef>

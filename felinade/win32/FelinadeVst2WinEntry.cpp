@@ -1,6 +1,6 @@
 // The entry of the Windows VST 2 module: assembles one Felinade plug-in for the host.
 #include "felinade/FelinadeDsp.h"
-#include "felinade/FelinadeGui.h"
+#include "felinade/editor/FelinadeGui.h"
 #include "plugkit/vst2/Vst2ModuleAssembly.h"
 #include "plugkit/vst2/win32/HostDspVst2Win.h"
 #include "plugkit/vst2/win32/HostGuiVst2Win.h"

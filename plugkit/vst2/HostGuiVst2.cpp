@@ -4,7 +4,7 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/vst2/HostDspVst2.h"
 #include "plugkit/vst2/Vst2PlatformPlugin.h"
-#include "widgetry/WindowInterface.h"
+#include "widgetry/window/WindowInterface.h"
 
 #include <cmath>
 

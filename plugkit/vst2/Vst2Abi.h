@@ -4,7 +4,7 @@
 // types, the request and host opcodes, the flag bits and the records exchanged with the
 // host. Layouts are pinned by static assertions for 64-bit and 32-bit targets.
 
-#include "plugkit/midi/Vst2MidiEvents.h"
+#include "plugkit/vst2/Vst2MidiEvents.h"
 
 #include <cstddef>
 #include <cstdint>

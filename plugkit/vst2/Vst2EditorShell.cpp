@@ -3,7 +3,7 @@
 #include "plugkit/GuiInterface.h"
 #include "plugkit/HostGuiInterface.h"
 #include "plugkit/InfoKeys.h"
-#include "widgetry/WindowInterface.h"
+#include "widgetry/window/WindowInterface.h"
 
 namespace plugkit {
 

@@ -9,7 +9,7 @@
 #include "plugkit/PinGroup.h"
 #include "plugkit/midi/MidiDevSelDispatcher.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/Vst2MidiDevSelComp.h"
+#include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
 #include "plugkit/settings/SettingAutoload.h"
 #include "plugkit/settings/SettingMgr.h"
 #include "plugkit/vst2/BkgInterface.h"

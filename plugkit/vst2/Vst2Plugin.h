@@ -5,7 +5,7 @@
 #include "plugkit/ParamPriorityList.h"
 #include "plugkit/ParamReorder.h"
 #include "plugkit/PluginCmdInterface.h"
-#include "plugkit/midi/Vst2EventHostInterface.h"
+#include "plugkit/midi/vst2/Vst2EventHostInterface.h"
 #include "plugkit/vst2/SpinLock.h"
 #include "plugkit/vst2/Vst2Dispatcher.h"
 

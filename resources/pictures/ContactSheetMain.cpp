@@ -8,9 +8,9 @@
 #include "resources/pictures/FaceLayout.h"
 #include "resources/pictures/Generator.h"
 #include "sys/Resource.h"
-#include "widgetry/ApicLoader.h"
-#include "widgetry/PngWriter.h"
-#include "widgetry/RenderingBufferMemory.h"
+#include "widgetry/pictures/ApicLoader.h"
+#include "widgetry/pictures/PngWriter.h"
+#include "widgetry/window/RenderingBufferMemory.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "felinade/FelinadeDsp.h"
-#include "felinade/ParamTempo.h"
+#include "felinade/params/ParamTempo.h"
 #include "host/offline/OfflineEffect.h"
 #include "host/offline/OfflineHostDsp.h"
 #include "plugkit/ProgramSlot.h"

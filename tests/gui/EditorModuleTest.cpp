@@ -5,11 +5,11 @@
 
 #include "tests/support/x11/XvfbServer.h"
 
-#include "felinade/GuiEffect.h"
+#include "felinade/editor/GuiEffect.h"
 #include "felinade/tools/face/FaceRenderer.h"
 #include "host/vst2host/HostedEffect.h"
 #include "host/vst2host/ModuleLibrary.h"
-#include "widgetry/HeadlessWindow.h"
+#include "widgetry/window/HeadlessWindow.h"
 
 #include <X11/extensions/XTest.h>
 

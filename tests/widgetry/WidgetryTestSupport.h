@@ -4,20 +4,20 @@
 // them, a handler that stands for the window, and a picture that records how it was asked to
 // draw.
 
-#include "widgetry/ClearTimer.h"
-#include "widgetry/ControlInterface.h"
-#include "widgetry/DefaultEventListener.h"
-#include "widgetry/Invalidate.h"
-#include "widgetry/MessageUp.h"
-#include "widgetry/MouseClick.h"
-#include "widgetry/MouseMove.h"
-#include "widgetry/Notify.h"
-#include "widgetry/PicDataInterface.h"
-#include "widgetry/Redraw.h"
-#include "widgetry/RedrawBegin.h"
-#include "widgetry/RedrawEnd.h"
-#include "widgetry/SetTimer.h"
-#include "widgetry/ShowObject.h"
+#include "widgetry/messages/ClearTimer.h"
+#include "widgetry/controls/ControlInterface.h"
+#include "widgetry/tree/DefaultEventListener.h"
+#include "widgetry/messages/Invalidate.h"
+#include "widgetry/messages/MessageUp.h"
+#include "widgetry/pointer/MouseClick.h"
+#include "widgetry/pointer/MouseMove.h"
+#include "widgetry/messages/Notify.h"
+#include "widgetry/pictures/PicDataInterface.h"
+#include "widgetry/messages/Redraw.h"
+#include "widgetry/messages/RedrawBegin.h"
+#include "widgetry/messages/RedrawEnd.h"
+#include "widgetry/messages/SetTimer.h"
+#include "widgetry/messages/ShowObject.h"
 
 #include <functional>
 #include <string>

@@ -7,7 +7,7 @@
 #include "sys/win32/ModuleInstance.h"
 #include "tests/e2e/ModuleFixture.h"
 #include "tests/win/RegistryFixture.h"
-#include "widgetry/HeadlessWindow.h"
+#include "widgetry/window/HeadlessWindow.h"
 
 #include <chrono>
 #include <optional>

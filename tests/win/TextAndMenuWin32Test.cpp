@@ -1,10 +1,10 @@
 // The Win32 window's text entry and the native pop-up menu built from a menu model.
-#include "widgetry/MenuDelimiter.h"
-#include "widgetry/MenuItem.h"
-#include "widgetry/MenuList.h"
-#include "widgetry/MessageHandlerInterface.h"
-#include "widgetry/TextInputFinished.h"
-#include "widgetry/TextInputRequest.h"
+#include "widgetry/menus/MenuDelimiter.h"
+#include "widgetry/menus/MenuItem.h"
+#include "widgetry/menus/MenuList.h"
+#include "widgetry/messages/MessageHandlerInterface.h"
+#include "widgetry/messages/TextInputFinished.h"
+#include "widgetry/messages/TextInputRequest.h"
 #include "widgetry/win32/MenuWin32.h"
 #include "widgetry/win32/TextLineEditorWin32.h"
 

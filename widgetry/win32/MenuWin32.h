@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetry/MenuInterface.h"
+#include "widgetry/menus/MenuInterface.h"
 
 #include <windows.h>
 

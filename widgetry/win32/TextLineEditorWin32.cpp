@@ -1,7 +1,7 @@
 #include "widgetry/win32/TextLineEditorWin32.h"
 
-#include "widgetry/TextInputFinished.h"
-#include "widgetry/TextInputRequest.h"
+#include "widgetry/messages/TextInputFinished.h"
+#include "widgetry/messages/TextInputRequest.h"
 
 namespace widgetry {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetry/TextLineEditorInterface.h"
+#include "widgetry/window/TextLineEditorInterface.h"
 
 #include <cstddef>
 #include <string>

@@ -3,7 +3,7 @@
 #include "sys/DebugOutput.h"
 #include "sys/RoundingModeGuard.h"
 #include "sys/win32/ModuleInstance.h"
-#include "widgetry/MouseButtons.h"
+#include "widgetry/pointer/MouseButtons.h"
 #include "widgetry/win32/MenuWin32.h"
 #include "widgetry/win32/RenderingBufferWin32.h"
 #include "widgetry/win32/TextLineEditorWin32.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetry/WindowInterface.h"
+#include "widgetry/window/WindowInterface.h"
 
 #include <atomic>
 #include <cstdint>

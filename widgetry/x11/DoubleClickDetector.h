@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetry/Point.h"
+#include "widgetry/tree/Point.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "widgetry/x11/MenuX11.h"
 
-#include "widgetry/MenuDelimiter.h"
-#include "widgetry/MenuItem.h"
-#include "widgetry/MenuList.h"
-#include "widgetry/MenuRequest.h"
+#include "widgetry/menus/MenuDelimiter.h"
+#include "widgetry/menus/MenuItem.h"
+#include "widgetry/menus/MenuList.h"
+#include "widgetry/messages/MenuRequest.h"
 #include "widgetry/x11/X11ErrorTrap.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgetry/MenuInterface.h"
-#include "widgetry/Point.h"
+#include "widgetry/menus/MenuInterface.h"
+#include "widgetry/tree/Point.h"
 #include "widgetry/x11/X11SubwindowMixin.h"
 
 #include <X11/Xlib.h>

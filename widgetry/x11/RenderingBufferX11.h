@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetry/RenderingBufferInterface.h"
+#include "widgetry/window/RenderingBufferInterface.h"
 #include "widgetry/x11/X11PixelFormat.h"
 
 #include <X11/Xlib.h>

@@ -1,8 +1,8 @@
 #include "widgetry/x11/TextLineEditorX11.h"
 
-#include "widgetry/MessageHandlerInterface.h"
-#include "widgetry/TextInputFinished.h"
-#include "widgetry/TextInputRequest.h"
+#include "widgetry/messages/MessageHandlerInterface.h"
+#include "widgetry/messages/TextInputFinished.h"
+#include "widgetry/messages/TextInputRequest.h"
 #include "widgetry/x11/X11ErrorTrap.h"
 
 #include <X11/Xutil.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetry/TextLineEditorInterface.h"
+#include "widgetry/window/TextLineEditorInterface.h"
 #include "widgetry/x11/X11SubwindowMixin.h"
 
 #include <X11/Xlib.h>

@@ -2,7 +2,7 @@
 
 #include "sys/DebugOutput.h"
 #include "sys/RoundingModeGuard.h"
-#include "widgetry/MouseButtons.h"
+#include "widgetry/pointer/MouseButtons.h"
 #include "widgetry/x11/MenuX11.h"
 #include "widgetry/x11/RenderingBufferX11.h"
 #include "widgetry/x11/TextLineEditorX11.h"

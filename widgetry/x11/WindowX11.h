@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgetry/Rect.h"
-#include "widgetry/WindowInterface.h"
+#include "widgetry/tree/Rect.h"
+#include "widgetry/window/WindowInterface.h"
 #include "widgetry/x11/DoubleClickDetector.h"
 
 #include <X11/Xlib.h>

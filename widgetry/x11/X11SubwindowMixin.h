@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgetry/Rect.h"
+#include "widgetry/tree/Rect.h"
 #include "widgetry/x11/X11PixelFormat.h"
 
 #include <X11/Xlib.h>

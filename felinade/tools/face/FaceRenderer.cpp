@@ -1,6 +1,6 @@
 #include "felinade/tools/face/FaceRenderer.h"
 
-#include "widgetry/HeadlessWindow.h"
+#include "widgetry/window/HeadlessWindow.h"
 
 namespace felinade::face {
 

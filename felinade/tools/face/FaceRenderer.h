@@ -1,6 +1,6 @@
 #pragma once
 
-#include "felinade/FelinadeGui.h"
+#include "felinade/editor/FelinadeGui.h"
 #include "felinade/tools/face/FaceDsp.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "basic/ConfKeyMulti.h"
 #include "plugkit/midi/MidiDevSelDispatcher.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/Vst2MidiDevSelComp.h"
+#include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
 
 #include <string>
 

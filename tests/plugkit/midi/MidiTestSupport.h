@@ -11,8 +11,8 @@
 #include "plugkit/PinGroup.h"
 #include "plugkit/PluginCmdInterface.h"
 #include "plugkit/midi/MidiOut4BPacketMixin.h"
-#include "plugkit/midi/Vst2EventHostInterface.h"
-#include "plugkit/midi/Vst2MidiEvents.h"
+#include "plugkit/midi/vst2/Vst2EventHostInterface.h"
+#include "plugkit/vst2/Vst2MidiEvents.h"
 
 #include <cstdarg>
 #include <cstdio>

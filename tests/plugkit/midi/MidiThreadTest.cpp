@@ -3,7 +3,7 @@
 #include "MidiTestSupport.h"
 
 #include "basic/LockFreeRingFifo.h"
-#include "plugkit/midi/Vst2MidiOut.h"
+#include "plugkit/midi/vst2/Vst2MidiOut.h"
 
 #include <gtest/gtest.h>
 

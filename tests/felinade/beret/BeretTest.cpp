@@ -1,0 +1,448 @@
+#include "felinade/beret/Beret.h"
+#include "felinade/beret/BeretDelayLine.h"
+#include "felinade/beret/BeretFilterCore.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using felinade::Beret;
+using felinade::BeretDelayLine;
+using felinade::BeretFilterCore;
+
+constexpr float rate = 44100.0f;
+constexpr int block = 256;
+
+// Deterministic noise in [−1, 1).
+class Noise {
+public:
+    float next() {
+        _state = _state * 1664525U + 1013904223U;
+        return static_cast<float>(_state >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    }
+
+private:
+    std::uint32_t _state = 99;
+};
+
+// A Beret with its three shared buffers, as the effect owns them.
+struct BeretRig {
+    Beret beret;
+    std::vector<float> in = std::vector<float>(block, 0.0f);
+    std::vector<float> out = std::vector<float>(block, 0.0f);
+    std::vector<float> work = std::vector<float>(block, 0.0f);
+
+    BeretRig() {
+        beret.set_sample_freq(rate);
+        beret.set_buffers(out.data(), in.data(), work.data());
+        beret.set_delay_time(0.01f);
+        beret.set_cutoff(2500.0f);
+        beret.set_resonance(0.5f);
+        beret.set_crush(0.2f);
+    }
+
+    void fill_noise(Noise& noise, float gain) {
+        for (float& x : in) {
+            x = noise.next() * gain;
+        }
+    }
+};
+
+double rms(const std::vector<float>& x) {
+    double sum = 0.0;
+    for (const float v : x) {
+        sum += double{v} * v;
+    }
+    return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+// ---- delay line ----
+
+TEST(BeretDelayLine, IntegerDelayReadsOneTapAtRateTimesTime) {
+    BeretDelayLine delay;
+    delay.set_sample_freq(44100.0);
+    delay.set_feedback(1.0f);
+    delay.set_delay_time(0.25);
+    EXPECT_EQ(delay.get_delay_int(), 11026);
+    const float expected[] = {0.0f, 1.0f, 0.0f, 0.0f};
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(delay.get_weight(j), expected[j]) << j;
+    }
+    // An impulse comes back exactly 11025 samples later, alone.
+    int arrival = -1;
+    for (int k = 0; k < 12000; ++k) {
+        const float y = delay.read();
+        if (y != 0.0f) {
+            EXPECT_EQ(y, 1.0f);
+            EXPECT_EQ(arrival, -1);
+            arrival = k;
+        }
+        delay.write(k == 0 ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(arrival, 11025);
+}
+
+// Lagrange weights reproduce a linear ramp exactly, so the centre of the impulse that comes back
+// sits at rate × time samples, for any fraction.
+TEST(BeretDelayLine, FractionalDelaysSpreadWeightsThatSumToOneAroundRateTimesTime) {
+    const double times[] = {0.0100001, 0.0123456, 0.033333, 0.25000001, 1.7};
+    for (const double t : times) {
+        BeretDelayLine delay;
+        delay.set_sample_freq(44100.0);
+        delay.set_feedback(0.5f);
+        delay.set_delay_time(t);
+        double sum = 0.0;
+        for (int j = 0; j < 4; ++j) {
+            sum += delay.get_weight(j);
+            EXPECT_FLOAT_EQ(delay.get_scaled_weight(j), 0.5f * delay.get_weight(j));
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-6) << t;
+        double moment = 0.0;
+        double mass = 0.0;
+        const int horizon = static_cast<int>(44100.0 * t) + 8;
+        for (int k = 0; k < horizon; ++k) {
+            const double y = delay.read();
+            moment += y * k;
+            mass += y;
+            delay.write(k == 0 ? 1.0f : 0.0f);
+        }
+        EXPECT_NEAR(mass, 0.5, 1e-6) << t;
+        EXPECT_NEAR(moment / mass, 44100.0 * t, 2e-3) << t;
+    }
+}
+
+TEST(BeretDelayLine, RingHoldsEightSecondsInAPowerOfTwo) {
+    struct Case {
+        double rate;
+        std::uint32_t size;
+    };
+    const Case cases[] = {{44100.0, 524288}, {48000.0, 524288}, {96000.0, 1048576}};
+    for (const Case& c : cases) {
+        BeretDelayLine delay;
+        delay.set_sample_freq(c.rate);
+        EXPECT_EQ(delay.get_size(), c.size) << c.rate;
+        delay.set_delay_time(0.5);
+        EXPECT_EQ(delay.get_delay_int() - 1, static_cast<int>(c.rate * 0.5)) << c.rate;
+        // Longer than 8 s or unusable: held at the longest delay, inside the ring.
+        for (const double t : {20.0, 0.0, -1.0, std::nan("")}) {
+            delay.set_delay_time(t);
+            EXPECT_GE(delay.get_delay_int(), 1);
+            EXPECT_LE(delay.get_delay_int(), static_cast<int>(c.size) - 1);
+        }
+    }
+}
+
+// ---- filter core ----
+
+// The filter core exactly as its step list reads, one operation after the other.
+class ReferenceCore {
+public:
+    ReferenceCore(double rate_hz, float cutoff, float res, float crush) {
+        const double v = cutoff / (4.0 * rate_hz);
+        const double r = res;
+        _k1 = static_cast<float>(r * 11.0 / (((8.0 * v + 5.0) * v + 6.0) * v + 2.0));
+        const double w = 1.0 / std::tan(std::numbers::pi * v);
+        const double b = 1.0 / (1.0 + w);
+        _b = static_cast<float>(b);
+        _a = static_cast<float>((1.0 - w) * b);
+        _gain = static_cast<float>(((v - 0.25) * (v - 0.25) * 24.0 + 0.5) * r + (1.0 - r));
+        _q = std::max(crush, 1.0f / 1024.0f);
+        _inv_q = 1.0f / _q;
+        _c = (1.0f - (1.0f - crush) * (1.0f - crush) * (1.0f - crush)) * 1.5f;
+        _theta = (1.25f - crush) - res * 0.125f;
+    }
+
+    float process(float u) {
+        const float t = std::clamp(_s4 + 0.125f, -1.0f, 1.0f);
+        const float p = ((std::abs(t) - t * t) + 1.0f) * t - 0.138671875f;
+        const float m = p * _k1;
+        const float qm = std::nearbyint(m * _inv_q) * _q;
+        const float fb = m + _c * (qm - m);
+        const float x = u - fb;
+        if (std::abs(_s3) > _theta) {
+            _s3 = -_s3;
+        }
+        const float sat1 = sat(_s1);
+        const float sat2 = sat(_s2);
+        const float sat3 = sat(_s3);
+        const float sat4 = sat(_s4);
+        _s1 = (x + _prev) * _b - sat1 * _a;
+        _s2 = (_s1 + sat1) * _b - sat2 * _a;
+        _s3 = (_s2 + sat2) * _b - sat3 * _a;
+        _s4 = (_s3 + sat3) * _b - sat4 * _a;
+        _prev = x;
+        return _s4 * _gain;
+    }
+
+private:
+    static float sat(float z) {
+        z = std::clamp(z, -3.0f, 3.0f);
+        const float clip = (std::abs(z + 1.0f) - std::abs(z - 1.0f)) / 2.0f;
+        return z - 0.5f * (z - clip) * std::abs(z - clip);
+    }
+
+    float _k1, _b, _a, _gain, _q, _inv_q, _c, _theta;
+    float _s1 = 0.0f, _s2 = 0.0f, _s3 = 0.0f, _s4 = 0.0f, _prev = 0.0f;
+};
+
+TEST(BeretFilterCore, FollowsItsStepList) {
+    struct Case {
+        float cutoff;
+        float resonance;
+        float crush;
+        float level;
+    };
+    // Quiet and loud input (the loud one folds and saturates), with and without crushing.
+    const Case cases[] = {
+        {4000.0f, 0.4f, 0.0f, 0.3f}, {800.0f, 0.9f, 0.0f, 2.0f}, {12000.0f, 0.2f, 0.3f, 1.0f},
+        {2000.0f, 1.0f, 1.0f, 1.5f}, {60.0f, 0.7f, 0.6f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        BeretFilterCore core;
+        core.set_sample_freq(rate);
+        core.set_cutoff(c.cutoff);
+        core.set_resonance(c.resonance);
+        core.set_crush(c.crush);
+        ReferenceCore reference(rate, c.cutoff, c.resonance, c.crush);
+        Noise noise;
+        // Short enough that the chaotic cases (full resonance and crush) have not yet amplified
+        // the rounding differences of the reordered sums.
+        std::vector<float> block_in(1000);
+        for (float& x : block_in) {
+            x = noise.next() * c.level;
+        }
+        std::vector<float> by_block = block_in;
+        core.process_block(by_block.data(), static_cast<int>(by_block.size()));
+        double worst = 0.0;
+        for (std::size_t i = 0; i < block_in.size(); ++i) {
+            worst = std::max(worst, double{std::abs(by_block[i] - reference.process(block_in[i]))});
+        }
+        EXPECT_LT(worst, 1e-4) << "cutoff " << c.cutoff << " crush " << c.crush;
+    }
+}
+
+TEST(BeretFilterCore, CrushSetsStepAndMix) {
+    BeretFilterCore core;
+    core.set_crush(0.0f);
+    EXPECT_EQ(core.get_crush_step(), 1.0f / 1024.0f);
+    EXPECT_EQ(core.get_crush_mix(), 0.0f);
+    core.set_crush(1.0f);
+    EXPECT_EQ(core.get_crush_step(), 1.0f);
+    EXPECT_EQ(core.get_crush_mix(), 1.5f);
+}
+
+// ---- Beret ----
+
+TEST(Beret, VinRougeSetsDriveAndOpenGateFeedback) {
+    struct Case {
+        float vin_rouge;
+        float drive;
+    };
+    const Case cases[] = {{0.0f, 0.0f},
+                          {0.03125f, 0.052734375f},
+                          {0.0625f, 0.10546875f},
+                          {0.5f, 4.0f},
+                          {1.0f, 256.0f}};
+    for (const Case& c : cases) {
+        BeretRig rig;
+        rig.beret.set_delay_time(0.25f); // integer delay: weights (0, 1, 0, 0)
+        rig.beret.set_vin_rouge(c.vin_rouge);
+        EXPECT_EQ(rig.beret.get_drive(), c.drive) << c.vin_rouge;
+        rig.beret.set_gate(true);
+        EXPECT_EQ(rig.beret.use_delay_line().get_scaled_weight(1), c.vin_rouge);
+        rig.beret.set_held_feedback(1.0f);
+        rig.beret.set_gate(false);
+        EXPECT_EQ(rig.beret.use_delay_line().get_scaled_weight(1), 1.0f);
+    }
+}
+
+TEST(Beret, ClosedGateLimitsTheDrivenInput) {
+    BeretRig rig;
+    rig.beret.set_vin_rouge(1.0f); // drive 256
+    rig.beret.set_gate(false);
+    const float inputs[] = {0.001f, 1.0f / 256.0f, 0.01f, -0.01f, -1.25f / 256.0f, -1.0f, 0.0f};
+    const float expected[] = {0.256f, 1.0f, 1.0f, -1.25f, -1.25f, -1.25f, 0.0f};
+    std::copy(std::begin(inputs), std::end(inputs), rig.in.begin());
+    rig.beret.process(0, 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(rig.work[i], expected[i]) << i;
+    }
+}
+
+TEST(Beret, ProcessingAtOffsetsEqualsOneBlockAndZeroFramesChangeNothing) {
+    BeretRig whole;
+    BeretRig pieces;
+    Noise noise_a;
+    Noise noise_b;
+    for (int b = 0; b < 20; ++b) {
+        whole.fill_noise(noise_a, 0.5f);
+        pieces.fill_noise(noise_b, 0.5f);
+        const bool open = (b % 3) != 2;
+        whole.beret.set_gate(open);
+        pieces.beret.set_gate(open);
+        whole.beret.process(0, block);
+        std::fill(pieces.out.begin(), pieces.out.end(), 7.0f);
+        pieces.beret.process(0, 0);
+        EXPECT_EQ(pieces.out[0], 7.0f);
+        pieces.beret.process(0, 37);
+        EXPECT_EQ(pieces.out[37], 7.0f);
+        pieces.beret.process(37, 0);
+        pieces.beret.process(37, 219);
+        ASSERT_EQ(whole.out, pieces.out) << "block " << b;
+    }
+}
+
+// Gate closed, feedback 1 and the strongest drive: the loop would grow without bound; the
+// limiter must hold it near an RMS of 0.75, second after second.
+TEST(Beret, HeldLoopWithFullFeedbackSettlesUnderTheLimiter) {
+    BeretRig rig;
+    rig.beret.set_delay_time(0.05f);
+    rig.beret.set_held_feedback(1.0f);
+    rig.beret.set_vin_rouge(1.0f);
+    rig.beret.set_resonance(0.9f);
+    rig.beret.set_gate(false);
+    Noise noise;
+    constexpr int blocks_per_second = 172;
+    for (int second = 0; second < 20; ++second) {
+        std::vector<float> heard;
+        for (int b = 0; b < blocks_per_second; ++b) {
+            rig.fill_noise(noise, 1.0f);
+            rig.beret.process(0, block);
+            for (const float y : rig.out) {
+                ASSERT_TRUE(std::isfinite(y)) << "second " << second;
+            }
+            heard.insert(heard.end(), rig.out.begin(), rig.out.end());
+        }
+        if (second > 0) {
+            EXPECT_NEAR(rms(heard), 0.75, 0.1) << "second " << second;
+            EXPECT_LT(*std::max_element(heard.begin(), heard.end()), 4.0f);
+        }
+    }
+}
+
+// At low sample rates the highest composed cutoff (2^14.25 Hz) lies near or above half the
+// oversampled rate, where resonant, crushed settings used to run away into NaN.
+TEST(Beret, HighestCutoffStaysStableAtLowRates) {
+    struct Case {
+        float rate;
+        float resonance;
+        float crush;
+        bool gate_open;
+    };
+    const Case cases[] = {{4000.0f, 0.25f, 1.0f, false}, {8000.0f, 1.0f, 0.5f, true},
+                          {8000.0f, 1.0f, 0.5f, false},  {11025.0f, 1.0f, 0.5f, false},
+                          {11025.0f, 1.0f, 0.0f, true},  {16000.0f, 1.0f, 1.0f, false}};
+    for (const Case& c : cases) {
+        BeretRig rig;
+        rig.beret.set_sample_freq(c.rate);
+        rig.beret.set_delay_time(0.03f);
+        rig.beret.set_cutoff(std::exp2(14.25f));
+        rig.beret.set_resonance(c.resonance);
+        rig.beret.set_crush(c.crush);
+        rig.beret.set_vin_rouge(1.0f);
+        rig.beret.set_held_feedback(1.0f);
+        rig.beret.set_gate(c.gate_open);
+        Noise noise;
+        float peak = 0.0f;
+        for (int b = 0; b < 200; ++b) {
+            rig.fill_noise(noise, 1.0f);
+            rig.beret.process(0, block);
+            for (const float y : rig.out) {
+                ASSERT_TRUE(std::isfinite(y)) << c.rate << " Hz, block " << b;
+                peak = std::max(peak, std::abs(y));
+            }
+        }
+        EXPECT_LT(peak, 4.0f) << c.rate;
+    }
+}
+
+// A hot send (many cats at full level into an open gate) must not drive the saturating stages
+// into a runaway: the output stays finite and the limiter keeps it in bounds.
+TEST(Beret, LoudInputStaysFinite) {
+    for (const float cutoff_log2 : {9.0f, 11.5f, 14.25f}) {
+        BeretRig rig;
+        rig.beret.set_delay_time(0.01f);
+        rig.beret.set_cutoff(std::exp2(cutoff_log2));
+        rig.beret.set_resonance(1.0f);
+        rig.beret.set_crush(0.3f);
+        rig.beret.set_vin_rouge(1.0f);
+        rig.beret.set_gate(true);
+        Noise noise;
+        for (int b = 0; b < 400; ++b) {
+            rig.fill_noise(noise, 12.0f);
+            rig.beret.process(0, block);
+            for (const float y : rig.out) {
+                ASSERT_TRUE(std::isfinite(y)) << cutoff_log2 << ", block " << b;
+            }
+        }
+    }
+}
+
+// Clearing keeps the ring: with the gate closed and no drive, the last loop plays on.
+TEST(Beret, ClearKeepsTheHeldLoop) {
+    BeretRig rig;
+    rig.beret.set_vin_rouge(0.5f);
+    rig.beret.set_held_feedback(1.0f);
+    rig.beret.set_gate(true);
+    Noise noise;
+    for (int b = 0; b < 10; ++b) {
+        rig.fill_noise(noise, 0.5f);
+        rig.beret.process(0, block);
+    }
+    rig.beret.clear();
+    rig.beret.set_vin_rouge(0.0f);
+    rig.beret.set_gate(false);
+    std::fill(rig.in.begin(), rig.in.end(), 0.0f);
+    rig.beret.process(0, block);
+    EXPECT_GT(rms(rig.out), 0.01);
+}
+
+// Silence with the effect's anti-denormal offsets keeps every output a normal number or zero.
+TEST(Beret, SilenceWithOffsetsNeverProducesSubnormals) {
+    BeretRig rig;
+    rig.beret.set_vin_rouge(0.9f);
+    rig.beret.set_gate(true);
+    Noise noise;
+    rig.fill_noise(noise, 1.0f);
+    rig.beret.process(0, block);
+    for (int b = 0; b < 2000; ++b) {
+        std::fill(rig.in.begin(), rig.in.end(), 0.0f);
+        rig.in[0] += 1e-20f * 7.0f;
+        rig.in[block / 2] -= 1e-20f * 3.0f;
+        rig.beret.process(0, block);
+        for (const float y : rig.out) {
+            ASSERT_NE(std::fpclassify(y), FP_SUBNORMAL) << "block " << b;
+        }
+    }
+}
+
+TEST(Beret, AllocatesOnlyWhenTheRingCapacityChanges) {
+    BeretRig rig;
+    Noise noise;
+    std::size_t before = test_support::get_allocation_count();
+    for (int b = 0; b < 50; ++b) {
+        rig.fill_noise(noise, 0.5f);
+        rig.beret.set_gate(b % 2 == 0);
+        rig.beret.set_delay_time(0.001f * static_cast<float>(b + 1));
+        rig.beret.set_cutoff(100.0f * static_cast<float>(b + 1));
+        rig.beret.set_resonance(0.02f * static_cast<float>(b));
+        rig.beret.set_crush(0.02f * static_cast<float>(b));
+        rig.beret.set_vin_rouge(0.02f * static_cast<float>(b));
+        rig.beret.process(0, block);
+    }
+    rig.beret.clear();
+    rig.beret.set_sample_freq(48000.0f); // same ring size
+    EXPECT_EQ(test_support::get_allocation_count(), before);
+    rig.beret.set_sample_freq(96000.0f); // twice the ring
+    EXPECT_GT(test_support::get_allocation_count(), before);
+    EXPECT_EQ(rig.beret.use_delay_line().get_size(), 1048576U);
+}
+
+} // namespace

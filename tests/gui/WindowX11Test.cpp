@@ -228,7 +228,7 @@ struct X11WindowFixture : ::testing::Test {
     sys::ScopedClock scoped_clock{clock};
     std::unique_ptr<TestDisplay> display;
     Window host = 0;
-    WindowX11 window{editor_size};
+    WindowX11 window{editor_size, {"Quarnix Audio Plug-in", "QuarnixAudioPlugin"}};
     TestFace face{window};
     PointerProbe probe; // joins the face in the tests that add it
 };
@@ -291,11 +291,11 @@ TEST_F(X11WindowFixture, WindowCarriesTitleClassAndSize) {
     open_in_host(editor_size);
     char* name = nullptr;
     ASSERT_NE(XFetchName(display->get(), window.get_native_window(), &name), 0);
-    EXPECT_STREQ(name, WindowX11::title);
+    EXPECT_STREQ(name, "Quarnix Audio Plug-in");
     XFree(name);
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(display->get(), window.get_native_window(), &hint), 0);
-    EXPECT_STREQ(hint.res_name, WindowX11::get_class_name());
+    EXPECT_EQ(hint.res_name, window.get_class_name());
     EXPECT_STREQ(hint.res_class, "QuarnixAudioPlugin");
     EXPECT_EQ(std::string(hint.res_name).size(), std::string("QuarnixAudioPlugin").size() + 8);
     XFree(hint.res_name);

@@ -13,9 +13,6 @@ public:
     // anchor: the control's anchor in window coordinates.
     LayerPainter(const Redraw& redraw, Point anchor, float opacity);
 
-    // The part being painted, relative to the anchor.
-    const Rect& get_area() const { return _area; }
-
     // The picture with its hotspot on the anchor.
     void at_anchor(const Picture& picture) const { at_anchor(picture, _opacity); }
     void at_anchor(const Picture& picture, float opacity) const;

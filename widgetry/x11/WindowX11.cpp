@@ -21,6 +21,9 @@ namespace widgetry {
 
 namespace {
 
+// Its address is a number unique to the loaded module.
+void module_address_marker() {}
+
 constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                                PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
 constexpr int max_events_per_call = 1000;
@@ -80,29 +83,27 @@ struct WindowX11::Services {
     MenuX11* menu_ptr = menu.get();
 };
 
-WindowX11::WindowX11(Point editor_size) : WindowX11(editor_size, Services()) {}
+WindowX11::WindowX11(Point editor_size, WindowNames names)
+    : WindowX11(editor_size, std::move(names), Services()) {}
 
-WindowX11::WindowX11(Point editor_size, Services services)
+WindowX11::WindowX11(Point editor_size, WindowNames names, Services services)
     : WindowInterface(editor_size, std::move(services.buffer), std::move(services.text_editor),
                       std::move(services.menu)),
-      _buffer_x11(*services.buffer_ptr), _text_editor(*services.text_editor_ptr),
-      _menu(*services.menu_ptr) {}
+      _names(std::move(names)), _buffer_x11(*services.buffer_ptr),
+      _text_editor(*services.text_editor_ptr), _menu(*services.menu_ptr) {}
 
 WindowX11::~WindowX11() {
     close();
     release_connection();
 }
 
-const char* WindowX11::get_class_name() {
+std::string WindowX11::get_class_name() const {
     // A number unique to the loaded module, so that two builds loaded at once never share the
     // name (the address of one of its functions).
-    static const std::string name = [] {
-        char text[40];
-        std::snprintf(text, sizeof(text), "QuarnixAudioPlugin%08X",
-                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&get_class_name)));
-        return std::string(text);
-    }();
-    return name.c_str();
+    char number[16];
+    std::snprintf(number, sizeof(number), "%08X",
+                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&module_address_marker)));
+    return _names.class_prefix + number;
 }
 
 bool WindowX11::create_native(void* parent, Point size) {
@@ -185,9 +186,9 @@ bool WindowX11::create_window(Point size) {
 }
 
 void WindowX11::set_window_names() {
-    XStoreName(_display, _window, title);
+    XStoreName(_display, _window, _names.title.c_str());
     std::string name = get_class_name();
-    std::string class_name = "QuarnixAudioPlugin";
+    std::string class_name = _names.class_prefix;
     XClassHint hint{name.data(), class_name.data()};
     XSetClassHint(_display, _window, &hint);
 }

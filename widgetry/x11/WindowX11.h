@@ -2,6 +2,7 @@
 
 #include "widgetry/tree/Rect.h"
 #include "widgetry/window/WindowInterface.h"
+#include "widgetry/window/WindowNames.h"
 #include "widgetry/x11/DoubleClickDetector.h"
 
 #include <X11/Xlib.h>
@@ -37,9 +38,8 @@ public:
     static constexpr std::int32_t tile_size = 128;
     // Fills the window outside the editor (0x00RRGGBB, a neutral light grey).
     static constexpr std::uint32_t face_colour = 0x00F0F0F0;
-    static constexpr const char* title = "Quarnix Audio Plug-in";
 
-    explicit WindowX11(Point editor_size);
+    WindowX11(Point editor_size, WindowNames names);
     ~WindowX11() override;
 
     // Handles every pending X event, runs the timers and repaints the invalid area. Does
@@ -49,14 +49,15 @@ public:
     // The native window (0 when closed) and its connection, for tests and tools.
     Window get_native_window() const { return _window; }
     Display* get_display() const { return _display; }
-    // The WM_CLASS name: "QuarnixAudioPlugin" and a number unique to the loaded module.
-    static const char* get_class_name();
+    const std::string& get_title() const { return _names.title; }
+    // The WM_CLASS name: the class prefix and a number unique to the loaded module.
+    std::string get_class_name() const;
 
     Point get_pointer_position() const override;
 
 private:
     struct Services;
-    WindowX11(Point editor_size, Services services);
+    WindowX11(Point editor_size, WindowNames names, Services services);
 
     bool create_native(void* parent, Point size) override;
     void destroy_native() override;
@@ -85,6 +86,7 @@ private:
     void paint_invalid();
     void apply_cursor();
 
+    WindowNames _names;
     RenderingBufferX11& _buffer_x11; // owned by WindowInterface
     TextLineEditorX11& _text_editor; // owned by WindowInterface
     MenuX11& _menu;                  // owned by WindowInterface

@@ -467,7 +467,7 @@ TEST(MouseCompatibilityTest, AcceptsOnly0Or1AndRewritesAnythingElseAs0) {
         if (c.stored != nullptr) {
             sys::PersistentKeyList("Quarnix", true).write_value("MouseCompatibility", c.stored);
         }
-        EXPECT_EQ(MouseCompatibility::read(), c.expected) << (c.stored ? c.stored : "missing");
+        EXPECT_EQ(MouseCompatibility::read("Quarnix"), c.expected) << (c.stored ? c.stored : "missing");
         EXPECT_EQ(MouseCompatibility::get(), c.expected);
         std::string text;
         sys::PersistentKeyList("Quarnix", false).read_value("MouseCompatibility", text);

@@ -337,6 +337,9 @@ TEST_F(X11WindowFixture, HostThatFitsItsWindowToTheEditorSettlesAtOnce) {
     }
     const Point size = native_window_size();
     EXPECT_EQ(size, editor_size) << size.x << "x" << size.y;
+    XWindowAttributes host_attributes{};
+    XGetWindowAttributes(display->get(), host, &host_attributes);
+    EXPECT_EQ(host_attributes.height, editor_size.y + host_margin) << "the host fitted";
     EXPECT_LE(host_resizes, 2);
 }
 

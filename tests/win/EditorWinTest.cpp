@@ -232,6 +232,7 @@ TEST_F(EditorWinTest, HostThatFitsItsWindowToTheEditorSettlesAtOnce) {
     const SIZE size = client_size_of(editor);
     EXPECT_EQ(size.cx, editor_width);
     EXPECT_EQ(size.cy, editor_height);
+    EXPECT_EQ(client_size_of(parent).cy, editor_height + host_margin) << "the host fitted";
     EXPECT_LE(host_resizes, 2);
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace felinade_gui_test {
 namespace {
@@ -136,6 +137,19 @@ protected:
     }
     Difference compare_with_face() { return compare_face(screen(), host_width, expected_face()); }
     bool screen_shows_face() { return compare_with_face().pixels == 0; }
+    // The windows inside the host's window: the editor's, while it is open.
+    std::vector<Window> host_children() const {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned nbr_children = 0;
+        XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
+        std::vector<Window> found(children, children + nbr_children);
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return found;
+    }
     std::vector<vst2host::HostCall> calls_of(HostOp op) const {
         std::vector<vst2host::HostCall> found;
         for (const auto& call : plugin->get_calls()) {
@@ -203,15 +217,10 @@ TEST_F(EditorModuleTest, LargerHostWindowShowsTheFaceAtItsSizeAndTheHostBesideIt
     };
     EXPECT_TRUE(idle_until(host_beside_face));
 
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned nbr_children = 0;
-    XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
-    ASSERT_EQ(nbr_children, 1u);
+    const std::vector<Window> children = host_children();
+    ASSERT_EQ(children.size(), 1u);
     XWindowAttributes editor{};
-    XGetWindowAttributes(display->get(), children[0], &editor);
-    XFree(children);
+    XGetWindowAttributes(display->get(), children.front(), &editor);
     EXPECT_EQ(editor.width, face_width);
     EXPECT_EQ(editor.height, face_height);
 }
@@ -259,15 +268,7 @@ TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
         plugin->dispatch(EffOp::edit_close);
     }
     display->sync();
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned nbr_children = 0;
-    XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
-    EXPECT_EQ(nbr_children, 0u);
-    if (children != nullptr) {
-        XFree(children);
-    }
+    EXPECT_EQ(host_children().size(), 0u);
 }
 
 } // namespace

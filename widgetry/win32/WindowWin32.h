@@ -20,6 +20,9 @@ class TextLineEditorWin32;
 // the editor is filled with the system's button-face colour. The capture is the system's
 // mouse capture; the endless drag hides the cursor and moves it back with SetCursorPos.
 //
+// The window keeps its own size whatever the host's window does: only the editor resizes it
+// (a host that fits its window to the plug-in's would otherwise grow both without end).
+//
 // Thread: the thread that opens the window (the host's user-interface thread), whose message
 // loop delivers its messages; invalidation may come from any thread.
 class WindowWin32 final : public WindowInterface {

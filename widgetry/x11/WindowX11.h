@@ -23,9 +23,10 @@ class TextLineEditorX11;
 // plug-in: the host's idle call runs process_events, which handles the pending events, runs the
 // timers and paints what became invalid.
 //
-// The window covers its parent: when the host's window is larger than the window size, the
-// part beyond it is filled like the strips outside the editor, and the window follows the
-// parent's size.
+// The window keeps its own size whatever the host's window does: it never resizes itself
+// after its parent (hosts that fit their window to the plug-in's would answer every such
+// resize with a larger window of their own, without end). A smaller parent clips it; in a
+// larger one the host's own background shows beside it.
 //
 // Pointer buttons 1, 2 and 3 are left, middle and right; 4 and 5 the wheel; double-clicks are
 // found from press times and distances. The capture is a pointer grab; the hidden pointer an
@@ -72,9 +73,6 @@ private:
     void move_pointer(Point position) override;
 
     bool create_window(Point size);
-    // The size that covers both size and the parent window.
-    Point get_covering_size(Point size) const;
-    void fit_to_parent();
     void set_window_names();
     void release_connection();
     void dispatch(XEvent& event);
@@ -93,7 +91,7 @@ private:
     Display* _display = nullptr;
     Window _window = 0;
     Window _parent = 0; // the host's window; 0 when top-level
-    Point _extent;      // the native window's size
+    Point _extent;      // the native window's size, as this window last set it
     GC _gc = nullptr;
     Cursor _arrow_cursor = 0;
     Cursor _invisible_cursor = 0;

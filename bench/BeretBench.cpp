@@ -15,7 +15,6 @@ constexpr int block_size = 256;
 // Blocks rendered per benchmark iteration: one second of audio at 44.1 kHz, roughly.
 constexpr int blocks_per_iteration = 172;
 
-
 enum class Input { noise, silence };
 
 struct Fixture {

@@ -6,7 +6,8 @@
 namespace plugkit {
 
 ProductIdentity ProductIdentity::of(const DspInterface& dsp) {
-    return {dsp.get_info_string(info_key::manufacturer), dsp.get_info_string(info_key::plugin_name)};
+    return {dsp.get_info_string(info_key::manufacturer),
+            dsp.get_info_string(info_key::plugin_name)};
 }
 
 } // namespace plugkit

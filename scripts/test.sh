@@ -5,13 +5,22 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 felinade_install_deps
 cd "$FELINADE_ROOT"
 
+echo "== formatting (clang-format, dry run)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== optimised build, all tests"
 felinade_build default -DFELINADE_WERROR=ON
 ctest --test-dir build/default -j "$JOBS" --output-on-failure
 
+echo "== static analysis (clang-tidy with the project's .clang-tidy)"
+bash "$FELINADE_ROOT/scripts/run-clang-tidy.sh" build/default
+
+echo "== platform-neutral core alone (no OS or GUI library)"
+felinade_build core -DFELINADE_WERROR=ON
+
 echo "== address and undefined-behaviour sanitizers"
 felinade_build asan -DFELINADE_WERROR=ON
-ctest --test-dir build/asan -j "$JOBS" --output-on-failure -LE "bench|gui"
+ctest --test-dir build/asan -j "$JOBS" --output-on-failure
 
 echo "== thread sanitizer (the tests labelled tsan)"
 cmake --preset tsan -S "$FELINADE_ROOT" -DFELINADE_WERROR=ON

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgetry/pictures/Picture.h"
 #include "widgetry/messages/Redraw.h"
+#include "widgetry/pictures/Picture.h"
 
 namespace widgetry {
 

@@ -65,8 +65,8 @@ WindowWin32::WindowWin32(Point editor_size, WindowNames names)
 WindowWin32::WindowWin32(Point editor_size, WindowNames names, Services services)
     : WindowInterface(editor_size, std::move(services.buffer), std::move(services.text_editor),
                       std::move(services.menu)),
-      _names(std::move(names)), _buffer_win32(*services.buffer_ptr), _text_editor(*services.text_editor_ptr),
-      _menu(*services.menu_ptr) {}
+      _names(std::move(names)), _buffer_win32(*services.buffer_ptr),
+      _text_editor(*services.text_editor_ptr), _menu(*services.menu_ptr) {}
 
 WindowWin32::~WindowWin32() {
     close();
@@ -116,8 +116,8 @@ bool WindowWin32::create_native(void* parent, Point size) {
     _parent = static_cast<HWND>(parent);
     const DWORD style = (_parent != nullptr ? WS_CHILD : WS_POPUP) | WS_VISIBLE | WS_CLIPCHILDREN;
     _cursor_hidden = false;
-    _hwnd = CreateWindowExA(0, registered_class.c_str(), _names.title.c_str(), style, 0, 0, size.x, size.y, _parent,
-                            nullptr, sys::get_module_instance(), nullptr);
+    _hwnd = CreateWindowExA(0, registered_class.c_str(), _names.title.c_str(), style, 0, 0, size.x,
+                            size.y, _parent, nullptr, sys::get_module_instance(), nullptr);
     if (_hwnd == nullptr) {
         return false;
     }

@@ -2,9 +2,9 @@
 
 #include "widgetry/menus/MenuInterface.h"
 #include "widgetry/messages/MessageHandlerInterface.h"
-#include "widgetry/window/NativeWindowInterface.h"
 #include "widgetry/tree/Point.h"
 #include "widgetry/tree/Rect.h"
+#include "widgetry/window/NativeWindowInterface.h"
 #include "widgetry/window/RenderingBufferInterface.h"
 #include "widgetry/window/TextLineEditorInterface.h"
 #include "widgetry/window/TimerManager.h"

@@ -65,9 +65,8 @@ int AlsaMidiDevSelComp::open_output(int index, MidiOutInterface*& port) {
         device >= static_cast<int>(_out_addresses.size())) {
         return 0;
     }
-    const int result = create_device_port(use_selector(), _output,
-                                          _out_addresses[static_cast<std::size_t>(device)],
-                                          _client_name);
+    const int result = create_device_port(
+        use_selector(), _output, _out_addresses[static_cast<std::size_t>(device)], _client_name);
     if (result == 0) {
         port = _output.get();
     }

@@ -14,8 +14,9 @@ constexpr widgetry::Point initial_window_size{100, 100};
 Vst2LinuxEditor::Vst2LinuxEditor(GuiInterface& gui, const ProductIdentity& identity)
     : Vst2EditorShell(gui,
                       std::make_unique<widgetry::WindowX11>(initial_window_size,
-                                                         make_editor_window_names(identity)),
-                      identity.maker), _gui(gui) {}
+                                                            make_editor_window_names(identity)),
+                      identity.maker),
+      _gui(gui) {}
 
 void Vst2LinuxEditor::idle() {
     Vst2EditorShell::idle();

@@ -13,7 +13,7 @@ constexpr widgetry::Point initial_window_size{100, 100};
 Vst2WinEditor::Vst2WinEditor(GuiInterface& gui, const ProductIdentity& identity)
     : Vst2EditorShell(gui,
                       std::make_unique<widgetry::WindowWin32>(initial_window_size,
-                                                         make_editor_window_names(identity)),
+                                                              make_editor_window_names(identity)),
                       identity.maker) {}
 
 } // namespace plugkit

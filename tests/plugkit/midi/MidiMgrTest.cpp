@@ -344,8 +344,7 @@ TEST(MidiMgr, OptionsReadFromPersistentKeys) {
     for (const auto& c : cases) {
         midi_test::ScopedConfigHome home;
         if (c.stored != nullptr) {
-            sys::PersistentKeyList("Quarnix", true)
-                .write_value(MidiMgr::k_opt_autobind, c.stored);
+            sys::PersistentKeyList("Quarnix", true).write_value(MidiMgr::k_opt_autobind, c.stored);
             sys::PersistentKeyList("Quarnix/Felinade", true)
                 .write_value(MidiMgr::k_opt_nrpn_compat, c.stored);
         }

@@ -40,8 +40,11 @@ function(felinade_man_page target what)
 endfunction()
 
 # felinade_install_tool(target WHAT): installs a command-line tool into bin/ with its manual
-# page (see felinade_man_page).
+# page (see felinade_man_page). The Windows install is the module alone.
 function(felinade_install_tool target what)
+  if(WIN32)
+    return()
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${FELINADE_INSTALL_BIN_DIR})
   felinade_man_page(${target} "${what}")
 endfunction()

@@ -2,7 +2,8 @@
 set -euo pipefail
 
 FELINADE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# JOBS in the environment caps the parallel build and test jobs (default: one per core).
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # Debian packages that building the module and the tools and rendering the demo need.
 FELINADE_BUILD_PACKAGES=(

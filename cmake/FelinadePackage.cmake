@@ -5,17 +5,30 @@ set(CPACK_PACKAGE_NAME felinade)
 set(CPACK_PACKAGE_VENDOR "Quarnix")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo audio effect plug-in with cats and a resonant loop")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Felinade folds its stereo input to mono and feeds it into a tempo-gated\n"
-    "feedback delay whose loop runs through an oversampled, saturating,\n"
-    "resonant low-pass filter. A random rhythm engine composes the patterns\n"
-    "that open and close the loop and sweep its filter, while a pool of voices\n"
-    "scatters embedded cat recordings over the stereo field.\n"
-    "\n"
-    "This package holds the VST 2 plug-in for Linux hosts, felinade-render\n"
-    "(renders sound files through a VST 2 plug-in from the command line) and\n"
-    "felinade-face (paints the plug-in's editor into a PNG file).")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The description lists what this build holds.
+set(felinade_package_parts "the VST 2 plug-in for Linux hosts, in /usr/lib/vst")
+if(TARGET felinade_lv2)
+  list(APPEND felinade_package_parts "the LV2 plug-in, in /usr/lib/lv2")
+endif()
+if(TARGET felinade)
+  list(APPEND felinade_package_parts "felinade, the effect as a JACK application")
+endif()
+list(APPEND felinade_package_parts
+     "felinade-render, which renders sound files through a VST 2 plug-in"
+     "felinade-face, which paints the plug-in's editor into a PNG file")
+if(TARGET felinade-stress)
+  list(APPEND felinade_package_parts "felinade-stress, a storm of hostile host calls on a plug-in")
+endif()
+list(JOIN felinade_package_parts "\n - " felinade_package_parts)
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Felinade folds its stereo input to mono and feeds it into a tempo-gated\n"
+       "feedback delay whose loop runs through an oversampled, saturating,\n"
+       "resonant low-pass filter. A random rhythm engine composes the patterns\n"
+       "that open and close the loop and sweep its filter, while a pool of voices\n"
+       "scatters embedded cat recordings over the stereo field.\n"
+       "\n"
+       "This package holds:\n"
+       " - ${felinade_package_parts}\n") # CPack trims the last line: end on an empty one
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)

@@ -61,24 +61,34 @@ check_fields() {
   done
 }
 
-# check_files ROOT: what the unpacked package holds, the module stripped.
+# check_files ROOT: what the unpacked package holds, the plug-ins stripped, a manual page for
+# every tool.
 check_files() {
   for f in usr/lib/vst/Felinade_vst2linux.so usr/bin/felinade-render usr/bin/felinade-face \
-    usr/share/man/man1/felinade-render.1.gz usr/share/man/man1/felinade-face.1.gz \
     usr/share/doc/felinade/README.md usr/share/doc/felinade/copyright; do
     [ -f "$1/$f" ] || fail "the package lacks /$f"
   done
-  if file "$1/usr/lib/vst/Felinade_vst2linux.so" | grep -q "with debug_info\|not stripped"; then
-    fail "the packaged module is not stripped"
+  if [ -d "$build/lv2/felinade.lv2" ]; then
+    [ -f "$1/usr/lib/lv2/felinade.lv2/manifest.ttl" ] || fail "the package lacks the LV2 bundle"
   fi
+  for f in "$1"/usr/lib/vst/*.so "$1"/usr/lib/lv2/*/*.so; do
+    [ -e "$f" ] || continue
+    if file "$f" | grep -q "with debug_info\|not stripped"; then
+      fail "/${f#"$1"/} is not stripped"
+    fi
+  done
+  for tool in "$1"/usr/bin/*; do
+    [ -f "$1/usr/share/man/man1/$(basename "$tool").1.gz" ] ||
+      fail "$(basename "$tool") has no manual page"
+  done
 }
 
-# check_tools ROOT: the unpacked tools answer their version, and the unpacked felinade-render
+# check_tools ROOT: every unpacked tool answers its version, and the unpacked felinade-render
 # takes the module unpacked beside it when --module names none.
 check_tools() {
-  for tool in "$1/usr/bin/felinade-render" "$1/usr/bin/felinade-face"; do
+  for tool in "$1"/usr/bin/*; do
     "$tool" --version | grep -qx "$(basename "$tool") (Felinade) $version" ||
-      fail "$(basename "$tool") --version does not answer $version"
+      fail "$(basename "$tool") --version does not answer \"$(basename "$tool") (Felinade) $version\""
   done
   local info
   info="$("$1/usr/bin/felinade-render" --info)"

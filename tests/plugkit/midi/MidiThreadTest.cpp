@@ -3,6 +3,8 @@
 #include "MidiTestSupport.h"
 
 #include "basic/LockFreeRingFifo.h"
+#include "plugkit/midi/MidiControllerKey.h"
+#include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/vst2/Vst2MidiOut.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,50 @@ TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
     }
     EXPECT_TRUE(ok);
     EXPECT_EQ(checker.next, (std::array<int, k_writers>{k_sequences, k_sequences}));
+}
+
+// The editor's thread sets learn targets, forgets and binds while the audio thread applies
+// controller events: every lookup finds a valid target or none, and once the editor stops,
+// the last learned key drives the last target.
+TEST(MidiThreads, LearnWhileTheEditorBinds) {
+    midi_test::ScopedConfigHome home;
+    midi_test::LogReceiver receiver;
+    midi_test::StubDsp dsp;
+    midi_test::StubCmd cmd;
+    plugkit::MidiMgr mgr;
+    mgr.setup(&receiver, &dsp, nullptr, &cmd);
+    mgr.reset_control_map();
+    mgr.set_autobind_mode(true);
+
+    constexpr int k_rounds = 300;
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int n = 0; n < k_rounds; ++n) {
+            mgr.set_learn_target(n % dsp.get_nbr_param());
+            mgr.unbind((n + 1) % dsp.get_nbr_param());
+            mgr.bind((n + 2) % dsp.get_nbr_param(), 99, n % 64);
+            std::this_thread::yield();
+        }
+        mgr.set_learn_target(4);
+        done.store(true);
+    });
+    bool valid = true;
+    int n = 0;
+    while (!done.load()) {
+        const std::int32_t key = plugkit::midi_key::make(n % 120, 0);
+        mgr.apply_controller_event(key, n & 16383);
+        int target = 0;
+        float normalized = 0.0f;
+        mgr.lookup(key, 100, target, normalized);
+        valid = valid && target >= -1 && target < dsp.get_nbr_param();
+        ++n;
+    }
+    editor.join();
+    EXPECT_TRUE(valid);
+    const std::int32_t last = plugkit::midi_key::make(3, 0);
+    mgr.apply_controller_event(last, 16383);
+    EXPECT_EQ(mgr.get_last_learned().target, 4);
+    EXPECT_EQ(mgr.get_control_map().at(last), 4);
 }
 
 } // namespace

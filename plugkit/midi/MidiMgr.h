@@ -138,6 +138,8 @@ public:
     DspInterface* use_dsp() const { return _dsp; }
     MidiReceiverInterface* use_in_receiver() const { return _in_receiver; }
     MidiDevSelectorInterface* use_selector() const { return _selector; }
+    // The lowest key bound to target, or -1.
+    std::int32_t find_key(std::int32_t target) const { return _control_map.find_first_key(target); }
     // The bindings in ascending key order (allocates; not the audio thread).
     ControlMap get_control_map() const { return _control_map.snapshot(); }
 

@@ -9,8 +9,8 @@
 #include "felinade/editor/FelinadeGui.h"
 #include "plugkit/HostGuiInterface.h"
 #include "sys/ManualClock.h"
-#include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/controls/MouseCompatibility.h"
+#include "widgetry/window/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ public:
     void send_bank(const plugkit::BankManager&) override {}
     std::int32_t resize_window(std::int32_t, std::int32_t) override { return -1; }
     std::string get_data_path() const override { return {}; }
-    plugkit::MidiMgr* use_midi_mgr() override { return nullptr; }
+    plugkit::MidiMgr* use_midi_mgr() override { return midi_mgr; }
 
     std::vector<Call> calls_of(Op op) const {
         const std::lock_guard<std::mutex> guard(_mutex);
@@ -98,6 +98,9 @@ public:
     double can_resize = 0.0;
     int start_up_calls = 0;
     plugkit::GuiInterface* gui = nullptr;
+
+    // Offered to the editor when set (not owned).
+    plugkit::MidiMgr* midi_mgr = nullptr;
 
 private:
     void record(const Call& call) {

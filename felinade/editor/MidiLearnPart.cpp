@@ -133,11 +133,12 @@ void MidiLearnPart::build_face_menu() {
         root, nrpn_label, [this, nrpn] { midi()->set_nrpn_compatibility(!nrpn); }, nrpn);
     _menu.add_item(
         root, autobind_label, [this, autobind] { midi()->set_autobind_mode(!autobind); }, autobind);
-    add_port_lists(root);
     _menu.add_delimiter(root);
     _menu.add_item(root, save_label, [this] { save_configuration(); });
     _menu.add_item(root, load_label, [this] { ask_configuration_file(); });
     _menu.add_item(root, forget_all_label, [this] { forget_all(); });
+    // Last, so that the rows above keep their places whatever ports a machine has.
+    add_port_lists(root);
 }
 
 void MidiLearnPart::add_port_lists(widgetry::MenuList& root) {
@@ -145,6 +146,7 @@ void MidiLearnPart::add_port_lists(widgetry::MenuList& root) {
     if (selector == nullptr) {
         return;
     }
+    _menu.add_delimiter(root);
     const auto add_list = [&](const char* label, bool input) {
         const auto& entries = input ? selector->use_inputs() : selector->use_outputs();
         const int current = input ? selector->get_current_in() : selector->get_current_out();

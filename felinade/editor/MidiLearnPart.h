@@ -21,8 +21,8 @@ class FelinadeGui;
 
 // MIDI learn and the configuration file from the face. A context click on a knob or the
 // switch opens that parameter's menu ("Learn MIDI Controller", "Forget <controller>"); one
-// anywhere else opens the face's menu (learn any parameter, the two MIDI options, the port
-// lists, save, load, forget all). While a parameter waits for a controller its control's
+// anywhere else opens the face's menu (learn any parameter, the two MIDI options, save, load,
+// forget all, the port lists). While a parameter waits for a controller its control's
 // frame blinks and the status line says so; choosing learn again, or any click on the face,
 // cancels. Results and failures show on the status line for a few seconds and go to the
 // debug output.

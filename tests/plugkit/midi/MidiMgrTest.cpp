@@ -56,6 +56,19 @@ Map default_map() {
     return map;
 }
 
+// The default map without the keys removed and with the bindings added.
+template <typename Bindings>
+Map default_map_changed(const Bindings& added, const std::vector<std::int32_t>& removed) {
+    Map map = default_map();
+    for (const auto key : removed) {
+        map.erase(key);
+    }
+    for (const auto& [key, target] : added) {
+        map[key] = target;
+    }
+    return map;
+}
+
 TEST(MidiMgr, DefaultBindingsAreNrpnIToTargetI) {
     Manager m;
     EXPECT_EQ(m.mgr.get_control_map(), default_map());
@@ -204,13 +217,7 @@ TEST(MidiMgr, LearnTargetTable) {
                 m.mgr.apply_controller_event(step.a, step.value);
             }
         }
-        Map expected = default_map();
-        for (const auto key : c.removed) {
-            expected.erase(key);
-        }
-        for (const auto& [key, target] : c.added) {
-            expected[key] = target;
-        }
+        const Map expected = default_map_changed(c.added, c.removed);
         EXPECT_EQ(m.mgr.get_control_map(), expected) << c.what;
         EXPECT_EQ(m.mgr.get_learn_target(), c.learn_target_after) << c.what;
         std::vector<int> moved;
@@ -281,13 +288,7 @@ TEST(MidiMgr, ControlMapFromText) {
     for (const auto& c : cases) {
         Manager m;
         EXPECT_EQ(m.load("midi = { control_map = { " + c.control_map + " } }"), 0) << c.what;
-        Map expected = default_map();
-        for (const auto key : c.removed) {
-            expected.erase(key);
-        }
-        for (const auto& [key, target] : c.added) {
-            expected[key] = target;
-        }
+        const Map expected = default_map_changed(c.added, c.removed);
         EXPECT_EQ(m.mgr.get_control_map(), expected) << c.what;
     }
 }

@@ -28,7 +28,11 @@ namespace felinade_gui_test {
 class GuiDsp : public test_support::StandInDsp {
 public:
     void gui_closed() override { ++gui_closed_calls; }
+    const plugkit::SettingMgr* use_setting_mgr() const override { return setting_mgr; }
+    plugkit::SettingMgr* use_setting_mgr() override { return setting_mgr; }
     int gui_closed_calls = 0;
+    // Offered to the editor when set (not owned).
+    plugkit::SettingMgr* setting_mgr = nullptr;
 };
 
 // Grants or refuses every claim; a taken change is applied to the parameter and shown to the

@@ -9,6 +9,12 @@
 #include "felinade/editor/MidiLearnPart.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
+#include "plugkit/settings/SettingAutoload.h"
+#include "plugkit/settings/SettingMgr.h"
+#include "sys/PersistentKeyList.h"
+#include "widgetry/messages/TextInputFinished.h"
+
+#include <filesystem>
 
 namespace felinade_gui_test {
 namespace {
@@ -44,8 +50,22 @@ struct LearnRig : EditorRig {
         return part().use_menu().find_item(label) != nullptr;
     }
 
+    // Gives the editor a settings manager with the MIDI manager as its client.
+    void add_settings() {
+        dsp.info_string["manufacturer"] = "Quarnix";
+        settings.init(dsp);
+        settings.add_client(midi);
+        dsp.setting_mgr = &settings;
+    }
+    void finish_entry(const std::string& text, bool accepted) {
+        widgetry::TextInputFinished finished(text, accepted);
+        part().process_message(finished);
+    }
+    const std::string& status() { return part().use_status_line().get_text(); }
+
     test_support::ScopedConfigHome home;
     plugkit::MidiMgr midi;
+    plugkit::SettingMgr settings;
 };
 
 TEST(MidiLearnFace, ContextClickOnAKnobLearnsItsParameter) {
@@ -134,6 +154,50 @@ TEST(MidiLearnFace, FaceMenuOffersEveryParameterAndTheOptions) {
     rig.context_click(empty_spot);
     rig.choose(MidiLearnPart::forget_all_label);
     EXPECT_TRUE(rig.midi.get_control_map().empty());
+}
+
+TEST(MidiLearnFace, SaveAndLoadFromTheFaceSayWhatHappened) {
+    LearnRig rig;
+    rig.add_settings();
+    const auto file = rig.home.config() / "Quarnix" / "Felinade" / "Felinade.conf";
+    rig.midi.bind(bof, 7, 0);
+    rig.context_click(empty_spot);
+    rig.choose(MidiLearnPart::save_label);
+    EXPECT_EQ(rig.status(), "Saved " + file.string());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::string recorded;
+    sys::PersistentKeyList("Quarnix/Felinade/Autoload", true)
+        .read_value(plugkit::SettingAutoload::file_value, recorded);
+    EXPECT_EQ(recorded, file.string());
+    // The status line shows across the bottom of the face.
+    rig.window->paint();
+    EXPECT_EQ(rig.window->get_pixel(2, 382), felinade::StatusLine::back_colour);
+
+    // The file name entry: Escape changes nothing, Enter loads the file.
+    rig.midi.bind(bof, 8, 0);
+    rig.finish_entry(file.string(), false);
+    EXPECT_EQ(rig.midi.find_key(bof), make(8, 0));
+    rig.finish_entry(file.string(), true);
+    EXPECT_EQ(rig.midi.find_key(bof), make(7, 0));
+    EXPECT_EQ(rig.status(), "Loaded " + file.string());
+
+    // Failures say what failed and keep the state.
+    const auto map = rig.midi.get_control_map();
+    const auto missing = rig.home.root() / "missing.conf";
+    rig.finish_entry(missing.string(), true);
+    EXPECT_EQ(rig.status().rfind("Cannot load " + missing.string() + ": cannot open", 0), 0u)
+        << rig.status();
+    EXPECT_EQ(rig.midi.get_control_map(), map);
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file); // a folder where the file should be
+    rig.context_click(empty_spot);
+    rig.choose(MidiLearnPart::save_label);
+    EXPECT_EQ(rig.status().rfind("Cannot save " + file.string() + ": ", 0), 0u) << rig.status();
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    // The headless window has no text entry.
+    rig.context_click(empty_spot);
+    rig.choose(MidiLearnPart::load_label);
+    EXPECT_EQ(rig.status(), "Cannot open the text entry");
 }
 
 } // namespace

@@ -162,4 +162,60 @@ TEST(MidiThreads, LearnWhileTheEditorBinds) {
     EXPECT_EQ(mgr.get_control_map().at(last), 4);
 }
 
+// An output port that notes a block begun or ended while it was being swapped out.
+class SwappedPort : public midi_test::PacketRecorder {
+public:
+    void begin_block() override { check(); }
+    void end_block() override { check(); }
+    std::atomic<bool> changing{false};
+    std::atomic<int> faults{0};
+    std::atomic<int> blocks{0};
+
+private:
+    void check() {
+        blocks.fetch_add(1);
+        if (changing.load()) {
+            faults.fetch_add(1);
+        }
+    }
+};
+
+// The editor's thread swaps the output port while the audio thread runs blocks: no block
+// touches a port during a change.
+TEST(MidiThreads, PortChangesKeepTheAudioThreadAway) {
+    midi_test::LogReceiver receiver;
+    midi_test::StubDsp dsp;
+    plugkit::MidiMgr mgr;
+    mgr.setup(&receiver, &dsp, nullptr, nullptr);
+    std::array<SwappedPort, 2> ports;
+    mgr.set_output_port(&ports[0]);
+
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        while (!done.load()) {
+            mgr.begin_block();
+            mgr.control_change(0, 7, 1);
+            mgr.end_block();
+        }
+    });
+    constexpr int k_changes = 200;
+    for (int n = 0; n < k_changes; ++n) {
+        SwappedPort& old_port = ports[static_cast<std::size_t>(n % 2)];
+        SwappedPort& new_port = ports[static_cast<std::size_t>((n + 1) % 2)];
+        mgr.change_ports([&] {
+            old_port.changing.store(true);
+            new_port.changing.store(true);
+            std::this_thread::yield();
+            mgr.set_output_port(&new_port);
+            new_port.changing.store(false);
+            old_port.changing.store(false);
+            return 0;
+        });
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_EQ(ports[0].faults.load() + ports[1].faults.load(), 0);
+    EXPECT_GT(ports[0].blocks.load() + ports[1].blocks.load(), 0);
+}
+
 } // namespace

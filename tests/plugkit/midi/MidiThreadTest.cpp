@@ -198,8 +198,15 @@ TEST(MidiThreads, PortChangesKeepTheAudioThreadAway) {
             mgr.end_block();
         }
     });
+    // The changes begin once the audio thread runs blocks, and go on until it ran a good
+    // number of them meanwhile (a loaded machine may start it late).
+    while (ports[0].blocks.load() == 0) {
+        std::this_thread::yield();
+    }
     constexpr int k_changes = 200;
-    for (int n = 0; n < k_changes; ++n) {
+    constexpr int k_blocks = 1000;
+    for (int n = 0; n < k_changes || ports[0].blocks.load() + ports[1].blocks.load() < k_blocks;
+         ++n) {
         SwappedPort& old_port = ports[static_cast<std::size_t>(n % 2)];
         SwappedPort& new_port = ports[static_cast<std::size_t>((n + 1) % 2)];
         mgr.change_ports([&] {
@@ -215,7 +222,7 @@ TEST(MidiThreads, PortChangesKeepTheAudioThreadAway) {
     done.store(true);
     audio.join();
     EXPECT_EQ(ports[0].faults.load() + ports[1].faults.load(), 0);
-    EXPECT_GT(ports[0].blocks.load() + ports[1].blocks.load(), 0);
+    EXPECT_GE(ports[0].blocks.load() + ports[1].blocks.load(), k_blocks);
 }
 
 } // namespace

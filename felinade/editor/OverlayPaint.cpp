@@ -65,4 +65,29 @@ std::int32_t text_width(const widgetry::FontInterface& font, const std::string& 
     return width;
 }
 
+std::string fit_width(const widgetry::FontInterface& font, const std::string& text,
+                      std::int32_t width) {
+    if (text_width(font, text) <= width) {
+        return text;
+    }
+    const std::string ellipsis = "...";
+    // Keeps about a third of what fits from the beginning and the rest from the end.
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    std::int32_t used = text_width(font, ellipsis);
+    const auto glyph_width = [&font](char c) {
+        return font.get_glyph_rect(static_cast<unsigned char>(c)).get_width();
+    };
+    while (head + tail < text.size()) {
+        const bool take_head = 2 * head < tail;
+        const char c = take_head ? text[head] : text[text.size() - 1 - tail];
+        if (used + glyph_width(c) > width) {
+            break;
+        }
+        used += glyph_width(c);
+        (take_head ? head : tail) += 1;
+    }
+    return text.substr(0, head) + ellipsis + text.substr(text.size() - tail);
+}
+
 } // namespace felinade::overlay_paint

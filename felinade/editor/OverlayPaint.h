@@ -27,6 +27,10 @@ std::int32_t text(widgetry::Redraw& redraw, const widgetry::FontInterface& font,
                   const std::string& text, widgetry::Point origin, std::uint32_t colour);
 // The width text would take.
 std::int32_t text_width(const widgetry::FontInterface& font, const std::string& text);
+// text, or, when it is wider than width, its beginning and its end joined by "..." (the
+// middle of a long path goes first). Allocates.
+std::string fit_width(const widgetry::FontInterface& font, const std::string& text,
+                      std::int32_t width);
 
 } // namespace overlay_paint
 

@@ -21,6 +21,10 @@ void StatusLine::configure(const widgetry::Rect& area, const widgetry::FontInter
 
 void StatusLine::show(const std::string& text, double now, bool keep_shown) {
     _text = text;
+    _shown_text =
+        _font != nullptr
+            ? overlay_paint::fit_width(*_font, text, get_box().get_width() - 2 * text_margin)
+            : text;
     _hide_time = now + shown_s;
     _keep_shown = keep_shown;
     invalidate();
@@ -48,7 +52,8 @@ int StatusLine::on_redraw(widgetry::Redraw& message) {
     overlay_paint::fill(message, area, back_colour);
     if (_font != nullptr) {
         const std::int32_t top = area.y0 + (area.get_height() - _font->get_glyph_height()) / 2;
-        overlay_paint::text(message, *_font, _text, {area.x0 + text_margin, top}, text_colour);
+        overlay_paint::text(message, *_font, _shown_text, {area.x0 + text_margin, top},
+                            text_colour);
     }
     return 0;
 }

@@ -30,6 +30,7 @@ public:
 
     bool is_showing() const { return !_text.empty(); }
     const std::string& get_text() const { return _text; }
+    const std::string& get_shown_text() const { return _shown_text; }
 
 protected:
     int on_redraw(widgetry::Redraw& message) override;
@@ -37,6 +38,8 @@ protected:
 private:
     const widgetry::FontInterface* _font = nullptr;
     std::string _text;
+    // What fits the line: a text too long loses its middle.
+    std::string _shown_text;
     double _hide_time = 0.0;
     bool _keep_shown = false;
 };

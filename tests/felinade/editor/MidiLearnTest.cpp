@@ -194,6 +194,12 @@ TEST(MidiLearnFace, SaveAndLoadFromTheFaceSayWhatHappened) {
     rig.choose(MidiLearnPart::save_label);
     EXPECT_EQ(rig.status().rfind("Cannot save " + file.string() + ": ", 0), 0u) << rig.status();
     EXPECT_TRUE(std::filesystem::is_directory(file));
+    // A long line keeps its beginning and its end.
+    const std::string& shown = rig.part().use_status_line().get_shown_text();
+    EXPECT_LT(shown.size(), rig.status().size());
+    EXPECT_EQ(shown.rfind("Cannot save ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+    EXPECT_EQ(rig.status().substr(rig.status().size() - 4), shown.substr(shown.size() - 4));
     // The headless window has no text entry.
     rig.context_click(empty_spot);
     rig.choose(MidiLearnPart::load_label);

@@ -35,6 +35,14 @@ struct LearnRig : EditorRig {
         host->midi_mgr = &midi;
         open_and_paint();
     }
+    // The editor closes before the managers it uses go.
+    ~LearnRig() {
+        gui.close();
+        host->midi_mgr = nullptr;
+        dsp.setting_mgr = nullptr;
+    }
+    LearnRig(const LearnRig&) = delete;
+    LearnRig& operator=(const LearnRig&) = delete;
     MidiLearnPart& part() { return gui.use_midi_learn(); }
     void context_click(widgetry::Point at) {
         window->move_to(at);

@@ -11,6 +11,9 @@ FELINADE_PACKAGES=(
   libsndfile1-dev libasound2-dev libx11-dev libxext-dev libxtst-dev
   xvfb x11-apps
   g++-mingw-w64-x86-64-posix wine wine64 xdotool imagemagick
+  lv2-dev
+  # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator
+  liblilv-dev lilv-utils sordi
 )
 
 felinade_missing_packages() {

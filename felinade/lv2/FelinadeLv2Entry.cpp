@@ -3,7 +3,7 @@
 
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor*
 lv2_descriptor(std::uint32_t index) {
-    return index == 0 ? plugkit::Lv2Entry<felinade::FelinadeDsp,
-                                          felinade::lv2_recipe>::get_descriptor()
-                      : nullptr;
+    return index == 0
+               ? plugkit::Lv2Entry<felinade::FelinadeDsp, felinade::lv2_recipe>::get_descriptor()
+               : nullptr;
 }

@@ -11,8 +11,8 @@ inline constexpr plugkit::Lv2Recipe lv2_recipe{"urn:quarnix:felinade", FelinadeD
 inline constexpr const char* lv2_ui_uri = "urn:quarnix:felinade#ui";
 
 inline plugkit::Lv2BundleInfo make_lv2_bundle_info() {
-    return {lv2_recipe.uri, lv2_ui_uri, "DelayPlugin", "felinade_dsp.so", "felinade_ui.so",
-            "felinade.ttl", "presets.ttl"};
+    return {lv2_recipe.uri,   lv2_ui_uri,     "DelayPlugin", "felinade_dsp.so",
+            "felinade_ui.so", "felinade.ttl", "presets.ttl"};
 }
 
 } // namespace felinade

@@ -13,9 +13,8 @@ Lv2Plugin& use_plugin(LV2_Handle instance) {
     return *static_cast<Lv2Plugin*>(instance);
 }
 
-LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store,
-                      LV2_State_Handle handle, std::uint32_t /*flags*/,
-                      const LV2_Feature* const* /*features*/) {
+LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
+                      std::uint32_t /*flags*/, const LV2_Feature* const* /*features*/) {
     try {
         Lv2Plugin& plugin = use_plugin(instance);
         const std::vector<std::uint8_t> chunk = plugin.get_state_chunk();

@@ -51,9 +51,9 @@ private:
             bank.use_program(0).use_values().assign(static_cast<std::size_t>(recipe.nbr_values),
                                                     0.0f);
             Dsp* receiver = dsp.get();
-            auto plugin = std::make_unique<Lv2Plugin>(receiver, receiver, bank,
-                                                      lv2_entry::find_map(features), recipe.uri,
-                                                      bundle_path != nullptr ? bundle_path : "");
+            auto plugin =
+                std::make_unique<Lv2Plugin>(receiver, receiver, bank, lv2_entry::find_map(features),
+                                            recipe.uri, bundle_path != nullptr ? bundle_path : "");
             dsp.release(); // the adapter owns it from here on
             host->set_plugin(plugin.get());
             receiver->set_host(host.release());
@@ -65,9 +65,8 @@ private:
     }
 
     static constexpr LV2_Descriptor descriptor{
-        recipe.uri,          instantiate,           lv2_entry::connect_port,
-        lv2_entry::activate, lv2_entry::run,        lv2_entry::deactivate,
-        lv2_entry::cleanup,  lv2_entry::extension_data};
+        recipe.uri,     instantiate,           lv2_entry::connect_port, lv2_entry::activate,
+        lv2_entry::run, lv2_entry::deactivate, lv2_entry::cleanup,      lv2_entry::extension_data};
 };
 
 } // namespace plugkit

@@ -21,8 +21,7 @@ int Lv2HostMidi::Input::stop() {
     return 0;
 }
 
-void Lv2HostMidi::Input::decode(std::int64_t frame, const std::uint8_t* bytes,
-                                std::uint32_t size) {
+void Lv2HostMidi::Input::decode(std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size) {
     // A message starts with its status byte; running status does not exist in LV2 events.
     if (_midi_mgr == nullptr || !_active.load(std::memory_order_acquire) || bytes == nullptr ||
         size == 0 || (bytes[0] & status_bit) == 0) {
@@ -53,6 +52,17 @@ int Lv2HostMidi::Output::send_sequence(const MidiPacket* packets, int count) {
 void Lv2HostMidi::attach(MidiMgr& midi_mgr) {
     _input.attach(midi_mgr);
     _output.attach(midi_mgr);
+}
+
+int Lv2HostMidi::activate_ports() {
+    const int result = _input.activate();
+    return result != 0 ? result : _output.activate();
+}
+
+int Lv2HostMidi::release_ports() {
+    _output.deactivate();
+    _input.deactivate();
+    return 0;
 }
 
 int Lv2HostMidi::scan_inputs(int /*first*/) {

@@ -60,8 +60,9 @@ public:
     // Attaches both ports to the manager (after the manager's setup and add_component).
     void attach(MidiMgr& midi_mgr);
 
-    int activate_ports() override { return 0; }
-    int release_ports() override { return 0; }
+    // The input's channel states are made here.
+    int activate_ports() override;
+    int release_ports() override;
     int scan_inputs(int first) override;
     int scan_outputs(int first) override;
     int open_input(int index, MidiInInterface*& port) override;

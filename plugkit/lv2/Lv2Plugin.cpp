@@ -43,8 +43,7 @@ Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
                      std::string bundle_path)
     : _dsp(check_dsp(dsp)), _midi_receiver(midi_receiver), _plugin_uri(std::move(plugin_uri)),
       _bundle_path(std::move(bundle_path)), _nbr_param(dsp->get_nbr_param()),
-      _map(map != nullptr ? *map : _own_map.use_map()),
-      _bank(bank) {
+      _map(map != nullptr ? *map : _own_map.use_map()), _bank(bank) {
     _reorder.init(*_dsp);
     _priorities.resize(_nbr_param);
     if (_midi_receiver != nullptr) {
@@ -166,8 +165,8 @@ bool Lv2Plugin::is_audio_connected(bool input, int group, int pin) const {
     if (port < 0) {
         return false;
     }
-    const auto index = static_cast<std::size_t>(input ? port : port - static_cast<int>(
-                                                                    _port_map->first_audio_out()));
+    const auto index = static_cast<std::size_t>(
+        input ? port : port - static_cast<int>(_port_map->first_audio_out()));
     return (input ? _audio_in[index] : _audio_out[index]) != nullptr;
 }
 
@@ -183,6 +182,9 @@ void Lv2Plugin::read_controls() {
             continue;
         }
         last = value;
+        if (_adopt_ports) {
+            continue;
+        }
         const NormalizedParamInterface& param = *_dsp->use_param(i);
         const float norm = param.conv_nat_to_norm(_port_map->from_port(i, value));
         if (!set_param(i, norm, priority::host)) {
@@ -190,6 +192,7 @@ void Lv2Plugin::read_controls() {
             _told_values[static_cast<std::size_t>(i)] = none_yet;
         }
     }
+    _adopt_ports = false;
 }
 
 void Lv2Plugin::read_events(std::uint32_t frames) {
@@ -200,9 +203,8 @@ void Lv2Plugin::read_events(std::uint32_t frames) {
         const LV2_Atom& body = event->body;
         if (body.type == _urids->midi_event) {
             const auto frame = std::clamp<std::int64_t>(event->time.frames, 0, frames);
-            _host_midi.use_input().decode(frame, static_cast<const std::uint8_t*>(
-                                                     LV2_ATOM_BODY_CONST(&body)),
-                                          body.size);
+            _host_midi.use_input().decode(
+                frame, static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
         } else if (body.type == _urids->atom_object || body.type == _urids->atom_blank) {
             const auto& object = reinterpret_cast<const LV2_Atom_Object&>(body);
             if (object.body.otype == _urids->time_position) {
@@ -228,11 +230,10 @@ void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
     } else {
         return;
     }
-    // Like a VST 2 host's time info: a position without a valid tempo is no tempo at all.
-    if (std::isfinite(tempo) && tempo > 0.0) {
-        _host_tempo = tempo;
-        _gives_tempo.store(true, std::memory_order_relaxed);
-    }
+    // Like a VST 2 host's time info with its tempo flag: the host now gives a tempo, and a
+    // bad one is refused where every block's tempo is passed on (pass_host_tempo).
+    _host_tempo = tempo;
+    _gives_tempo.store(true, std::memory_order_relaxed);
 }
 
 void Lv2Plugin::begin_output() {
@@ -387,6 +388,7 @@ bool Lv2Plugin::set_state_chunk(const std::uint8_t* data, std::size_t size) {
         return false;
     }
     load_program(program, priority::program, true, false);
+    _adopt_ports = true;
     return true;
 }
 

@@ -64,7 +64,8 @@ public:
     // The current program's record (name and the values the effect is using).
     std::vector<std::uint8_t> get_state_chunk();
     // Reads a record as a VST 2 preset chunk is read: false, and nothing changed, when it is
-    // malformed; otherwise it becomes the current program and is loaded like a program change.
+    // malformed; otherwise it becomes the current program and is loaded like a program change,
+    // and the ports' present values count as seen.
     bool set_state_chunk(const std::uint8_t* data, std::size_t size);
 
     const Lv2Urids& use_urids() const { return *_urids; }
@@ -135,6 +136,9 @@ private:
 
     // The last value seen on each control port (NaN: none yet, so the first run applies it).
     std::vector<float> _last_port_values;
+    // Set by a state restore: the next run takes the ports' values as seen without applying
+    // them, so the restored values hold until the host moves a port.
+    bool _adopt_ports = false;
     // The value each parameter had when the atom output last told it (NaN: tell it again).
     std::vector<float> _told_values;
     std::atomic<bool> _gives_tempo{false};

@@ -29,8 +29,7 @@ std::uint32_t map_groups(DspInterface& dsp, bool inputs, int first,
 
 } // namespace
 
-Lv2PortMap::Lv2PortMap(DspInterface& dsp)
-{
+Lv2PortMap::Lv2PortMap(DspInterface& dsp) {
     _nbr_audio_in = map_groups(dsp, true, 0, _in_groups);
     _nbr_audio_out = map_groups(dsp, false, static_cast<int>(_nbr_audio_in), _out_groups);
     for (int i = 0; i < dsp.get_nbr_param(); ++i) {

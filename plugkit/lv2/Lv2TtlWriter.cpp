@@ -18,24 +18,23 @@ namespace {
 constexpr int text_len = 64;
 constexpr double hundredths = 100.0;
 
-constexpr const char* prefixes =
-    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
-    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
-    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
-    "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
-    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
-    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
-    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+constexpr const char* prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+                                 "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                                 "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                                 "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
+                                 "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                 "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+                                 "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+                                 "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
+                                 "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+                                 "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                 "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                                 "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                 "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                                 "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+                                 "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+                                 "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+                                 "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 // A decimal literal (Turtle reads "120" as an integer, "120.0" as a decimal).
 std::string decimal(double value) {
@@ -202,7 +201,8 @@ void Lv2TtlWriter::write_presets(std::ostream& out) const {
     const Lv2PortMap ports(_dsp);
     out << prefixes;
     out << "<" << get_default_preset_uri() << ">\n    a pset:Preset ;\n    lv2:appliesTo <"
-        << _info.uri << "> ;\n    rdfs:label " << quoted(ProgramSlot().get_name()) << " ;\n    lv2:port ";
+        << _info.uri << "> ;\n    rdfs:label " << quoted(ProgramSlot().get_name())
+        << " ;\n    lv2:port ";
     for (int i = 0; i < _dsp.get_nbr_param(); ++i) {
         const NormalizedParamInterface& param = *_dsp.use_param(i);
         out << (i > 0 ? " , " : "") << "[\n        lv2:symbol "

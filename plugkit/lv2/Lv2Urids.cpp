@@ -29,8 +29,7 @@ Lv2Urids::Lv2Urids(const LV2_URID_Map& map, const std::string& plugin_uri,
       atom_sequence(map_uri(map, LV2_ATOM__Sequence)), atom_urid(map_uri(map, LV2_ATOM__URID)),
       midi_event(map_uri(map, LV2_MIDI__MidiEvent)), patch_get(map_uri(map, LV2_PATCH__Get)),
       patch_property(map_uri(map, LV2_PATCH__property)), patch_set(map_uri(map, LV2_PATCH__Set)),
-      patch_value(map_uri(map, LV2_PATCH__value)),
-      time_bpm(map_uri(map, LV2_TIME__beatsPerMinute)),
+      patch_value(map_uri(map, LV2_PATCH__value)), time_bpm(map_uri(map, LV2_TIME__beatsPerMinute)),
       time_position(map_uri(map, LV2_TIME__Position)),
       state_chunk(map_uri(map, make_chunk_key(plugin_uri).c_str())) {
     for (const std::string& symbol : symbols) {

@@ -93,7 +93,10 @@ std::uint32_t LilvHost::get_port_index(const std::string& symbol) const {
 // ---------------------------------------------------------------- instance
 
 Lv2Instance::Lv2Instance(LilvHost& host, double rate, const LV2_Feature* const* features)
-    : _host(host), _atom_in(atom_capacity), _atom_out(atom_capacity) {
+    : _host(host), _atom_in(atom_capacity), _atom_out(atom_capacity),
+      _chunk_type(host.map(LV2_ATOM__Chunk)), _sequence_type(host.map(LV2_ATOM__Sequence)),
+      _midi_type(host.map(LV2_MIDI__MidiEvent)) {
+    lv2_atom_forge_init(&_forge, host.use_map());
     _instance = lilv_plugin_instantiate(host.use_plugin(), rate,
                                         features != nullptr ? features : host.get_features());
     if (_instance == nullptr) {
@@ -154,8 +157,7 @@ void Lv2Instance::add_patch_get(std::int64_t frame) {
 }
 
 void Lv2Instance::forge_events() {
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, _host.use_map());
+    LV2_Atom_Forge& forge = _forge;
     lv2_atom_forge_set_buffer(&forge, _atom_in.data(), _atom_in.size());
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
@@ -163,7 +165,7 @@ void Lv2Instance::forge_events() {
         lv2_atom_forge_frame_time(&forge, event.frame);
         if (event.kind == 0) {
             lv2_atom_forge_atom(&forge, static_cast<std::uint32_t>(event.bytes.size()),
-                                _host.map(LV2_MIDI__MidiEvent));
+                                _midi_type);
             lv2_atom_forge_write(&forge, event.bytes.data(),
                                  static_cast<std::uint32_t>(event.bytes.size()));
         } else {
@@ -186,14 +188,14 @@ void Lv2Instance::run(const float* in_left, const float* in_right, float* out_le
     forge_events();
     auto* out = reinterpret_cast<LV2_Atom_Sequence*>(_atom_out.data());
     out->atom.size = atom_capacity - sizeof(LV2_Atom);
-    out->atom.type = _host.map(LV2_ATOM__Chunk);
+    out->atom.type = _chunk_type;
     lilv_instance_connect_port(_instance, 0, const_cast<float*>(in_left));
     lilv_instance_connect_port(_instance, 1, const_cast<float*>(in_right));
     lilv_instance_connect_port(_instance, 2, out_left);
     lilv_instance_connect_port(_instance, 3, out_right);
     lilv_instance_run(_instance, frames);
     _out_events.clear();
-    if (out->atom.type != _host.map(LV2_ATOM__Sequence)) {
+    if (out->atom.type != _sequence_type) {
         return;
     }
     LV2_ATOM_SEQUENCE_FOREACH(out, event) {

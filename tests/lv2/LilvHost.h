@@ -5,6 +5,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
@@ -107,6 +108,11 @@ private:
     std::vector<PendingEvent> _pending;
     std::vector<OutEvent> _out_events;
     std::uint32_t _first_control = 0;
+    // Made once, so that a block costs the host no URI lookups (the benchmark runs this too).
+    LV2_Atom_Forge _forge{};
+    LV2_URID _chunk_type;
+    LV2_URID _sequence_type;
+    LV2_URID _midi_type;
 };
 
 } // namespace lv2test

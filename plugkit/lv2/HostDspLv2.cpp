@@ -13,6 +13,11 @@ double HostDspLv2::get_info_double(const std::string& key) const {
     return 0.0;
 }
 
+void HostDspLv2::set_plugin(Lv2Plugin* plugin) {
+    _plugin = plugin;
+    set_cmd(plugin);
+}
+
 void HostDspLv2::get_time_info(HostTimeInfo& info) {
     if (_plugin == nullptr || !_plugin->gives_tempo()) {
         info.no_time = true;
@@ -34,38 +39,6 @@ bool HostDspLv2::is_out_connected(int group, int pin) const {
 
 MidiMgr* HostDspLv2::use_midi_mgr() {
     return _plugin != nullptr ? _plugin->use_midi_mgr() : nullptr;
-}
-
-bool HostDspLv2::can_take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->can_take(index, priority);
-}
-
-bool HostDspLv2::take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->take(index, priority);
-}
-
-void HostDspLv2::release(int index, std::int32_t priority) {
-    if (_plugin != nullptr) {
-        _plugin->release(index, priority);
-    }
-}
-
-bool HostDspLv2::set_param_and_notify(int index, float value, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->set_param_and_notify(index, value, priority);
-}
-
-std::int32_t HostDspLv2::notify_host(int index, float value) {
-    return _plugin != nullptr ? _plugin->notify_host(index, value) : 1;
-}
-
-bool HostDspLv2::set_param(int index, float value, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->set_param(index, value, priority);
-}
-
-void HostDspLv2::load_program(const ProgramSlot& program, std::int32_t priority) {
-    if (_plugin != nullptr) {
-        _plugin->load_program(program, priority, false, true);
-    }
 }
 
 ParamReorder* HostDspLv2::use_param_reorder() {

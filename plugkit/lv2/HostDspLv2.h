@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/HostDspInterface.h"
+#include "plugkit/HostDspCmdForwarder.h"
 
 namespace plugkit {
 
@@ -9,10 +9,10 @@ class Lv2Plugin;
 // The DSP object's host services on an LV2 host: forwards to the adapter. get_time_info and
 // the pin queries run on the audio thread and read only what the adapter took from the
 // current block's ports.
-class HostDspLv2 : public HostDspInterface {
+class HostDspLv2 : public HostDspCmdForwarder {
 public:
     // The adapter (not owned), given before the DSP object's init.
-    void set_plugin(Lv2Plugin* plugin) { _plugin = plugin; }
+    void set_plugin(Lv2Plugin* plugin);
 
     std::int32_t start_up() override { return 0; }
     // "can_tempo": 1.0 once the host has sent a time:Position with a valid tempo.
@@ -23,14 +23,6 @@ public:
     bool is_in_connected(int group, int pin) const override;
     bool is_out_connected(int group, int pin) const override;
     MidiMgr* use_midi_mgr() override;
-    bool can_take(int index, std::int32_t priority) override;
-    bool take(int index, std::int32_t priority) override;
-    void release(int index, std::int32_t priority) override;
-    bool set_param_and_notify(int index, float value, std::int32_t priority) override;
-    std::int32_t notify_host(int index, float value) override;
-    bool set_param(int index, float value, std::int32_t priority) override;
-    // Without releasing, telling the host.
-    void load_program(const ProgramSlot& program, std::int32_t priority) override;
     ParamReorder* use_param_reorder() override;
     // An LV2 plug-in has one program and no bank: ignored.
     void send_bank(const BankManager& /*bank*/) override {}

@@ -8,6 +8,7 @@
 #include <lv2/time/time.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <stdexcept>
 
 namespace lv2test {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* plugin_uri = "urn:quarnix:felinade";
 constexpr int audio_ports = 4;
+constexpr const char* dsp_binary = "felinade_dsp.so";
 
 struct StoredChunk {
     std::vector<std::uint8_t> bytes;
@@ -49,6 +51,9 @@ const void* retrieve(LV2_State_Handle handle, std::uint32_t key, std::size_t* si
 // ---------------------------------------------------------------- host
 
 LilvHost::LilvHost(const std::string& bundle_dir) : _world(lilv_world_new()) {
+    // Kept loaded for the process's life, as hosts do: lilv would otherwise unload and load
+    // the binary again for every instance.
+    _binary = dlopen((bundle_dir + "/" + dsp_binary).c_str(), RTLD_NOW);
     LilvNode* bundle = lilv_new_file_uri(_world, nullptr, (bundle_dir + "/").c_str());
     lilv_world_load_specifications(_world);
     lilv_world_load_bundle(_world, bundle);
@@ -164,8 +169,7 @@ void Lv2Instance::forge_events() {
     for (const PendingEvent& event : _pending) {
         lv2_atom_forge_frame_time(&forge, event.frame);
         if (event.kind == 0) {
-            lv2_atom_forge_atom(&forge, static_cast<std::uint32_t>(event.bytes.size()),
-                                _midi_type);
+            lv2_atom_forge_atom(&forge, static_cast<std::uint32_t>(event.bytes.size()), _midi_type);
             lv2_atom_forge_write(&forge, event.bytes.data(),
                                  static_cast<std::uint32_t>(event.bytes.size()));
         } else {

@@ -37,6 +37,7 @@ private:
     static LV2_URID map_uri(LV2_URID_Map_Handle handle, const char* uri);
     static const char* unmap_urid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
 
+    void* _binary; // never closed
     LilvWorld* _world;
     const LilvPlugin* _plugin = nullptr;
     std::map<std::string, LV2_URID> _ids;

@@ -74,11 +74,7 @@ void Lv2Plugin::init(double rate) {
     const sys::RoundingModeGuard guard;
     _dsp->init();
     _port_map = std::make_unique<Lv2PortMap>(*_dsp);
-    std::vector<std::string> symbols;
-    for (int i = 0; i < _nbr_param; ++i) {
-        symbols.push_back(Lv2PortMap::make_symbol(Lv2PortMap::get_name(*_dsp->use_param(i))));
-    }
-    _urids = std::make_unique<Lv2Urids>(_map, _plugin_uri, symbols);
+    _urids = std::make_unique<Lv2Urids>(_map, _plugin_uri, _port_map->get_symbols());
     _audio_in.assign(_port_map->get_nbr_audio_in(), nullptr);
     _audio_out.assign(_port_map->get_nbr_audio_out(), nullptr);
     _controls.assign(static_cast<std::size_t>(_nbr_param), nullptr);

@@ -33,8 +33,9 @@ Lv2PortMap::Lv2PortMap(DspInterface& dsp) {
     _nbr_audio_in = map_groups(dsp, true, 0, _in_groups);
     _nbr_audio_out = map_groups(dsp, false, static_cast<int>(_nbr_audio_in), _out_groups);
     for (int i = 0; i < dsp.get_nbr_param(); ++i) {
-        const bool percent = get_unit(*dsp.use_param(i)) == "%";
-        _factors.push_back(percent ? percent_factor : 1.0);
+        const NormalizedParamInterface& param = *dsp.use_param(i);
+        _factors.push_back(get_unit(param) == "%" ? percent_factor : 1.0);
+        _symbols.push_back(make_symbol(get_name(param)));
     }
 }
 

@@ -40,6 +40,9 @@ public:
     // Audio port of pin `pin` of group `group` (inputs or outputs), or -1 when there is none.
     int get_audio_port(bool input, int group, int pin) const;
 
+    // The control ports' symbols, in parameter order.
+    const std::vector<std::string>& get_symbols() const { return _symbols; }
+
     // "Nuclear Power" -> "nuclear_power": lower-case letters and digits, every other
     // character an underscore; a leading digit gets an underscore before it.
     static std::string make_symbol(const std::string& name);
@@ -51,6 +54,7 @@ private:
     std::uint32_t _nbr_audio_in = 0;
     std::uint32_t _nbr_audio_out = 0;
     std::vector<double> _factors;
+    std::vector<std::string> _symbols;
     // Per group: its pin count and the audio port of its first pin.
     std::vector<std::pair<int, int>> _in_groups;
     std::vector<std::pair<int, int>> _out_groups;

@@ -41,12 +41,16 @@ Lv2Ui::Lv2Ui(DspInterface* dsp, GuiInterface* gui, LV2UI_Write_Function write,
       _urids(*features.map, plugin_uri, _ports.get_symbols()) {
     _priorities.resize(_nbr_param);
     _gesture_ready.assign(static_cast<std::size_t>(_nbr_param), 1);
+    _last_change_s.assign(static_cast<std::size_t>(_nbr_param), 0.0);
     _open_gestures.reserve(static_cast<std::size_t>(_nbr_param));
 }
 
 Lv2Ui::~Lv2Ui() {
     try {
-        end_gestures();
+        // A host is never left with a touch begun.
+        for (const int index : _open_gestures) {
+            send_touch(index, false);
+        }
         _gui->close();
         _dsp->exit();
     } catch (...) {
@@ -172,13 +176,12 @@ bool Lv2Ui::set_param_and_notify(int index, float value, std::int32_t prio) {
         return false;
     }
     _dsp->use_param(index)->apply_normalized(sanitize_norm(*_dsp, index, value));
+    _last_change_s[static_cast<std::size_t>(index)] = sys::get_time_s();
     auto& ready = _gesture_ready[static_cast<std::size_t>(index)];
     if (ready != 0) {
         ready = 0;
         _open_gestures.push_back(index);
-        if (_features.touch != nullptr) {
-            _features.touch->touch(_features.touch->handle, _ports.first_control() + index, true);
-        }
+        send_touch(index, true);
     }
     write_port(index);
     return true;
@@ -203,22 +206,27 @@ void Lv2Ui::load_program(const ProgramSlot& program, std::int32_t prio) {
     }
 }
 
-// The gesture end rule of every format: a gesture ends once a priority-1 change could take
-// its parameter, half a second after the editor's last change or when the editor let go.
+// The gesture end rule of every format (a priority-1 change could take the parameter), once
+// the editor has left the parameter alone for gesture_quiet_s.
 void Lv2Ui::end_gestures() {
+    const double now = sys::get_time_s();
     for (auto it = _open_gestures.begin(); it != _open_gestures.end();) {
-        if (!can_take(*it, priority::gesture_end_test)) {
+        const double quiet = now - _last_change_s[static_cast<std::size_t>(*it)];
+        if (quiet < gesture_quiet_s || !can_take(*it, priority::gesture_end_test)) {
             ++it;
             continue;
         }
         const int index = *it;
         it = _open_gestures.erase(it);
         _gesture_ready[static_cast<std::size_t>(index)] = 1;
-        if (_features.touch != nullptr) {
-            _features.touch->touch(_features.touch->handle,
-                                   _ports.first_control() + static_cast<std::uint32_t>(index),
-                                   false);
-        }
+        send_touch(index, false);
+    }
+}
+
+void Lv2Ui::send_touch(int index, bool grabbed) {
+    if (_features.touch != nullptr) {
+        _features.touch->touch(_features.touch->handle,
+                               _ports.first_control() + static_cast<std::uint32_t>(index), grabbed);
     }
 }
 

@@ -27,13 +27,18 @@ class ProgramSlot;
 //   messages on its notify port.
 // - The editor's changes go through a command path of the UI's own with the priorities of
 //   every format: a taken change is written to its control port, and the host hears of the
-//   gesture through ui:touch (begin at the first change, end at the first idle call half a
-//   second after the last one, or when the editor lets go).
+//   gesture through ui:touch: begin at the first change; end at the first idle call at which
+//   a priority-1 change could take the parameter (half a second after the last change, or
+//   once the editor lets go) and the editor has not changed it for gesture_quiet_s, so
+//   that a knob's glide after the button is released (a step every 30 ms) stays part of the
+//   drag.
 // - The host's idle calls (ui:idleInterface) are the editor's clock.
 //
 // Threads: everything on the host's UI thread.
 class Lv2Ui {
 public:
+    static constexpr double gesture_quiet_s = 0.1;
+
     struct HostFeatures {
         const LV2_URID_Map* map = nullptr;
         void* parent = nullptr; // the host's X11 window
@@ -75,6 +80,7 @@ private:
     void write_port(int index);
     void request_values();
     void end_gestures();
+    void send_touch(int index, bool grabbed);
 
     DspInterface* _dsp;
     GuiInterface* _gui;
@@ -87,6 +93,7 @@ private:
     ParamPriorityList _priorities;
     std::vector<std::uint8_t> _gesture_ready;
     std::vector<int> _open_gestures;
+    std::vector<double> _last_change_s; // per parameter, of the editor's last taken change
     LV2UI_Widget _widget = nullptr;
 };
 

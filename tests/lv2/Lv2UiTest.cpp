@@ -1,15 +1,18 @@
 // The LV2 UI binary under a private X server, loaded like a host loads it: instantiated into a
 // host's window with the host's features, fed port events and idle calls, driven by a real
 // pointer drag.
+// The LV2 headers come before Xlib's, whose Bool macro would break the atom forge.
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/patch/patch.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
 #include "tests/support/x11/XvfbServer.h"
 
 #include "felinade/editor/GuiEffect.h"
 #include "felinade/tools/face/FaceRenderer.h"
 #include "widgetry/window/HeadlessWindow.h"
-
-#include <lv2/atom/atom.h>
-#include <lv2/ui/ui.h>
-#include <lv2/urid/urid.h>
 
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
@@ -33,6 +36,7 @@ constexpr int face_width = 512;
 constexpr int face_height = 384;
 constexpr std::uint32_t first_control = 4;
 constexpr std::uint32_t control_port = 10;
+constexpr std::uint32_t notify_port = 11;
 constexpr int bof = 1;
 constexpr auto idle_interval = std::chrono::milliseconds(10);
 constexpr auto settle_limit = std::chrono::seconds(3);
@@ -224,6 +228,41 @@ TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
     }
     EXPECT_GT(record.writes.back().value, start_values[bof].port_value);
     EXPECT_LE(record.writes.back().value, 100.0f) << "a percentage";
+}
+
+// A patch:Set from the plug-in's notify port, as the host forwards it (atom:eventTransfer).
+std::vector<std::uint8_t> make_patch_set(LV2_URID_Map& map, const std::string& symbol,
+                                         float value) {
+    std::vector<std::uint8_t> buffer(256);
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &map);
+    lv2_atom_forge_set_buffer(&forge, buffer.data(), buffer.size());
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_object(&forge, &frame, 0, map.map(map.handle, LV2_PATCH__Set));
+    lv2_atom_forge_key(&forge, map.map(map.handle, LV2_PATCH__property));
+    lv2_atom_forge_urid(&forge,
+                        map.map(map.handle, (std::string(plugin_uri) + "#" + symbol).c_str()));
+    lv2_atom_forge_key(&forge, map.map(map.handle, LV2_PATCH__value));
+    lv2_atom_forge_float(&forge, value);
+    lv2_atom_forge_pop(&forge, &frame);
+    buffer.resize(lv2_atom_total_size(reinterpret_cast<const LV2_Atom*>(buffer.data())));
+    return buffer;
+}
+
+TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
+    instantiate();
+    ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
+    // MIDI switched Nuclear Power off inside the plug-in; the host's port still says 1.
+    const auto message = make_patch_set(map, "nuclear_power", 0.0f);
+    descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(message.size()),
+                           map.map(&record, LV2_ATOM__eventTransfer), message.data());
+    renderer.set_value(3, 0.0f);
+    const auto shows_switch_off = [&] {
+        return count_differences(display->read_pixels(host_window, face_width, face_height),
+                                 renderer.paint()) == 0;
+    };
+    EXPECT_TRUE(idle_until(shows_switch_off));
+    EXPECT_TRUE(record.writes.size() == 1) << "showing a value writes no port";
 }
 
 TEST_F(Lv2UiTest, RefusesAHostWithoutUridMap) {

@@ -1,6 +1,5 @@
 #include "plugkit/lv2/Lv2HostMidi.h"
 
-#include "plugkit/midi/MidiDevSelectorInterface.h"
 #include "plugkit/midi/MidiMgr.h"
 
 namespace plugkit {
@@ -52,41 +51,6 @@ int Lv2HostMidi::Output::send_sequence(const MidiPacket* packets, int count) {
 void Lv2HostMidi::attach(MidiMgr& midi_mgr) {
     _input.attach(midi_mgr);
     _output.attach(midi_mgr);
-}
-
-int Lv2HostMidi::activate_ports() {
-    const int result = _input.activate();
-    return result != 0 ? result : _output.activate();
-}
-
-int Lv2HostMidi::release_ports() {
-    _output.deactivate();
-    _input.deactivate();
-    return 0;
-}
-
-int Lv2HostMidi::scan_inputs(int /*first*/) {
-    use_selector()->add_input({k_input_name, 0});
-    return 0;
-}
-
-int Lv2HostMidi::scan_outputs(int /*first*/) {
-    use_selector()->add_output({k_output_name, 0});
-    return 0;
-}
-
-int Lv2HostMidi::open_input(int index, MidiInInterface*& port) {
-    if (index == get_first_in()) {
-        port = &_input;
-    }
-    return 0;
-}
-
-int Lv2HostMidi::open_output(int index, MidiOutInterface*& port) {
-    if (index == get_first_out()) {
-        port = &_output;
-    }
-    return 0;
 }
 
 } // namespace plugkit

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/midi/MidiDevSelCompInterface.h"
+#include "plugkit/midi/HostStreamsComp.h"
 #include "plugkit/midi/MidiInCcMixin.h"
 #include "plugkit/midi/MidiOut4BPacketMixin.h"
 #include "plugkit/midi/MidiPacketQueue.h"
@@ -13,17 +13,13 @@ namespace plugkit {
 class MidiMgr;
 
 // The selector component of the host's MIDI streams on an LV2 host: one input fed from the
-// atom input's MIDI events and one output drained into the atom output. Their names are the
-// ones the VST 2 module gives its host streams, so a configuration file chooses the same
-// ports in both formats.
+// atom input's MIDI events and one output drained into the atom output.
 //
 // Threads: the selector's operations on the adapter's thread before processing; decode and
 // drain on the audio thread (never allocate or lock); the output's send operations on any
 // thread.
-class Lv2HostMidi : public MidiDevSelCompInterface {
+class Lv2HostMidi : public HostStreamsComp {
 public:
-    static constexpr const char* k_input_name = "VST MIDI In interface";
-    static constexpr const char* k_output_name = "VST MIDI Out interface";
     static constexpr int k_out_capacity = 1024;
 
     class Input : public MidiInCcMixin {
@@ -57,18 +53,10 @@ public:
         std::atomic<bool> _active{false};
     };
 
+    Lv2HostMidi() : HostStreamsComp(_input, _output) {}
+
     // Attaches both ports to the manager (after the manager's setup and add_component).
     void attach(MidiMgr& midi_mgr);
-
-    // The input's channel states are made here.
-    int activate_ports() override;
-    int release_ports() override;
-    int scan_inputs(int first) override;
-    int scan_outputs(int first) override;
-    int open_input(int index, MidiInInterface*& port) override;
-    int open_output(int index, MidiOutInterface*& port) override;
-    int close_input() override { return 0; }
-    int close_output() override { return 0; }
 
     Input& use_input() { return _input; }
     Output& use_output() { return _output; }

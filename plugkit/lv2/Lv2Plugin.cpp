@@ -43,6 +43,7 @@ Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
                      std::string bundle_path)
     : _dsp(check_dsp(dsp)), _midi_receiver(midi_receiver), _plugin_uri(std::move(plugin_uri)),
       _bundle_path(std::move(bundle_path)), _nbr_param(dsp->get_nbr_param()),
+      _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0),
       _map(map != nullptr ? *map : _own_map.use_map()), _bank(bank) {
     _reorder.init(*_dsp);
     _priorities.resize(_nbr_param);
@@ -319,8 +320,7 @@ void Lv2Plugin::mirror_into_current_program(int index, float value) {
 }
 
 std::int32_t Lv2Plugin::notify_host(int index, float value) {
-    const bool hidden = _dsp->get_info_double(info_key::hide_parameters) != 0.0;
-    if (!hidden && is_param_index(index) && _midi_mgr != nullptr) {
+    if (!_hide_params && is_param_index(index) && _midi_mgr != nullptr) {
         _midi_mgr->send_param(echo_channel, index, sanitize_norm(*_dsp, index, value));
     }
     return 1;

@@ -111,6 +111,7 @@ private:
     std::string _plugin_uri;
     std::string _bundle_path;
     int _nbr_param;
+    bool _hide_params;
     Lv2OwnUridMap _own_map;
     const LV2_URID_Map& _map;
     std::unique_ptr<Lv2Urids> _urids;

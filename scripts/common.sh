@@ -14,6 +14,8 @@ FELINADE_PACKAGES=(
   lv2-dev
   # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator
   liblilv-dev lilv-utils sordi
+  # the reference plug-in the LV2 speed figures are taken beside (lv2bench)
+  lsp-plugins-lv2
 )
 
 felinade_missing_packages() {

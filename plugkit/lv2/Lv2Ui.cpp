@@ -210,6 +210,7 @@ void Lv2Ui::load_program(const ProgramSlot& program, std::int32_t prio) {
 // the editor has left the parameter alone for gesture_quiet_s.
 void Lv2Ui::end_gestures() {
     const double now = sys::get_time_s();
+    bool ended = false;
     for (auto it = _open_gestures.begin(); it != _open_gestures.end();) {
         const double quiet = now - _last_change_s[static_cast<std::size_t>(*it)];
         if (quiet < gesture_quiet_s || !can_take(*it, priority::gesture_end_test)) {
@@ -220,6 +221,11 @@ void Lv2Ui::end_gestures() {
         it = _open_gestures.erase(it);
         _gesture_ready[static_cast<std::size_t>(index)] = 1;
         send_touch(index, false);
+        ended = true;
+    }
+    // What the plug-in said during the gesture was not shown: ask again.
+    if (ended) {
+        request_values();
     }
 }
 

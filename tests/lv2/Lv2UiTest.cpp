@@ -219,7 +219,9 @@ TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
 
     EXPECT_EQ(record.touches,
               (std::vector<std::pair<std::uint32_t, bool>>{{bof_port, true}, {bof_port, false}}));
-    ASSERT_GE(record.writes.size(), 2u);
+    ASSERT_GE(record.writes.size(), 3u);
+    EXPECT_EQ(record.writes.back().port, control_port) << "the values asked for again";
+    record.writes.pop_back();
     for (std::size_t i = 0; i < record.writes.size(); ++i) {
         EXPECT_EQ(record.writes[i].port, bof_port);
         if (i > 0) {

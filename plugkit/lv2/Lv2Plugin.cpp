@@ -74,15 +74,7 @@ Lv2Plugin::~Lv2Plugin() {
 void Lv2Plugin::init(double rate) {
     const sys::RoundingModeGuard guard;
     _dsp->init();
-    _port_map = std::make_unique<Lv2PortMap>(*_dsp);
-    _urids = std::make_unique<Lv2Urids>(_map, _plugin_uri, _port_map->get_symbols());
-    _audio_in.assign(_port_map->get_nbr_audio_in(), nullptr);
-    _audio_out.assign(_port_map->get_nbr_audio_out(), nullptr);
-    _controls.assign(static_cast<std::size_t>(_nbr_param), nullptr);
-    _last_port_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
-    _told_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
-    lv2_atom_forge_init(&_forge, const_cast<LV2_URID_Map*>(&_map));
-
+    make_ports();
     if (_midi_mgr != nullptr) {
         _midi_mgr->start();
         _midi_dispatcher->activate();
@@ -91,11 +83,23 @@ void Lv2Plugin::init(double rate) {
     if (SettingMgr* settings = _dsp->use_setting_mgr()) {
         settings->use_autoload().run();
     }
+    // As the VST 2 module starts: defaults, then program 0, then the host's rate.
     _dsp->restore();
     const ProgramSlot program = _bank.use_program(0);
     load_program(program, priority::program, true, false);
     _dsp->set_sample_freq(static_cast<float>(rate));
     _dsp->reset();
+}
+
+void Lv2Plugin::make_ports() {
+    _port_map = std::make_unique<Lv2PortMap>(*_dsp);
+    _urids = std::make_unique<Lv2Urids>(_map, _plugin_uri, _port_map->get_symbols());
+    _audio_in.assign(_port_map->get_nbr_audio_in(), nullptr);
+    _audio_out.assign(_port_map->get_nbr_audio_out(), nullptr);
+    _controls.assign(static_cast<std::size_t>(_nbr_param), nullptr);
+    _last_port_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
+    _told_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
+    lv2_atom_forge_init(&_forge, const_cast<LV2_URID_Map*>(&_map));
 }
 
 void Lv2Plugin::connect_port(std::uint32_t port, void* data) {

@@ -95,6 +95,8 @@ public:
 
 private:
     bool is_param_index(int index) const { return index >= 0 && index < _nbr_param; }
+    // The port map, the URIDs and the port buffers, once the parameters are registered.
+    void make_ports();
     void read_controls();
     void read_events(std::uint32_t frames);
     void read_position(const LV2_Atom_Object& object);

@@ -17,12 +17,16 @@ namespace {
 constexpr int sample_rate = 44100;
 
 // Parameter settings as both formats take them: VST 2 display text and LV2 port value.
-constexpr std::pair<const char*, float> busy_ports[] = {
-    {"gauloises", 80.0f}, {"oignons", 100.0f}, {"bof", 50.0f}, {"vin_rouge", 70.0f},
-    {"nuclear_power", 1.0f}};
-constexpr std::pair<const char*, const char*> busy_texts[] = {
-    {"Gauloises", "80"}, {"Oignons", "100"}, {"Bof", "50"}, {"Vin Rouge", "70"},
-    {"Nuclear Power", "OUI"}};
+constexpr std::pair<const char*, float> busy_ports[] = {{"gauloises", 80.0f},
+                                                        {"oignons", 100.0f},
+                                                        {"bof", 50.0f},
+                                                        {"vin_rouge", 70.0f},
+                                                        {"nuclear_power", 1.0f}};
+constexpr std::pair<const char*, const char*> busy_texts[] = {{"Gauloises", "80"},
+                                                              {"Oignons", "100"},
+                                                              {"Bof", "50"},
+                                                              {"Vin Rouge", "70"},
+                                                              {"Nuclear Power", "OUI"}};
 
 struct Signal {
     std::vector<float> in_left, in_right, out_left, out_right;

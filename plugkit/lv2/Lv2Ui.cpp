@@ -70,8 +70,11 @@ void Lv2Ui::open() {
         throw std::runtime_error("plugkit::Lv2Ui::open(): cannot open the editor window.");
     }
     const auto* window = dynamic_cast<const widgetry::WindowX11*>(_gui->get_window());
-    _widget =
-        window != nullptr ? reinterpret_cast<LV2UI_Widget>(window->get_native_window()) : nullptr;
+    // An X11 UI's widget is its window id carried in a pointer.
+    _widget = window != nullptr
+                  ? reinterpret_cast<LV2UI_Widget>( // NOLINT(performance-no-int-to-ptr)
+                        window->get_native_window())
+                  : nullptr;
     if (_features.resize != nullptr) {
         _features.resize->ui_resize(_features.resize->handle, width, height);
     }

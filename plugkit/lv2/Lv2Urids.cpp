@@ -33,7 +33,9 @@ Lv2Urids::Lv2Urids(const LV2_URID_Map& map, const std::string& plugin_uri,
       time_position(map_uri(map, LV2_TIME__Position)),
       state_chunk(map_uri(map, make_chunk_key(plugin_uri).c_str())) {
     for (const std::string& symbol : symbols) {
-        params.push_back(map_uri(map, (plugin_uri + "#" + symbol).c_str()));
+        std::string uri = plugin_uri;
+        uri.append("#").append(symbol);
+        params.push_back(map_uri(map, uri.c_str()));
     }
 }
 

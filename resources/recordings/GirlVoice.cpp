@@ -38,23 +38,29 @@ Formants vowel_formants(Vowel v) {
 // starts when the closure opens.
 struct Nasal {
     double zero_hz;
-    Formants murmur;              // the cascade during the closure; F1 is only a weak shoulder
-    std::array<double, 3> upper;  // the parallel murmur resonances, Hz
-    double locus_f2_hz;           // F2 at the release
-    bool palatal_glide;           // passes through an [i]-like F2 before the vowel
+    Formants murmur;             // the cascade during the closure; F1 is only a weak shoulder
+    std::array<double, 3> upper; // the parallel murmur resonances, Hz
+    double locus_f2_hz;          // F2 at the release
+    bool palatal_glide;          // passes through an [i]-like F2 before the vowel
 };
 
 Nasal nasal_of(Onset o) {
     switch (o) {
     case Onset::ny:
-        return {2200.0, {400.0, 2700.0, 3300.0, 3900.0, 4700.0}, {1100.0, 2800.0, 3500.0},
-                2500.0, true};
+        return {2200.0,
+                {400.0, 2700.0, 3300.0, 3900.0, 4700.0},
+                {1100.0, 2800.0, 3500.0},
+                2500.0,
+                true};
     case Onset::my:
-        return {850.0, {400.0, 1250.0, 2300.0, 3500.0, 4500.0}, {1300.0, 2300.0, 3200.0},
-                1200.0, true};
+        return {
+            850.0, {400.0, 1250.0, 2300.0, 3500.0, 4500.0}, {1300.0, 2300.0, 3200.0}, 1200.0, true};
     default:
-        return {1700.0, {400.0, 1400.0, 2600.0, 3700.0, 4600.0}, {1000.0, 2600.0, 3400.0},
-                1750.0, false};
+        return {1700.0,
+                {400.0, 1400.0, 2600.0, 3700.0, 4600.0},
+                {1000.0, 2600.0, 3400.0},
+                1750.0,
+                false};
     }
 }
 
@@ -63,6 +69,7 @@ constexpr Formants glide_formants = {330.0, 2450.0, 3000.0, 4100.0, 5000.0};
 constexpr Formants murmur_bandwidths = {300.0, 250.0, 300.0, 400.0, 500.0};
 constexpr std::array<double, 3> murmur_band_widths = {300.0, 350.0, 450.0};
 constexpr std::array<double, 3> murmur_band_gains = {1.2, 1.3, 0.8};
+constexpr int vowel_drift_points = 4;
 constexpr double release_s = 0.012; // the abrupt rise at the release of the nasal
 constexpr double jump_s = 0.002;    // formants leap at the release
 
@@ -78,11 +85,11 @@ struct VoiceQuality {
 
 VoiceQuality draw_voice_quality(Random& r, bool lively) {
     if (lively) {
-        return {r.log_range(3500.0, 6000.0), r.range(0.035, 0.07), r.range(0.1, 0.18),
-                r.range(0.004, 0.009), r.range(0.025, 0.045), r.range(110.0, 160.0)};
+        return {r.log_range(3500.0, 6000.0), r.range(0.025, 0.05), r.range(0.05, 0.11),
+                r.range(0.004, 0.007),       r.range(0.02, 0.04),  r.range(110.0, 160.0)};
     }
-    return {r.log_range(3200.0, 5000.0), r.range(0.02, 0.045), r.range(0.06, 0.12),
-            r.range(0.004, 0.009), r.range(0.02, 0.04), r.range(90.0, 130.0)};
+    return {r.log_range(3200.0, 5000.0), r.range(0.015, 0.03), r.range(0.03, 0.07),
+            r.range(0.004, 0.007),       r.range(0.02, 0.035), r.range(90.0, 130.0)};
 }
 
 // One speaker per recording: a young vocal tract, a little shorter than an adult woman's,
@@ -102,7 +109,7 @@ constexpr int shape_count = 5;
 double calm_mean_hz(Random& r, Place place) {
     const int levels = (place.count + shape_count - 1) / shape_count;
     const double level = (place.index / shape_count + r.range(0.3, 0.7)) / levels;
-    return 205.0 * detmath::exp(level * detmath::log(236.0 / 205.0));
+    return 211.0 * detmath::exp(level * detmath::log(236.0 / 211.0));
 }
 
 Speaker draw_speaker(Random& r, bool lively, Place place) {
@@ -164,7 +171,6 @@ void set_formant_tracks(Segment& s, const Syllable& y, const Timeline& tl, const
                         Random& r) {
     const Nasal nasal = nasal_of(y.onset);
     const Formants v = vowel_formants(y.vowel);
-    const double vowel_mid = tl.vowel + r.range(0.3, 0.6) * (tl.tail - tl.vowel);
     for (int i = 0; i < formant_count; ++i) {
         const double k = who.formant_scale * who.formant_factor[i];
         Track t{{0.0, k * nasal.murmur[i]},
@@ -175,8 +181,10 @@ void set_formant_tracks(Segment& s, const Syllable& y, const Timeline& tl, const
         }
         // The vowel is never still: its formants drift a few percent on their way.
         t.add(tl.vowel, k * v[i]);
-        t.add(vowel_mid, k * v[i] * (1.0 + 0.04 * r.gauss()));
-        t.add(tl.tail, k * v[i] * (1.0 + 0.04 * r.gauss()));
+        for (int j = 1; j <= vowel_drift_points; ++j) {
+            const double x = tl.vowel + (tl.tail - tl.vowel) * j / vowel_drift_points;
+            t.add(x, k * v[i] * (1.0 + 0.04 * r.gauss()));
+        }
         if (y.tail_s > 0.0 && i < 2) {
             // The /N/: the mouth closes toward a uvular nasal, F1 and F2 sink.
             t.add(1.0, k * (i == 0 ? 350.0 : 1250.0));
@@ -187,6 +195,7 @@ void set_formant_tracks(Segment& s, const Syllable& y, const Timeline& tl, const
     const bool back = y.vowel != Vowel::a;
     const Formants vowel_bw = {back ? 2.5 * who.quality.b1_hz : who.quality.b1_hz,
                                back ? 80.0 : 120.0, 180.0, 280.0, 380.0};
+    (void)0;
     for (int i = 0; i < formant_count; ++i) {
         s.bandwidth_hz[i] = {{tl.release, murmur_bandwidths[i]}, {tl.placed, vowel_bw[i]}};
     }
@@ -254,7 +263,7 @@ Segment syllable_segment(const Syllable& y, double start_s, const Speaker& who, 
     s.shimmer = q.shimmer;
     s.flutter = 0.25;
     // Small irregular pitch motion beside the intonation, as no two renditions share.
-    s.wander_st = r.range(0.6, 0.8);
+    s.wander_st = r.range(0.85, 1.05);
     s.wander_period_s = r.range(0.04, 0.07);
     set_breath(s, tl, q);
     if (y.vowel_s > 0.3) {
@@ -269,18 +278,19 @@ Segment syllable_segment(const Syllable& y, double start_s, const Speaker& who, 
 // Intonation shapes, in semitones over the syllable's course, each with its own timing.
 enum class Shape { rise, fall, rise_fall, level_lift, question };
 
+// Every shape keeps moving: two renditions at one pitch then cross rather than run alike.
 Track shape_template(Shape shape, double e, Random& r) {
     switch (shape) {
     case Shape::rise:
-        return {{0.0, -e / 2}, {r.range(0.2, 0.35), -e / 2}, {r.range(0.75, 0.9), e / 2}};
+        return {{0.0, -e / 2}, {r.range(0.4, 0.6), -r.range(0.05, 0.2) * e}, {1.0, e / 2}};
     case Shape::fall:
-        return {{0.0, e / 3}, {r.range(0.15, 0.35), e / 2}, {1.0, -e / 2}};
+        return {{0.0, e / 2}, {r.range(0.4, 0.6), r.range(0.05, 0.2) * e}, {1.0, -e / 2}};
     case Shape::rise_fall:
         return {{0.0, -e / 3}, {r.range(0.3, 0.6), e / 2}, {1.0, -e / 2}};
     case Shape::level_lift:
-        return {{0.0, 0.1 * e}, {r.range(0.55, 0.75), -0.2 * e}, {1.0, 0.6 * e}};
+        return {{0.0, 0.2 * e}, {r.range(0.6, 0.75), -0.3 * e}, {1.0, 0.6 * e}};
     default: // question-like: a dip, then a late rise
-        return {{0.0, 0.0}, {r.range(0.35, 0.55), -e / 3}, {1.0, 2 * e / 3}};
+        return {{0.0, 0.1 * e}, {r.range(0.35, 0.55), -e / 3}, {1.0, 2 * e / 3}};
     }
 }
 
@@ -340,10 +350,10 @@ Onset draw_onset(Random& r) {
     }
 }
 
-// Calm syllables are mostly "nya": the back vowels' few strong harmonics make two level
-// renditions at one pitch alike.
-Vowel draw_vowel(Random& r, bool lively) {
-    switch (lively ? r.pick({7, 2, 1}) : r.pick({17, 2, 1})) {
+// The lively syllables' vowels. Calm ones are all [a] ("nya", "mya", "na"): a back vowel's few
+// strong harmonics make two level renditions at one pitch nearly the same waveform.
+Vowel draw_vowel(Random& r) {
+    switch (r.pick({7, 2, 1})) {
     case 0:
         return Vowel::a;
     case 1:
@@ -359,19 +369,28 @@ void draw_onset_timing(Syllable& y, Random& r, double murmur_hi_s) {
     y.murmur_s = r.range(0.05, murmur_hi_s);
     y.transition_s = r.range(0.02, 0.06);
     y.glide_s = nasal_of(y.onset).palatal_glide ? r.range(0.035, 0.065) : 0.0;
-    y.murmur_level = r.range(0.28, 0.4);
+    y.murmur_level = r.range(0.26, 0.36);
+}
+
+// A back vowel's low F1 is quieter than an open [a]: the murmur before it is held down as much,
+// so that it stays 9 to 15 dB below its vowel.
+void quieten_murmur_before_back_vowel(Syllable& y) {
+    if (y.vowel != Vowel::a) {
+        y.murmur_level *= 0.65;
+    }
 }
 
 Syllable calm_syllable(Random& r, const Speaker& who, Place place) {
     Syllable y;
     draw_onset_timing(y, r, 0.09);
-    y.vowel = draw_vowel(r, false);
-    y.vowel_s = y.vowel == Vowel::a ? r.range(0.12, 0.24) : r.range(0.11, 0.2);
+    y.vowel = Vowel::a;
+    quieten_murmur_before_back_vowel(y);
+    y.vowel_s = r.range(0.12, 0.24);
     if (r.chance(0.25)) {
         y.tail_s = r.range(0.1, 0.15);
     }
     // Level or gently moving: within about 3 semitones.
-    y.f0_hz = pitch_contour(y, who.mean_hz, r.range(1.2, 2.6), draw_shape(r, false, place), r);
+    y.f0_hz = pitch_contour(y, who.mean_hz, r.range(1.6, 2.6), draw_shape(r, false, place), r);
     return y;
 }
 
@@ -379,7 +398,8 @@ Syllable calm_syllable(Random& r, const Speaker& who, Place place) {
 Syllable lively_syllable(Random& r, double mean_hz, bool long_vowel, bool may_have_tail) {
     Syllable y;
     draw_onset_timing(y, r, 0.08);
-    y.vowel = long_vowel ? Vowel::a : draw_vowel(r, true);
+    y.vowel = long_vowel ? Vowel::a : draw_vowel(r);
+    quieten_murmur_before_back_vowel(y);
     y.vowel_s = long_vowel ? r.range(0.36, 0.62) : r.range(0.12, may_have_tail ? 0.22 : 0.18);
     if (may_have_tail && r.chance(0.4)) {
         y.tail_s = r.range(0.1, 0.2);

@@ -40,19 +40,18 @@ double harmonic_taper(double freq_over_rate) {
     return std::max(0.0, (band_limit - freq_over_rate) / (band_limit - band_taper));
 }
 
-// The phase of each harmonic against the fundamental, fixed over a segment: k^2 times a drawn
-// dispersion (as an all-pass with a delay growing with frequency would give), so that the pulse
-// shape differs from one voice to the next while its spectrum stays the same.
+// The phase of each harmonic against the fundamental, drawn for each segment and fixed over it,
+// so that the pulse shape differs from one voice to the next while its spectrum stays the
+// same (two voices at one pitch then do not share a waveform).
 struct HarmonicPhases {
     std::vector<double> cos_k; // index k, 1..max_harmonics
     std::vector<double> sin_k;
 
-    explicit HarmonicPhases(double dispersion) : cos_k(max_harmonics + 1), sin_k(max_harmonics + 1) {
+    explicit HarmonicPhases(Random& random) : cos_k(max_harmonics + 1), sin_k(max_harmonics + 1) {
         for (int k = 1; k <= max_harmonics; ++k) {
-            const double kk = static_cast<double>(k) * k;
-            const double turns = dispersion * kk - std::floor(dispersion * kk);
-            cos_k[k] = detmath::cos(two_pi * turns);
-            sin_k[k] = detmath::sin(two_pi * turns);
+            const double phase = two_pi * random.uniform();
+            cos_k[k] = detmath::cos(phase);
+            sin_k[k] = detmath::sin(phase);
         }
     }
 };
@@ -120,6 +119,8 @@ struct FilterBank {
     std::vector<BandPass> murmur_bands;
     std::vector<double> murmur_gains;
     OnePole tilt;
+    OnePole hiss_tilt;
+    bool hiss_tilt_used = false;
 
     // The voiced path: tilt, then the nasal pair and the formant cascade, beside the parallel
     // murmur resonances at murmur_mix.
@@ -146,7 +147,8 @@ struct FilterBank {
         if (hiss_bands.empty()) {
             return 0.0;
         }
-        const double noise = random.gauss();
+        const double white = random.gauss();
+        const double noise = hiss_tilt_used ? hiss_tilt.process(white) : white;
         double sum = 0.0;
         for (std::size_t i = 0; i < hiss_bands.size(); ++i) {
             sum += hiss_gains[i] * hiss_bands[i].process(noise);
@@ -177,6 +179,10 @@ FilterBank make_filters(const Segment& s, double rate_hz) {
                       s.nasal_zero_hz.max() < band_limit * rate_hz;
     add_bands(s.hiss_bands, rate_hz, bank.hiss_bands, bank.hiss_gains);
     add_bands(s.murmur_bands, rate_hz, bank.murmur_bands, bank.murmur_gains);
+    bank.hiss_tilt_used = s.hiss_tilt_hz > 0.0;
+    if (bank.hiss_tilt_used) {
+        bank.hiss_tilt.set(std::min(s.hiss_tilt_hz, band_limit * rate_hz), rate_hz);
+    }
     return bank;
 }
 
@@ -243,7 +249,8 @@ class PitchMotion {
 public:
     PitchMotion(const Segment& s, double rate_hz, Random& random)
         : _wander(make_wander(s, random)),
-          _smoothing(1.0 - detmath::exp(-1.0 / (wander_smoothing_share * s.wander_period_s * rate_hz))) {
+          _smoothing(1.0 -
+                     detmath::exp(-1.0 / (wander_smoothing_share * s.wander_period_s * rate_hz))) {
         for (double& phase : _flutter_phase) {
             phase = two_pi * random.uniform();
         }
@@ -297,7 +304,7 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
     }
     FilterBank bank = make_filters(s, rate_hz);
     PitchMotion pitch(s, rate_hz, random);
-    const HarmonicPhases phases(random.uniform());
+    const HarmonicPhases phases(random);
     const auto control_step = static_cast<std::size_t>(std::max(1.0, rate_hz / control_rate_hz));
     Glottis glottis;
     glottis.phase = two_pi * random.uniform();

@@ -46,6 +46,7 @@ struct Segment {
     double am_hz = 0.0;
     Track hiss{0.0};
     std::vector<NoiseBand> hiss_bands;
+    double hiss_tilt_hz = 0.0; // corner of a one-pole roll-off of the turbulence; 0 for none
     // Resonances of the voiced source in parallel with the cascade, at murmur_mix: the weak
     // upper formants of a nasal murmur, which a cascade behind its low nasal pole would bury.
     std::vector<NoiseBand> murmur_bands;

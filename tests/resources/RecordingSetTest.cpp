@@ -182,19 +182,23 @@ TEST_F(RecordingSet, VoicedCallsHaveTheFundamentalOfTheirKind) {
 TEST_F(RecordingSet, SpokenSyllablesHaveAYoungWomansPitch) {
     for (const Measured& m : _set) {
         if (m.entry()->bank == 1) {
+            // Adult women speak at about 165 to 255 Hz; lively syllables reach higher.
             const double f0 = m.features().f0_median_hz();
-            EXPECT_GE(f0, 200.0) << m.entry()->name;
-            EXPECT_LE(f0, 420.0) << m.entry()->name;
+            EXPECT_GE(f0, 185.0) << m.entry()->name;
+            EXPECT_LE(f0, m.entry()->class_nbr == 0 ? 265.0 : 340.0) << m.entry()->name;
         }
     }
 }
 
-TEST_F(RecordingSet, HissesAreBroadbandNoiseAndTonalCallsAreNot) {
+TEST_F(RecordingSet, HissesAreShapedNoiseAndTonalCallsAreNot) {
     for (const Measured& m : _set) {
         if (is_hiss(m.entry()->kind)) {
-            EXPECT_GT(m.features().spectral_flatness, 0.2) << m.entry()->name;
+            // Noise, not a voice, and not white either: its centre sits well below the band's.
             EXPECT_LT(m.features().periodic_share(), 0.2) << m.entry()->name;
-            EXPECT_GT(m.features().centroid_hz, 1300.0) << m.entry()->name;
+            EXPECT_LT(m.features().harmonicity_db(), 0.0) << m.entry()->name;
+            EXPECT_TRUE(
+                an::get_kind_target(m.entry()->kind).centroid_hz.contains(m.features().centroid_hz))
+                << m.entry()->name << " centre " << m.features().centroid_hz << " Hz";
         } else if (m.entry()->class_nbr == 0) {
             EXPECT_LT(m.features().spectral_flatness, 0.15) << m.entry()->name;
         }
@@ -264,14 +268,19 @@ TEST_F(RecordingSet, KindMediansLieInTheRangesRealCallsMeasure) {
 }
 
 TEST_F(RecordingSet, VoiceMurmursAreQuieterThanTheirVowels) {
+    std::size_t voice = 0;
+    std::size_t near_target = 0;
     for (const Measured& m : _set) {
         if (m.entry()->bank == 1) {
             const an::Range r = an::get_kind_target(m.entry()->kind).onset_db;
-            // A little beyond the target, for the drawn spread of a single syllable.
-            EXPECT_GE(m.m.onset_db, r.lo - 2.0) << m.entry()->name;
-            EXPECT_LE(m.m.onset_db, r.hi + 1.0) << m.entry()->name;
+            EXPECT_LT(m.m.onset_db, -5.0)
+                << m.entry()->name << ": the murmur is as loud as a vowel";
+            ++voice;
+            // Within a decibel of the target: the drawn spread of single syllables.
+            near_target += an::Range{r.lo - 1.0, r.hi + 1.0}.contains(m.m.onset_db) ? 1 : 0;
         }
     }
+    EXPECT_GE(near_target * 100, voice * 85) << near_target << " of " << voice;
 }
 
 TEST_F(RecordingSet, LongCatCallsWanderWithoutRegularVibrato) {

@@ -12,6 +12,7 @@ namespace resources::analysis {
 namespace {
 
 constexpr double level_frame_s = 0.03;
+constexpr double min_pitch_window_s = 0.015;
 constexpr double active_range_db = 25.0;
 // A frame is periodic when its normalised autocorrelation peak reaches this.
 constexpr double periodicity_threshold = 0.6;
@@ -216,14 +217,21 @@ double Features::f0_range_st() const {
 }
 
 double Features::harmonicity_db() const {
-    std::vector<double> hnr;
+    // Over the periodic frames, as a voice's harmonicity is read; over all active frames when
+    // under a fifth of them are periodic (noise).
+    std::vector<double> voiced;
+    std::vector<double> all;
     for (const PitchFrame& p : pitch) {
         if (p.active) {
             const double r = std::clamp(p.clarity, 1e-3, 0.999);
-            hnr.push_back(10.0 * std::log10(r / (1.0 - r)));
+            const double hnr = 10.0 * std::log10(r / (1.0 - r));
+            all.push_back(hnr);
+            if (p.f0_hz > 0.0) {
+                voiced.push_back(hnr);
+            }
         }
     }
-    return median(hnr);
+    return median(voiced.size() * 5 >= all.size() && !voiced.empty() ? voiced : all);
 }
 
 Features measure(const WavView& wav, const std::vector<double>& at_common_rate, double f0_lo_hz,
@@ -249,8 +257,9 @@ Features measure(const WavView& wav, const std::vector<double>& at_common_rate, 
     const double loudest = levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
     const double floor = loudest * std::pow(10.0, -active_range_db / 10.0);
     const double common = common_rate_hz;
-    const auto width =
-        static_cast<std::size_t>(std::max(level_frame_s, 2.0 / std::max(f0_lo_hz, 1.0)) * common);
+    // Three periods of the lowest fundamental: short enough to follow a moving pitch.
+    const auto width = static_cast<std::size_t>(
+        std::max(min_pitch_window_s, 3.0 / std::max(f0_lo_hz, 1.0)) * common);
     SpectrumSums sums;
     double active_power = 0.0;
     int active = 0;
@@ -350,9 +359,15 @@ double onset_to_peak_db(const std::vector<double>& x, double rate_hz) {
     while (onset + hop <= x.size() && mean_square(x, onset, hop) < threshold) {
         onset += hop;
     }
+    // The syllable's own vowel: the loudest 30 ms within 0.3 s of the onset.
+    const auto end = std::min(x.size(), onset + static_cast<std::size_t>(0.3 * rate_hz));
+    double vowel = 0.0;
+    for (std::size_t first = onset; first + peak_frame <= end; first += hop) {
+        vowel = std::max(vowel, mean_square(x, first, peak_frame));
+    }
     const auto from = onset + static_cast<std::size_t>(0.015 * rate_hz);
     const auto count = static_cast<std::size_t>(0.03 * rate_hz);
-    return power_db(mean_square(x, from, count)) - power_db(loudest);
+    return power_db(mean_square(x, from, count)) - power_db(vowel);
 }
 
 double share_in_range(const std::vector<double>& f0_hz, double lo, double hi) {

@@ -33,7 +33,8 @@ struct Features {
     double f0_median_hz() const;
     // 12 log2 of the 95th over the 5th percentile of the fundamental.
     double f0_range_st() const;
-    // Median over the active frames of 10 log10(r / (1 - r)), r the clarity.
+    // Median of 10 log10(r / (1 - r)), r the clarity, over the periodic frames (over every
+    // active frame when under a fifth of them are periodic).
     double harmonicity_db() const;
 };
 
@@ -48,7 +49,8 @@ Features measure(const WavView& wav, const std::vector<double>& at_common_rate, 
 // 0.6 f and f / 0.6 (a power law has none). 0 when no run is long enough.
 double vibrato_prominence_db(const std::vector<PitchFrame>& pitch);
 
-// Level of a syllable's onset (15 to 45 ms after it starts) against its loudest 30 ms, dB.
+// Level of a syllable's onset (15 to 45 ms after it starts) against its vowel (the loudest
+// 30 ms within 0.3 s of the onset), dB.
 double onset_to_peak_db(const std::vector<double>& x, double rate_hz);
 
 // Share of the fundamentals within [lo, hi].

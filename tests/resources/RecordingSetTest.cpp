@@ -283,6 +283,26 @@ TEST_F(RecordingSet, VoiceMurmursAreQuieterThanTheirVowels) {
     EXPECT_GE(near_target * 100, voice * 85) << near_target << " of " << voice;
 }
 
+TEST_F(RecordingSet, PurrTalkOpensWithAPurrAndTrillsRipple) {
+    for (const Measured& m : _set) {
+        const Kind k = m.entry()->kind;
+        if (k == Kind::purr_talk) {
+            // The out-breath of the purr: pulses at 24 to 31 Hz (searched below their second
+            // harmonic).
+            const double pulses = an::modulation_rate_hz(m.wav, 0.05, 0.3, 15.0, 45.0);
+            EXPECT_GE(pulses, 23.0) << m.entry()->name;
+            EXPECT_LE(pulses, 32.0) << m.entry()->name;
+        }
+        if (k == Kind::trill_meow) {
+            // The rolled onset ripples at 20 to 40 Hz.
+            const double ripple =
+                an::modulation_rate_hz(m.wav, 0.03, 0.3 * m.features().duration_s, 15.0, 45.0);
+            EXPECT_GE(ripple, 18.0) << m.entry()->name;
+            EXPECT_LE(ripple, 42.0) << m.entry()->name;
+        }
+    }
+}
+
 TEST_F(RecordingSet, LongCatCallsWanderWithoutRegularVibrato) {
     for (const Measured& m : _set) {
         if (m.entry()->bank == 0 && m.entry()->class_nbr == 1) {

@@ -370,6 +370,46 @@ double onset_to_peak_db(const std::vector<double>& x, double rate_hz) {
     return power_db(mean_square(x, from, count)) - power_db(vowel);
 }
 
+double modulation_rate_hz(const WavView& wav, double from_s, double to_s, double lo_hz,
+                          double hi_hz) {
+    // The envelope: rectified samples averaged over 2 ms, 500 values a second.
+    constexpr double envelope_rate_hz = 500.0;
+    const auto step = static_cast<std::size_t>(wav.rate_hz / envelope_rate_hz);
+    const auto first = static_cast<std::size_t>(from_s * wav.rate_hz);
+    const auto last = std::min(wav.samples.size(), static_cast<std::size_t>(to_s * wav.rate_hz));
+    std::vector<double> envelope;
+    for (std::size_t i = first; i + step <= last; i += step) {
+        double sum = 0.0;
+        for (std::size_t j = i; j < i + step; ++j) {
+            sum += std::fabs(wav.samples[j]);
+        }
+        envelope.push_back(sum / static_cast<double>(step));
+    }
+    if (envelope.size() < 8) {
+        return 0.0;
+    }
+    double mean = 0.0;
+    for (const double v : envelope) {
+        mean += v / static_cast<double>(envelope.size());
+    }
+    for (double& v : envelope) {
+        v -= mean;
+    }
+    const std::size_t size = next_power_of_two(4 * envelope.size());
+    const std::vector<double> p = power_spectrum(envelope, 0, size);
+    const double bin_hz = envelope_rate_hz / static_cast<double>(size);
+    double best = 0.0;
+    double best_hz = 0.0;
+    for (std::size_t k = 1; k < p.size(); ++k) {
+        const double hz = static_cast<double>(k) * bin_hz;
+        if (hz >= lo_hz && hz <= hi_hz && p[k] > best) {
+            best = p[k];
+            best_hz = hz;
+        }
+    }
+    return best_hz;
+}
+
 double share_in_range(const std::vector<double>& f0_hz, double lo, double hi) {
     if (f0_hz.empty()) {
         return 0.0;

@@ -53,6 +53,11 @@ double vibrato_prominence_db(const std::vector<PitchFrame>& pitch);
 // 30 ms within 0.3 s of the onset), dB.
 double onset_to_peak_db(const std::vector<double>& x, double rate_hz);
 
+// The rate of the strongest amplitude modulation between lo_hz and hi_hz in the samples from
+// from_s to to_s (the pulses of a purr, the ripple of a trill), Hz; 0 when the part is silent.
+double modulation_rate_hz(const WavView& wav, double from_s, double to_s, double lo_hz,
+                          double hi_hz);
+
 // Share of the fundamentals within [lo, hi].
 double share_in_range(const std::vector<double>& f0_hz, double lo, double hi);
 

@@ -109,7 +109,7 @@ constexpr int shape_count = 5;
 double calm_mean_hz(Random& r, Place place) {
     const int levels = (place.count + shape_count - 1) / shape_count;
     const double level = (place.index / shape_count + r.range(0.3, 0.7)) / levels;
-    return 211.0 * detmath::exp(level * detmath::log(236.0 / 211.0));
+    return 207.0 * detmath::exp(level * detmath::log(236.0 / 207.0));
 }
 
 Speaker draw_speaker(Random& r, bool lively, Place place) {
@@ -195,7 +195,6 @@ void set_formant_tracks(Segment& s, const Syllable& y, const Timeline& tl, const
     const bool back = y.vowel != Vowel::a;
     const Formants vowel_bw = {back ? 2.5 * who.quality.b1_hz : who.quality.b1_hz,
                                back ? 80.0 : 120.0, 180.0, 280.0, 380.0};
-    (void)0;
     for (int i = 0; i < formant_count; ++i) {
         s.bandwidth_hz[i] = {{tl.release, murmur_bandwidths[i]}, {tl.placed, vowel_bw[i]}};
     }

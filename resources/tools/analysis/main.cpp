@@ -6,6 +6,7 @@
 // Reads <folder>/<name>.wav for every name of the catalogue, or renders the recordings in
 // memory when no folder is given. --each also prints one line per recording.
 #include "resources/recordings/Catalogue.h"
+#include "resources/recordings/EveryCore.h"
 #include "resources/recordings/Recording.h"
 #include "resources/tools/analysis/RecordingMeasures.h"
 #include "resources/tools/analysis/WavFile.h"
@@ -86,19 +87,11 @@ int main(int argc, char** argv) {
             set[i] = an::measure_recording(catalogue[i], *wav);
         }
     };
-    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
-    std::vector<std::thread> workers(threads - 1);
-    for (std::thread& t : workers) {
-        t = std::thread(work);
-    }
-    work();
-    for (std::thread& t : workers) {
-        t.join();
-    }
+    rec::run_on_every_core(work);
     if (failed) {
         return 1;
     }
-    an::add_best_lag_correlations(set, 0.0, threads);
+    an::add_best_lag_correlations(set, 0.0, std::max(1U, std::thread::hardware_concurrency()));
     if (each) {
         write_each(set);
     }

@@ -79,11 +79,11 @@ Track meow_contour(Random& r, double f) {
     const double e = r.range(2.5, 6.0);
     const double peak = r.range(0.2, 0.6);
     switch (r.pick({44, 19, 18, 15, 4})) {
-    case 0: // flat
-        return {{0.0, f * semitones(-1.2)},
-                {0.3, f},
-                {0.8, f * semitones(0.6)},
-                {1.0, f * semitones(-1.5)}};
+    case 0: // flat: within 2 semitones, but each one its own way
+        return {{0.0, f * semitones(-r.range(0.5, 1.5))},
+                {r.range(0.2, 0.4), f * semitones(r.range(-0.4, 0.4))},
+                {r.range(0.6, 0.85), f * semitones(r.range(0.0, 0.8))},
+                {1.0, f * semitones(-r.range(0.8, 2.0))}};
     case 1: // rise-fall
         return {{0.0, f * semitones(-e / 2)},
                 {peak, f * semitones(e / 2)},

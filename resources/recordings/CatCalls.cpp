@@ -309,7 +309,7 @@ void set_long_call_pitch_motion(Segment& s, Random& r, double wander_st) {
     s.vibrato_st = 0.0;
     s.flutter = r.range(0.03, 0.1);
     s.wander_st = wander_st;
-    s.wander_period_s = r.range(0.15, 0.35);
+    s.wander_period_s = r.range(0.25, 0.5);
     if (s.duration_s > 0.7 && r.chance(0.5)) {
         const double from = r.range(0.25, 0.7);
         const double to = std::min(0.95, from + r.range(0.1, 0.3));

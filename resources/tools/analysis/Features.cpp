@@ -290,7 +290,8 @@ Features measure(const WavView& wav, const std::vector<double>& at_common_rate, 
 }
 
 double vibrato_prominence_db(const std::vector<PitchFrame>& pitch) {
-    constexpr std::size_t min_frames = 30; // 0.3 s
+    constexpr std::size_t min_frames = 30;    // 0.3 s
+    constexpr std::size_t welch_frames = 100; // 1 s
     constexpr std::size_t size = 512;
     const double bin_hz = 1.0 / (pitch_hop_s * size);
     std::vector<double> power(size / 2, 0.0);
@@ -305,14 +306,10 @@ double vibrato_prominence_db(const std::vector<PitchFrame>& pitch) {
         for (std::size_t i = 0; i < run.size(); ++i) {
             detrended[i] = run[i] - (trend.offset + trend.slope * t[i]);
         }
-        for (std::size_t first = 0; first < detrended.size(); first += size) {
-            const std::size_t n = std::min(size, detrended.size() - first);
-            if (n < min_frames) {
-                break;
-            }
-            std::vector<double> piece(detrended.begin() + static_cast<long>(first),
-                                      detrended.begin() + static_cast<long>(first + n));
-            const std::vector<double> p = power_spectrum(piece, 0, size);
+        // Welch: 1 s pieces, half overlapping, each windowed on its own (shorter runs whole).
+        const std::size_t piece = std::min(welch_frames, detrended.size());
+        for (std::size_t first = 0; first + piece <= detrended.size(); first += piece / 2) {
+            const std::vector<double> p = power_spectrum(detrended, first, size, piece);
             for (std::size_t k = 0; k < p.size(); ++k) {
                 power[k] += p[k];
             }

@@ -88,11 +88,12 @@ std::size_t next_power_of_two(std::size_t n) {
 }
 
 std::vector<double> power_spectrum(const std::vector<double>& x, std::size_t first,
-                                   std::size_t size) {
+                                   std::size_t size, std::size_t length) {
+    const std::size_t n = length == 0 ? size : std::min(length, size);
     std::vector<std::complex<double>> a(size);
-    for (std::size_t i = 0; i < size && first + i < x.size(); ++i) {
-        const double w =
-            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / size);
+    for (std::size_t i = 0; i < n && first + i < x.size(); ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                              static_cast<double>(n));
         a[i] = x[first + i] * w;
     }
     fft(a);

@@ -68,7 +68,7 @@ Nasal nasal_of(Onset o) {
 constexpr Formants glide_formants = {330.0, 2450.0, 3000.0, 4100.0, 5000.0};
 constexpr Formants murmur_bandwidths = {300.0, 250.0, 300.0, 400.0, 500.0};
 constexpr std::array<double, 3> murmur_band_widths = {300.0, 350.0, 450.0};
-constexpr std::array<double, 3> murmur_band_gains = {1.2, 1.3, 0.8};
+constexpr std::array<double, 3> murmur_band_gains = {2.0, 2.1, 1.3};
 constexpr int vowel_drift_points = 4;
 constexpr double release_s = 0.012; // the abrupt rise at the release of the nasal
 constexpr double jump_s = 0.002;    // formants leap at the release

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace resources::recordings {
 
@@ -44,11 +45,12 @@ double tube_formant(int n, double tract_cm) {
     return (2 * n - 1) * speed_of_sound_cm_s / (4.0 * tract_cm);
 }
 
-// The cat's mouth: F1 opens and closes with the jaw, F2 moves a little, the higher ones stay.
+// The cat's mouth: F1 opens and closes with the jaw (about 500-600 Hz closed, 1400-1800 Hz at
+// the widest), F2 moves a little, the higher ones stay.
 void set_cat_formants(Segment& s, double tract_cm, const Track& mouth) {
     const double f1 = tube_formant(1, tract_cm);
     const double f2 = tube_formant(2, tract_cm);
-    s.formant_hz[0] = mouth.map([f1](double m) { return f1 * (0.55 + 0.75 * m); });
+    s.formant_hz[0] = mouth.map([f1](double m) { return f1 * (0.55 + 1.1 * m); });
     s.formant_hz[1] = mouth.map([f2](double m) { return f2 * (0.85 + 0.2 * m); });
     s.formant_hz[2] = Track{tube_formant(3, tract_cm)};
     s.formant_hz[3] = Track{tube_formant(4, tract_cm)};
@@ -77,11 +79,11 @@ Track meow_contour(Random& r, double f) {
     const double e = r.range(2.5, 6.0);
     const double peak = r.range(0.2, 0.6);
     switch (r.pick({44, 19, 18, 15, 4})) {
-    case 0: // flat
-        return {{0.0, f * semitones(-1.2)},
-                {0.3, f},
-                {0.8, f * semitones(0.6)},
-                {1.0, f * semitones(-1.5)}};
+    case 0: // flat: within 2 semitones, but each one its own way
+        return {{0.0, f * semitones(-r.range(0.5, 1.5))},
+                {r.range(0.2, 0.4), f * semitones(r.range(-0.4, 0.4))},
+                {r.range(0.6, 0.85), f * semitones(r.range(0.0, 0.8))},
+                {1.0, f * semitones(-r.range(0.8, 2.0))}};
     case 1: // rise-fall
         return {{0.0, f * semitones(-e / 2)},
                 {peak, f * semitones(e / 2)},
@@ -117,6 +119,7 @@ Segment adult_meow(Random& r, double start_s, double duration_s, double f, doubl
     set_cat_formants(s, tract_cm, mouth);
     s.level = level_of_mouth(mouth);
     set_cat_voice(s, r, 0.008, 0.05);
+    s.tilt_hz = Track{r.log_range(4000.0, 8000.0)};
     // The [m] of the onset: a nasal zero near 1 kHz while the mouth is still closed.
     s.nasal_pole_hz = Track{250.0};
     s.nasal_zero_hz = {{0.0, 1000.0}, {0.08, 1000.0}, {0.2, 250.0}};
@@ -134,15 +137,17 @@ double kitten_f0(Random& r) {
 
 Segment kitten_mew(Random& r, double start_s, double duration_s, double f, bool scared) {
     Segment s = timed(start_s, duration_s);
-    // Level, peak near a quarter, a gentle fall at the end; distress starts lower and falls
-    // more steeply.
-    const double onset = scared ? -r.range(2.0, 4.0) : -r.range(0.3, 1.5);
-    const double fall = scared ? -r.range(3.0, 5.0) : -r.range(0.5, 2.0);
-    s.f0_hz = {{0.0, f * semitones(onset)},
-               {0.23, f * semitones(r.range(0.3, 1.0))},
-               {0.75, f},
-               {1.0, f * semitones(fall)}};
-    const Track mouth = {{0.0, 0.1}, {0.23, 1.0}, {0.75, 0.7}, {1.0, 0.25}};
+    // As varied as the adults' meows; distress starts lower and falls more steeply.
+    if (scared) {
+        const double peak = r.range(0.12, 0.35);
+        s.f0_hz = {{0.0, f * semitones(-r.range(2.0, 4.0))},
+                   {peak, f * semitones(r.range(0.3, 1.0))},
+                   {peak + r.range(0.25, 0.45), f},
+                   {1.0, f * semitones(-r.range(3.0, 5.0))}};
+    } else {
+        s.f0_hz = meow_contour(r, f);
+    }
+    const Track mouth = meow_mouth(r);
     set_cat_formants(s, r.range(5.0, 7.0), mouth);
     s.level = level_of_mouth(mouth);
     set_cat_voice(s, r, scared ? 0.015 : 0.008, scared ? 0.08 : 0.05);
@@ -182,6 +187,30 @@ Segment trill(Random& r, double start_s, double duration_s, double f) {
 void add_turbulence(Segment& s, double level) {
     s.hiss_bands = {{1100.0, 900.0, 0.5}, {2600.0, 1400.0, 0.8}, {4600.0, 2200.0, 0.6}};
     s.hiss = Track{level};
+}
+
+// One breath of a purr: laryngeal pulses at 24 to 31 Hz (each edge of the slow source rings
+// the low, wide resonances) with breath noise gated by the pulses. Breathing in is a little
+// faster, quieter and noisier than breathing out.
+Segment purr_breath(Random& r, double start_s, double duration_s, double rate_hz, bool inhale) {
+    Segment s = timed(start_s, duration_s);
+    s.f0_hz = Track{rate_hz * (inhale ? r.range(1.03, 1.1) : 1.0)};
+    s.formant_hz[0] = Track{r.range(250.0, 400.0)};
+    s.formant_hz[1] = Track{r.range(800.0, 1100.0)};
+    s.formant_hz[2] = Track{r.range(1800.0, 2400.0)};
+    set_bandwidths(s, {200.0, 300.0, 500.0, 500.0, 500.0});
+    s.tilt_hz = Track{r.range(1200.0, 2000.0)};
+    s.first_harmonic_gain = 1.0;
+    s.jitter = r.range(0.02, 0.04);
+    s.shimmer = r.range(0.1, 0.2);
+    s.flutter = 0.0;
+    s.breath = Track{inhale ? 0.5 : 0.3};
+    s.rasp = Track{inhale ? 0.06 : 0.03};
+    const double loud = inhale ? r.range(0.55, 0.75) : 1.0;
+    s.level = {{0.0, 0.6 * loud}, {0.3, loud}, {0.8, 0.9 * loud}, {1.0, 0.5 * loud}};
+    s.attack_s = 0.04;
+    s.release_s = 0.05;
+    return s;
 }
 
 // A trill running into a meow: rippled low onset, then rising about 7 st to a late peak.
@@ -232,6 +261,66 @@ Track glide(Random& r, double duration_s, double lo, double hi) {
     return t;
 }
 
+// The pitch of the span [from, to] of a contour moved by st, reached within edge: a jump
+// into another register and back.
+Track with_register_jump(const Track& base, double from, double to, double st, double edge) {
+    constexpr int points = 16;
+    std::vector<double> at;
+    for (int i = 0; i <= points; ++i) {
+        at.push_back(static_cast<double>(i) / points);
+    }
+    for (const double x : {from, from + edge, to, to + edge}) {
+        at.push_back(std::min(1.0, x));
+    }
+    std::sort(at.begin(), at.end());
+    const auto inside = [&](double x) {
+        if (x <= from || x >= to + edge) {
+            return 0.0;
+        }
+        return x < from + edge ? (x - from) / edge : x > to ? 1.0 - (x - to) / edge : 1.0;
+    };
+    Track out{{0.0, base.at(0.0)}};
+    for (const double x : at) {
+        if (x > 0.0) {
+            out.add(x, base.at(x) * semitones(st * inside(x)));
+        }
+    }
+    return out;
+}
+
+// Short breaks of the voice (the breath goes on), each 30 to 70 ms.
+Track voice_breaks(Random& r, double duration_s, int count) {
+    Track voicing{1.0};
+    double x = 0.0;
+    for (int i = 0; i < count; ++i) {
+        x = std::min(0.9, x + r.range(0.15, 0.45));
+        const double half = 0.5 * r.range(0.03, 0.07) / duration_s;
+        voicing.add(x - half, 1.0);
+        voicing.add(x, r.range(0.05, 0.25));
+        voicing.add(x + half, 1.0);
+        x += half;
+    }
+    return voicing;
+}
+
+// How a long call's pitch moves: not a regular vibrato but a slow, irregular wander (a
+// smoothed random walk), now and then a jump into another register, and short breaks.
+void set_long_call_pitch_motion(Segment& s, Random& r, double wander_st) {
+    s.vibrato_st = 0.0;
+    s.flutter = r.range(0.03, 0.1);
+    s.wander_st = wander_st;
+    s.wander_period_s = r.range(0.25, 0.5);
+    if (s.duration_s > 0.7 && r.chance(0.5)) {
+        const double from = r.range(0.25, 0.7);
+        const double to = std::min(0.95, from + r.range(0.1, 0.3));
+        const double st = (r.chance(0.5) ? 1.0 : -1.0) * r.range(3.0, 6.0);
+        s.f0_hz = with_register_jump(s.f0_hz, from, to, st, 0.02 / s.duration_s);
+    }
+    if (s.duration_s > 0.5) {
+        s.voicing = voice_breaks(r, s.duration_s, r.integer(0, 2));
+    }
+}
+
 Segment howl(Random& r, double start_s, double duration_s, double f) {
     Segment s = timed(start_s, duration_s);
     s.f0_hz = {{0.0, f * semitones(-r.range(0.5, 2.0))},
@@ -247,10 +336,7 @@ Segment howl(Random& r, double start_s, double duration_s, double f) {
     s.level = level_of_mouth(mouth);
     set_cat_voice(s, r, 0.01, 0.06);
     s.tilt_hz = Track{r.log_range(4000.0, 7000.0)}; // high vocal effort: bright
-    s.wander_st = r.range(1.0, 2.5);
-    s.wander_period_s = r.range(0.25, 0.5);
-    s.vibrato_hz = r.range(4.0, 7.0);
-    s.vibrato_st = r.range(0.25, 0.7);
+    set_long_call_pitch_motion(s, r, r.range(0.8, 1.6));
     s.rough_st = r.range(0.1, 0.3);
     s.am_hz = r.range(25.0, 40.0);
     s.am_depth = Track{r.range(0.05, 0.2)};
@@ -274,10 +360,7 @@ Segment heat_call(Random& r, double start_s, double duration_s, double scale) {
     s.rough_hold_s = 0.02;
     s.am_hz = 40.0;
     s.am_depth = Track{0.2};
-    s.vibrato_hz = r.range(4.5, 6.5);
-    s.vibrato_st = r.range(0.3, 0.6);
-    s.wander_st = r.range(1.0, 2.0);
-    s.wander_period_s = 0.2;
+    set_long_call_pitch_motion(s, r, r.range(0.7, 1.3));
     s.attack_s = 0.08;
     s.release_s = 0.12;
     return s;
@@ -308,21 +391,24 @@ Segment growl(Random& r, double start_s, double duration_s, double f) {
     return s;
 }
 
-// Turbulence through the tensely open mouth: resonances at about 1.1, 2.6, 4.6 and 8 kHz,
-// the higher ones stronger (the sibilant edge). Sharp onset, a peak soon after, a slow decay.
+// Turbulence through the tensely open mouth: broad resonances at about 1.1, 2.6 and 4.6 kHz
+// (and 8 kHz) over a roll-off of about 8 dB per octave. A sharp onset, a quick swell to the
+// peak, then a decay of some tenths of a second.
 Segment hiss(Random& r, double start_s, double duration_s) {
     Segment s = timed(start_s, duration_s);
     s.voicing = Track{0.0};
     const double k = r.range(0.9, 1.1);
-    s.hiss_bands = {{1100.0 * k, 900.0, 1.0},
-                    {2600.0 * k, 1400.0, 0.9},
-                    {4600.0 * k, 2200.0, 0.7},
-                    {8000.0 * k, 3000.0, r.range(0.2, 0.3)}};
+    s.hiss_bands = {{1100.0 * k, 700.0, 1.0},
+                    {2600.0 * k, 1200.0, 0.3},
+                    {4600.0 * k, 2000.0, 0.12},
+                    {8000.0 * k, 3000.0, r.range(0.03, 0.05)}};
+    s.hiss_tilt_hz = r.range(1500.0, 2500.0);
     s.hiss = Track{1.0};
-    const double peak = r.range(0.05, 0.12);
-    s.level = {{0.0, 0.4}, {peak, 1.0}, {0.3, r.range(0.6, 0.8)}, {1.0, r.range(0.1, 0.2)}};
-    s.attack_s = r.range(0.008, 0.025);
-    s.release_s = r.range(0.08, 0.15);
+    const double swell = r.range(0.02, 0.075) / duration_s;
+    const double settle = std::min(0.5, swell + 0.15 / duration_s);
+    s.level = {{0.0, 0.3}, {swell, 1.0}, {settle, r.range(0.75, 0.9)}, {1.0, r.range(0.08, 0.15)}};
+    s.attack_s = r.range(0.005, 0.015);
+    s.release_s = r.range(0.1, 0.2);
     return s;
 }
 
@@ -334,7 +420,7 @@ Segment spit(Random& r, double start_s) {
     s.voicing = Track{0.0};
     s.hiss_bands = {{1500.0, 2500.0, 0.7}, {4000.0, 4000.0, 1.0}, {7500.0, 5000.0, 0.9}};
     s.hiss = Track{1.0};
-    s.level = {{0.0, 1.0}, {0.3, 0.25}, {1.0, 0.03}};
+    s.level = {{0.0, 0.6}, {0.3, 0.15}, {1.0, 0.02}};
     s.attack_s = 0.002;
     s.release_s = 0.005;
     return s;
@@ -378,12 +464,17 @@ Segment snarl(Random& r, double start_s, double duration_s) {
     s.formant_hz[2] = Track{3500.0};
     set_bandwidths(s, {300.0, 350.0, 400.0, 500.0, 500.0});
     set_cat_voice(s, r, 0.02, 0.15);
-    s.rough_st = 1.1;
-    s.subharmonic = {{0.0, 0.0}, {0.2, 0.7}, {0.95, 0.7}};
+    s.rough_st = 0.8;
+    s.subharmonic = {{0.0, 0.0}, {0.2, 0.5}, {0.95, 0.5}};
     s.rasp = Track{0.05};
     s.attack_s = 0.003;
     s.release_s = 0.08;
     return s;
+}
+
+// The peak a recording is brought to: just below full scale, a little different each time.
+double peak_level(Random& r) {
+    return r.range(-2.9, -1.1);
 }
 
 // Lead-in silence before the first sound, as a recording would have.
@@ -419,7 +510,7 @@ void make_meow_variant(Segment& s, Random& r, double f) {
 
 Design meow_design(Random& r) {
     Design d;
-    const double tract = r.range(8.0, 10.0);
+    const double tract = r.range(8.0, 9.5);
     const double f = adult_f0(r);
     const double start = lead(r);
     d.segments.push_back(adult_meow(r, start, r.log_range(0.45, 1.05), f, tract));
@@ -430,7 +521,7 @@ Design meow_design(Random& r) {
         d.segments.push_back(
             adult_meow(r, second, r.range(0.25, 0.35), f * semitones(-1.5), tract));
     }
-    d.peak_db = r.range(-6.0, -2.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -439,7 +530,7 @@ Design kitten_design(Random& r, bool scared) {
     const double start = lead(r);
     const double duration = r.log_range(0.3, 0.84);
     d.segments.push_back(kitten_mew(r, start, duration, kitten_f0(r), scared));
-    d.peak_db = r.range(-6.0, -2.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -449,7 +540,7 @@ Design trill_meow_design(Random& r) {
     const double duration = r.range(0.5, 1.1);
     const double f = adult_f0(r);
     d.segments.push_back(trill_meow(r, start, duration, f, r.range(8.0, 10.0)));
-    d.peak_db = r.range(-6.0, -2.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -463,7 +554,7 @@ Design chirps_design(Random& r) {
         d.segments.push_back(chirp(r, t, duration, scale * semitones(r.range(-1.0, 1.0))));
         t = d.segments.back().end_s() + r.range(0.06, 0.14);
     }
-    d.peak_db = r.range(-6.0, -2.5);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -474,13 +565,14 @@ Design talking_design(Random& r, bool purr_first) {
     const double tract = r.range(8.0, 10.0);
     double t = lead(r);
     if (purr_first) {
-        Segment purr = trill(r, t, r.range(0.25, 0.4), f * semitones(-4.0));
-        purr.am_hz = r.range(22.0, 30.0);
-        purr.am_depth = Track{0.8};
-        d.segments.push_back(purr);
-        t = purr.end_s() + r.range(0.02, 0.06);
+        // Breathing out, a short pause, breathing in.
+        const double pulses_hz = r.range(24.0, 31.0);
+        d.segments.push_back(purr_breath(r, t, r.range(0.3, 0.45), pulses_hz, false));
+        t = d.segments.back().end_s() + r.range(0.04, 0.1);
+        d.segments.push_back(purr_breath(r, t, r.range(0.2, 0.32), pulses_hz, true));
+        t = d.segments.back().end_s() + r.range(0.03, 0.08);
     }
-    constexpr double limit_s = 1.15;
+    const double limit_s = purr_first ? 1.25 : 1.15;
     while (d.segments.size() < 6) {
         const int what = r.pick({3, 3, 3});
         const double dur = what == 0   ? r.range(0.08, 0.14)
@@ -499,7 +591,7 @@ Design talking_design(Random& r, bool purr_first) {
         }
         t = d.segments.back().end_s() + r.range(0.03, 0.1);
     }
-    d.peak_db = r.range(-6.0, -2.5);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -517,7 +609,7 @@ Design howl_design(Random& r) {
         const double start = lead(r);
         d.segments.push_back(howl(r, start, r.log_range(1.0, 2.7), f));
     }
-    d.peak_db = r.range(-3.0, -1.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -531,7 +623,7 @@ Design caterwaul_design(Random& r) {
         d.segments.push_back(heat_call(r, t, duration, scale * semitones(r.range(-1.5, 1.5))));
         t = d.segments.back().end_s() - r.range(-0.1, 0.08);
     }
-    d.peak_db = r.range(-3.0, -1.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -543,13 +635,12 @@ Design kitten_call_design(Random& r) {
     for (int i = 0; i < count; ++i) {
         const double duration = r.range(0.3, 0.5);
         Segment s = kitten_mew(r, t, duration, f * semitones(r.range(-1.5, 1.5)), false);
-        s.vibrato_hz = r.range(6.0, 8.0);
-        s.vibrato_st = r.range(0.3, 0.7);
+        set_long_call_pitch_motion(s, r, r.range(0.5, 0.9));
         s.rough_st = 0.2;
         d.segments.push_back(s);
         t = s.end_s() + r.range(0.05, 0.15);
     }
-    d.peak_db = r.range(-3.0, -1.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -557,7 +648,7 @@ Design kitten_call_design(Random& r) {
 Design quarrel_design(Random& r) {
     Design d;
     const double high = std::clamp(380.0 * semitones(2.0 * r.gauss()), 300.0, 460.0);
-    const double low = high * semitones(-r.range(5.0, 9.0));
+    const double low = high * semitones(-r.range(8.0, 12.0));
     const double total_s = r.range(1.6, 2.9);
     bool high_turn = r.chance(0.5);
     bool low_has_called = false;
@@ -574,8 +665,8 @@ Design quarrel_design(Random& r) {
         Segment s = howl(r, t, dur, high_turn ? high : low);
         if (!high_turn) {
             low_has_called = true;
-            s.subharmonic = Track{r.range(0.2, 0.4)};
-            s.rough_st = r.range(0.5, 0.8);
+            s.subharmonic = Track{r.range(0.15, 0.3)};
+            s.rough_st = r.range(0.3, 0.5);
             s.rasp = Track{0.04};
             s.tilt_hz = Track{2500.0};
         }
@@ -585,7 +676,7 @@ Design quarrel_design(Random& r) {
         t = s.end_s() + r.range(-0.08, 0.12);
         high_turn = !high_turn;
     }
-    d.peak_db = r.range(-2.5, -1.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -601,7 +692,6 @@ Design howl_growl_design(Random& r) {
                {0.6, 92.0},
                {1.0, 80.0}};
     s.wander_st = 0.8;
-    s.vibrato_st = 0.0;
     s.subharmonic = {{0.4, 0.0}, {0.55, 0.5}, {1.0, 0.6}};
     s.rasp = {{0.0, 0.01}, {0.5, 0.05}, {1.0, 0.08}};
     s.rough_st = 0.6;
@@ -609,7 +699,7 @@ Design howl_growl_design(Random& r) {
     s.am_depth = {{0.0, 0.05}, {0.5, 0.4}};
     s.tilt_hz = {{0.0, 5000.0}, {0.6, 1500.0}};
     d.segments.push_back(s);
-    d.peak_db = r.range(-2.5, -1.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -618,7 +708,7 @@ Design growl_design(Random& r) {
     const double f = std::clamp(125.0 * semitones(2.5 * r.gauss()), 85.0, 165.0);
     const double start = lead(r);
     d.segments.push_back(growl(r, start, r.log_range(0.8, 2.4), f));
-    d.peak_db = r.range(-4.0, -1.5);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -630,7 +720,7 @@ Design hiss_design(Random& r, bool spit_first) {
         t = d.segments.back().end_s() + r.range(0.03, 0.08);
     }
     d.segments.push_back(hiss(r, t, r.range(0.45, 1.0)));
-    d.peak_db = r.range(-4.0, -1.5);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -639,7 +729,7 @@ Design scream_design(Random& r) {
     const double start = lead(r);
     const double duration = r.range(0.5, 1.5);
     d.segments.push_back(scream(r, start, duration, r.range(0.95, 1.4)));
-    d.peak_db = r.range(-2.5, -1.0);
+    d.peak_db = peak_level(r);
     return d;
 }
 
@@ -649,10 +739,10 @@ Design snarl_design(Random& r) {
     const double start = lead(r);
     const Segment s = snarl(r, start, r.range(0.45, 0.6));
     d.segments.push_back(s);
-    Segment tail = hiss(r, s.end_s() - 0.05, r.range(0.3, 0.5));
+    Segment tail = hiss(r, s.end_s() - 0.05, r.range(0.2, 0.35));
     tail.attack_s = 0.03;
     d.segments.push_back(tail);
-    d.peak_db = r.range(-3.0, -1.5);
+    d.peak_db = peak_level(r);
     return d;
 }
 

@@ -207,4 +207,17 @@ std::span<const Entry> get_catalogue() {
     return catalogue.entries;
 }
 
+Place place_in_kind(const Entry& entry) {
+    Place place{0, 0};
+    bool found = false;
+    for (const Entry& e : get_catalogue()) {
+        found = found || e.name == entry.name;
+        if (e.kind == entry.kind) {
+            place.index += found ? 0 : 1;
+            ++place.count;
+        }
+    }
+    return place;
+}
+
 } // namespace resources::recordings

@@ -39,6 +39,14 @@ struct Entry {
 // All 252 recordings, bank A then bank B, each in table order.
 std::span<const Entry> get_catalogue();
 
+// Where a recording stands among those of its kind (bank order), so that a design can spread
+// the kind's recordings evenly over a choice rather than leave it to chance alone.
+struct Place {
+    int index = 0;
+    int count = 1;
+};
+Place place_in_kind(const Entry& entry);
+
 // A short English name of the kind ("meow", "scared kitten", "girl, lively", ...).
 std::string_view get_kind_name(Kind kind);
 

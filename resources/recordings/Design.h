@@ -21,11 +21,11 @@ struct Design {
 // Cat calls of bank A, by kind (every kind but the two girl kinds).
 Design design_cat_call(Kind kind, Random& random);
 // The young woman's syllables of bank B (the two girl kinds).
-Design design_girl_voice(Kind kind, Random& random);
+Design design_girl_voice(Kind kind, Place place, Random& random);
 
 inline Design design_recording(const Entry& entry, Random& random) {
     return entry.bank == 0 ? design_cat_call(entry.kind, random)
-                           : design_girl_voice(entry.kind, random);
+                           : design_girl_voice(entry.kind, place_in_kind(entry), random);
 }
 
 } // namespace resources::recordings

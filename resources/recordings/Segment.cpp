@@ -21,8 +21,6 @@ constexpr double band_taper = 0.36;
 constexpr int max_harmonics = 600;
 // Coefficients of the moving filters are refreshed this often (0.5 ms).
 constexpr double control_rate_hz = 2000.0;
-// The first harmonic is raised a little, like the larger open quotient of a soft voice.
-constexpr double first_harmonic_gain = 1.4;
 // Klatt's flutter: three slow sines whose sum moves F0 by (FL / 50) * (F0 / 100) Hz, FL the
 // flutter in percent (100 times the segment's fraction).
 constexpr double flutter_hz[3] = {12.7, 7.1, 4.7};
@@ -42,10 +40,28 @@ double harmonic_taper(double freq_over_rate) {
     return std::max(0.0, (band_limit - freq_over_rate) / (band_limit - band_taper));
 }
 
-// Band-limited sum of harmonics sin(k phase) / k (a -6 dB per octave glottal-plus-radiation
-// slope), every harmonic below the band limit. Uses the Chebyshev recurrence
-// sin((k+1) p) = 2 cos(p) sin(k p) - sin((k-1) p). step is 1 for all harmonics, 2 for odd only.
-double harmonic_sum(double phase, double f0_over_rate, int step) {
+// The phase of each harmonic against the fundamental, drawn for each segment and fixed over it,
+// so that the pulse shape differs from one voice to the next while its spectrum stays the
+// same (two voices at one pitch then do not share a waveform).
+struct HarmonicPhases {
+    std::vector<double> cos_k; // index k, 1..max_harmonics
+    std::vector<double> sin_k;
+
+    explicit HarmonicPhases(Random& random) : cos_k(max_harmonics + 1), sin_k(max_harmonics + 1) {
+        for (int k = 1; k <= max_harmonics; ++k) {
+            const double phase = two_pi * random.uniform();
+            cos_k[k] = detmath::cos(phase);
+            sin_k[k] = detmath::sin(phase);
+        }
+    }
+};
+
+// Band-limited sum of harmonics sin(k phase + theta_k) / k (a -6 dB per octave
+// glottal-plus-radiation slope), every harmonic below the band limit. Uses the Chebyshev
+// recurrences x((k+1) p) = 2 cos(p) x(k p) - x((k-1) p) for sine and cosine. step is 1 for all
+// harmonics, 2 for odd only.
+double harmonic_sum(double phase, double f0_over_rate, int step, const HarmonicPhases& phases,
+                    double first_gain) {
     const int count = std::min(max_harmonics, static_cast<int>(band_limit / f0_over_rate));
     if (count < 1) {
         return 0.0;
@@ -53,30 +69,44 @@ double harmonic_sum(double phase, double f0_over_rate, int step) {
     const double s1 = detmath::sin(phase);
     const double c1 = detmath::cos(phase);
     const double c_step = step == 1 ? c1 : 2.0 * c1 * c1 - 1.0;
-    double prev = step == 1 ? 0.0 : -s1; // sin((1 - step) phase)
-    double cur = s1;
-    double sum = first_harmonic_gain * s1;
+    double sin_prev = step == 1 ? 0.0 : -s1; // sin((1 - step) phase)
+    double cos_prev = step == 1 ? 1.0 : c1;  // cos((1 - step) phase)
+    double sin_cur = s1;
+    double cos_cur = c1;
+    double sum = first_gain * (s1 * phases.cos_k[1] + c1 * phases.sin_k[1]);
     for (int k = 1 + step; k <= count; k += step) {
-        const double next = 2.0 * c_step * cur - prev;
-        prev = cur;
-        cur = next;
-        sum += cur * harmonic_taper(k * f0_over_rate) / k;
+        const double sin_next = 2.0 * c_step * sin_cur - sin_prev;
+        const double cos_next = 2.0 * c_step * cos_cur - cos_prev;
+        sin_prev = sin_cur;
+        cos_prev = cos_cur;
+        sin_cur = sin_next;
+        cos_cur = cos_next;
+        const double h = sin_cur * phases.cos_k[k] + cos_cur * phases.sin_k[k];
+        sum += h * harmonic_taper(k * f0_over_rate) / k;
     }
     return sum;
 }
 
-// Piecewise-linear random F0 offset in semitones with a new target every period.
+// A random walk of F0 offsets in semitones, pulled back toward 0 so that it wanders rather
+// than drifts away, at irregular spacing.
 Track make_wander(const Segment& s, Random& random) {
     Track wander(0.0);
     if (s.wander_st <= 0.0) {
         return wander;
     }
-    const double step = std::min(1.0, s.wander_period_s / s.duration_s);
-    for (double x = step; x < 1.0 + step; x += step) {
-        wander.add(x, s.wander_st * random.gauss());
+    constexpr double pull = 0.6;
+    double value = 0.0;
+    for (double t = 0.0; t < s.duration_s + s.wander_period_s;) {
+        t += s.wander_period_s * random.range(0.5, 1.5);
+        value = pull * value + s.wander_st * random.gauss();
+        wander.add(t / s.duration_s, value);
     }
     return wander;
 }
+
+// One-pole smoothing of the piecewise-linear wander, over this share of its step: rounds the
+// corners.
+constexpr double wander_smoothing_share = 0.3;
 
 struct FilterBank {
     std::array<Resonator, formant_count> formants;
@@ -86,11 +116,17 @@ struct FilterBank {
     bool nasal_used = false;
     std::vector<BandPass> hiss_bands;
     std::vector<double> hiss_gains;
+    std::vector<BandPass> murmur_bands;
+    std::vector<double> murmur_gains;
     OnePole tilt;
+    OnePole hiss_tilt;
+    bool hiss_tilt_used = false;
 
-    // The voiced path: tilt, nasal pair, formant cascade.
-    double filter_source(double y) {
-        y = tilt.process(y);
+    // The voiced path: tilt, then the nasal pair and the formant cascade, beside the parallel
+    // murmur resonances at murmur_mix.
+    double filter_source(double y, double murmur_mix) {
+        const double source = tilt.process(y);
+        y = source;
         if (nasal_used) {
             y = nasal_zero.process(nasal_pole.process(y));
         }
@@ -99,7 +135,11 @@ struct FilterBank {
                 y = formants[i].process(y);
             }
         }
-        return y;
+        double parallel = 0.0;
+        for (std::size_t i = 0; i < murmur_bands.size(); ++i) {
+            parallel += murmur_gains[i] * murmur_bands[i].process(source);
+        }
+        return y + murmur_mix * parallel;
     }
 
     // The parallel noise branch, one fresh turbulence sample through every band.
@@ -107,7 +147,8 @@ struct FilterBank {
         if (hiss_bands.empty()) {
             return 0.0;
         }
-        const double noise = random.gauss();
+        const double white = random.gauss();
+        const double noise = hiss_tilt_used ? hiss_tilt.process(white) : white;
         double sum = 0.0;
         for (std::size_t i = 0; i < hiss_bands.size(); ++i) {
             sum += hiss_gains[i] * hiss_bands[i].process(noise);
@@ -115,6 +156,18 @@ struct FilterBank {
         return sum;
     }
 };
+
+// The bands that the output rate can carry, set up, with their gains.
+void add_bands(const std::vector<NoiseBand>& bands, double rate_hz, std::vector<BandPass>& filters,
+               std::vector<double>& gains) {
+    for (const NoiseBand& band : bands) {
+        if (band.freq_hz < band_limit * rate_hz) {
+            filters.emplace_back();
+            filters.back().set(band.freq_hz, band.bandwidth_hz, rate_hz);
+            gains.push_back(band.gain);
+        }
+    }
+}
 
 FilterBank make_filters(const Segment& s, double rate_hz) {
     FilterBank bank;
@@ -124,12 +177,11 @@ FilterBank make_filters(const Segment& s, double rate_hz) {
     }
     bank.nasal_used = s.nasal_pole_hz.max() > 0.0 && s.nasal_zero_hz.max() > 0.0 &&
                       s.nasal_zero_hz.max() < band_limit * rate_hz;
-    for (const NoiseBand& band : s.hiss_bands) {
-        if (band.freq_hz < band_limit * rate_hz) {
-            bank.hiss_bands.emplace_back();
-            bank.hiss_bands.back().set(band.freq_hz, band.bandwidth_hz, rate_hz);
-            bank.hiss_gains.push_back(band.gain);
-        }
+    add_bands(s.hiss_bands, rate_hz, bank.hiss_bands, bank.hiss_gains);
+    add_bands(s.murmur_bands, rate_hz, bank.murmur_bands, bank.murmur_gains);
+    bank.hiss_tilt_used = s.hiss_tilt_hz > 0.0;
+    if (bank.hiss_tilt_used) {
+        bank.hiss_tilt.set(std::min(s.hiss_tilt_hz, band_limit * rate_hz), rate_hz);
     }
     return bank;
 }
@@ -195,11 +247,19 @@ struct Roughness {
 // roughness steps and flutter (jitter is the glottis's own, per cycle).
 class PitchMotion {
 public:
-    PitchMotion(const Segment& s, Random& random) : _wander(make_wander(s, random)) {}
+    PitchMotion(const Segment& s, double rate_hz, Random& random)
+        : _wander(make_wander(s, random)),
+          _smoothing(1.0 -
+                     detmath::exp(-1.0 / (wander_smoothing_share * s.wander_period_s * rate_hz))) {
+        for (double& phase : _flutter_phase) {
+            phase = two_pi * random.uniform();
+        }
+    }
 
     double next_hz(const Segment& s, double t_s, double x, double rate_hz, Random& random) {
         const double base_hz = s.f0_hz.at(x);
-        double st = _wander.at(x) + _roughness.next(s, rate_hz, random);
+        _wandered += _smoothing * (_wander.at(x) - _wandered);
+        double st = _wandered + _roughness.next(s, rate_hz, random);
         if (s.vibrato_st > 0.0) {
             st += s.vibrato_st * detmath::sin(two_pi * s.vibrato_hz * t_s);
         }
@@ -214,6 +274,8 @@ public:
 
 private:
     Track _wander;
+    double _smoothing;
+    double _wandered = 0.0;
     Roughness _roughness;
     double _flutter_phase[3] = {0.0, 0.0, 0.0};
 };
@@ -241,7 +303,8 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
         out.resize(first + count, 0.0);
     }
     FilterBank bank = make_filters(s, rate_hz);
-    PitchMotion pitch(s, random);
+    PitchMotion pitch(s, rate_hz, random);
+    const HarmonicPhases phases(random);
     const auto control_step = static_cast<std::size_t>(std::max(1.0, rate_hz / control_rate_hz));
     Glottis glottis;
     glottis.phase = two_pi * random.uniform();
@@ -256,10 +319,10 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
         const double f0_over_rate = pitch.next_hz(s, t_s, x, rate_hz, random) / rate_hz;
         glottis.advance(two_pi * f0_over_rate, s, random);
 
-        double voiced = harmonic_sum(glottis.phase, f0_over_rate, 1);
+        double voiced = harmonic_sum(glottis.phase, f0_over_rate, 1, phases, s.first_harmonic_gain);
         const double sub = s.subharmonic.at(x);
         if (sub > 0.0) {
-            voiced += sub * harmonic_sum(glottis.half_phase, 0.5 * f0_over_rate, 2);
+            voiced += sub * harmonic_sum(glottis.half_phase, 0.5 * f0_over_rate, 2, phases, 1.0);
         }
         const double am = amplitude_ripple(s, t_s, x);
         voiced *= glottis.amplitude_factor * s.voicing.at(x) * am;
@@ -268,7 +331,8 @@ void render_segment(const Segment& s, double rate_hz, Random& random, std::vecto
         const double noise = random.gauss();
         const double gate = 0.5 + 0.5 * detmath::cos(glottis.phase);
         const double source = voiced + noise * (s.breath.at(x) * gate + s.rasp.at(x)) * am;
-        const double y = bank.filter_source(source) + s.hiss.at(x) * bank.turbulence(random) * am;
+        const double y = bank.filter_source(source, s.murmur_mix.at(x)) +
+                         s.hiss.at(x) * bank.turbulence(random) * am;
         out[first + n] += y * envelope(s, t_s, x);
     }
 }

@@ -46,7 +46,15 @@ struct Segment {
     double am_hz = 0.0;
     Track hiss{0.0};
     std::vector<NoiseBand> hiss_bands;
+    double hiss_tilt_hz = 0.0; // corner of a one-pole roll-off of the turbulence; 0 for none
+    // Resonances of the voiced source in parallel with the cascade, at murmur_mix: the weak
+    // upper formants of a nasal murmur, which a cascade behind its low nasal pole would bury.
+    std::vector<NoiseBand> murmur_bands;
+    Track murmur_mix{0.0};
 
+    // The first harmonic against the -6 dB per octave slope: above 1 like the larger open
+    // quotient of a soft voice.
+    double first_harmonic_gain = 1.4;
     double jitter = 0.008; // relative deviation of each glottal period
     double shimmer = 0.04; // relative deviation of each cycle's amplitude
     double flutter = 0.25; // slow quasi-periodic F0 drift (0.25 moves 220 Hz by up to +-3 Hz)
@@ -54,7 +62,9 @@ struct Segment {
     double vibrato_st = 0.0;
     double rough_st = 0.0; // random F0 steps held for rough_hold_s (harsh calls)
     double rough_hold_s = 0.006;
-    double wander_st = 0.0; // slow random F0 wandering, one new target every wander_period_s
+    // Slow irregular F0 wandering: a smoothed random walk of this typical excursion, a new step
+    // about every wander_period_s (the spacing itself varies).
+    double wander_st = 0.0;
     double wander_period_s = 0.3;
     double attack_s = 0.05;
     double release_s = 0.1;

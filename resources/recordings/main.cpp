@@ -7,6 +7,7 @@
 // kind and rate, one recording a line. The manifest, written last, lists one
 // "<name><TAB><path>" line per recording for the embedding step.
 #include "resources/recordings/Catalogue.h"
+#include "resources/recordings/EveryCore.h"
 #include "resources/recordings/Recording.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -111,14 +111,7 @@ int main(int argc, char** argv) {
             }
         }
     };
-    std::vector<std::thread> workers(std::max(1U, std::thread::hardware_concurrency()) - 1);
-    for (std::thread& t : workers) {
-        t = std::thread(work);
-    }
-    work();
-    for (std::thread& t : workers) {
-        t.join();
-    }
+    rec::run_on_every_core(work);
     if (failed) {
         return 1;
     }

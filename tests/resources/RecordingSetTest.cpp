@@ -1,9 +1,10 @@
 // Checks over the generated recordings, as they are embedded in the module, of what a
 // listener would notice: lengths, pitch, noisiness, brightness, levels, variety.
-#include "tests/resources/AudioAnalysis.h"
-
 #include "resources/recordings/Catalogue.h"
 #include "resources/recordings/Recording.h"
+#include "resources/tools/analysis/Features.h"
+#include "resources/tools/analysis/KindTargets.h"
+#include "resources/tools/analysis/RecordingMeasures.h"
 #include "sys/Resource.h"
 
 #include <gtest/gtest.h>
@@ -14,80 +15,25 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
 namespace rec = resources::recordings;
+namespace an = resources::analysis;
 using rec::Kind;
-using resources::test::Features;
-using resources::test::WavView;
-
-// What a kind must sound like. f0 range in Hz (the search range of the pitch tracker too);
-// periodic_min: share of the audible frames that must be clearly periodic; in_range_min: share
-// of the periodic frames whose fundamental lies in the range.
-struct Expectation {
-    Kind kind;
-    double f0_lo, f0_hi;
-    double periodic_min;
-    double in_range_min;
-};
-
-// Rough calls may be tracked an octave low (their subharmonics), hence the low floors.
-constexpr Expectation expectations[] = {
-    {Kind::meow, 300, 1100, 0.8, 0.9},           {Kind::kitten, 800, 2100, 0.8, 0.9},
-    {Kind::scared_kitten, 700, 2100, 0.7, 0.85}, {Kind::trill_meow, 250, 1100, 0.7, 0.85},
-    {Kind::chirp, 250, 1000, 0.7, 0.85},         {Kind::talking, 200, 1100, 0.6, 0.85},
-    {Kind::purr_talk, 200, 1100, 0.6, 0.85},     {Kind::howl, 180, 700, 0.8, 0.85},
-    {Kind::caterwaul, 250, 800, 0.8, 0.85},      {Kind::kitten_call, 700, 2000, 0.8, 0.85},
-    {Kind::quarrel, 60, 600, 0.6, 0.8},          {Kind::howl_growl, 35, 600, 0.5, 0.8},
-    {Kind::growl, 35, 350, 0.25, 0.8},           {Kind::scream, 150, 1300, 0.3, 0.8},
-    {Kind::snarl, 90, 1000, 0.1, 0.7},           {Kind::girl_calm, 170, 560, 0.8, 0.9},
-    {Kind::girl_lively, 170, 560, 0.8, 0.9},     {Kind::hiss, 100, 2000, 0.0, 0.0},
-    {Kind::spit_hiss, 100, 2000, 0.0, 0.0},
-};
-
-const Expectation& expectation_of(Kind kind) {
-    for (const Expectation& e : expectations) {
-        if (e.kind == kind) {
-            return e;
-        }
-    }
-    return expectations[0];
-}
 
 bool is_hiss(Kind k) {
     return k == Kind::hiss || k == Kind::spit_hiss;
 }
 
 struct Measured {
-    const rec::Entry* entry;
     sys::ResourceBytes bytes;
-    WavView wav;
-    Features features;
+    an::WavView wav;
+    an::RecordingMeasures m;
+    const rec::Entry* entry() const { return m.entry; }
+    const an::Features& features() const { return m.features; }
 };
-
-double periodic_share(const Features& f) {
-    if (f.f0_hz.empty()) {
-        return 0.0;
-    }
-    const auto n = std::count_if(f.f0_hz.begin(), f.f0_hz.end(), [](double v) { return v > 0.0; });
-    return static_cast<double>(n) / static_cast<double>(f.f0_hz.size());
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) {
-        return 0.0;
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::vector<double> periodic_f0(const Features& f) {
-    std::vector<double> out;
-    std::copy_if(f.f0_hz.begin(), f.f0_hz.end(), std::back_inserter(out),
-                 [](double v) { return v > 0.0; });
-    return out;
-}
 
 class RecordingSet : public testing::Test {
 protected:
@@ -95,36 +41,26 @@ protected:
         for (const rec::Entry& entry : rec::get_catalogue()) {
             const std::string name(entry.name);
             const sys::ResourceBytes bytes = sys::get_resource("WAVE", name.c_str());
-            auto wav = resources::test::read_wav(bytes);
+            auto wav = an::read_wav(bytes.data, bytes.size);
             if (!wav) {
                 _unreadable.push_back(name);
                 continue;
             }
-            const Expectation& e = expectation_of(entry.kind);
-            const Features f = resources::test::measure(*wav, e.f0_lo, e.f0_hi);
-            _set.push_back({&entry, bytes, std::move(*wav), f});
+            an::RecordingMeasures m = an::measure_recording(entry, *wav);
+            _set.push_back({bytes, std::move(*wav), std::move(m)});
         }
-        print_summary();
-    }
-
-    // Per kind: count, median duration, median fundamental, flatness and centroid.
-    static void print_summary() {
-        std::printf("%-14s %3s %8s %8s %9s %9s\n", "kind", "n", "dur s", "f0 Hz", "flatness",
-                    "centroid");
-        for (const Expectation& e : expectations) {
-            std::vector<double> dur, f0, flat, cog;
-            for (const Measured& m : _set) {
-                if (m.entry->kind == e.kind) {
-                    dur.push_back(m.features.duration_s);
-                    f0.push_back(median(periodic_f0(m.features)));
-                    flat.push_back(m.features.spectral_flatness);
-                    cog.push_back(m.features.centroid_hz);
-                }
-            }
-            std::printf("%-14s %3zu %8.2f %8.0f %9.3f %9.0f\n",
-                        std::string(rec::get_kind_name(e.kind)).c_str(), dur.size(), median(dur),
-                        median(f0), median(flat), median(cog));
+        std::vector<an::RecordingMeasures> measures;
+        for (const Measured& m : _set) {
+            measures.push_back(m.m);
         }
+        // Only pairs that could pass the limit are correlated exactly.
+        an::add_best_lag_correlations(measures, an::max_pair_correlation,
+                                      std::max(1U, std::thread::hardware_concurrency()));
+        for (std::size_t i = 0; i < _set.size(); ++i) {
+            _set[i].m.best_correlation = measures[i].best_correlation;
+            _set[i].m.closest = measures[i].closest;
+        }
+        an::write_kind_table(stdout, measures);
     }
 
     static std::vector<Measured> _set;
@@ -163,7 +99,7 @@ TEST_F(RecordingSet, ChunkLayoutsVaryButMostFilesAreFmtAndData) {
     int odd = 0;
     for (const Measured& m : _set) {
         const auto& chunks = m.wav.chunks;
-        ASSERT_GE(chunks.size(), 2u) << m.entry->name;
+        ASSERT_GE(chunks.size(), 2u) << m.entry()->name;
         EXPECT_EQ(chunks[0].id, "fmt ");
         EXPECT_EQ(chunks[1].id, "data");
         plain += chunks.size() == 2 ? 1 : 0;
@@ -183,8 +119,8 @@ TEST_F(RecordingSet, RatesAreThoseOfEachBank) {
     std::map<int, int> bank_a;
     std::map<int, int> bank_b;
     for (const Measured& m : _set) {
-        EXPECT_EQ(m.wav.rate_hz, m.entry->rate_hz);
-        ++(m.entry->bank == 0 ? bank_a : bank_b)[m.wav.rate_hz];
+        EXPECT_EQ(m.wav.rate_hz, m.entry()->rate_hz);
+        ++(m.entry()->bank == 0 ? bank_a : bank_b)[m.wav.rate_hz];
     }
     std::set<int> a_rates;
     for (const auto& [rate, n] : bank_a) {
@@ -204,60 +140,67 @@ TEST_F(RecordingSet, DurationsFitTheirClass) {
         {0, 0, 0.3, 1.3}, {0, 1, 0.8, 3.0}, {0, 2, 0.3, 2.7}, {1, 0, 0.25, 0.7}, {1, 1, 0.5, 1.5}};
     for (const Measured& m : _set) {
         for (const Range& r : ranges) {
-            if (r.bank == m.entry->bank && r.class_nbr == m.entry->class_nbr) {
-                EXPECT_GE(m.features.duration_s, r.lo) << m.entry->name;
-                EXPECT_LE(m.features.duration_s, r.hi) << m.entry->name;
+            if (r.bank == m.entry()->bank && r.class_nbr == m.entry()->class_nbr) {
+                EXPECT_GE(m.features().duration_s, r.lo) << m.entry()->name;
+                EXPECT_LE(m.features().duration_s, r.hi) << m.entry()->name;
             }
         }
     }
 }
 
-TEST_F(RecordingSet, PeaksStayBelowFullScaleAndVaryWithoutDc) {
+TEST_F(RecordingSet, PeaksSitJustBelowFullScaleAndVaryWithoutDc) {
     double lowest = 0.0;
     double highest = -100.0;
+    std::size_t in_range = 0;
     for (const Measured& m : _set) {
-        EXPECT_LT(m.wav.peak, 32767) << m.entry->name << " touches full scale";
-        EXPECT_GT(m.features.peak_dbfs, -8.0) << m.entry->name << " is too quiet";
-        EXPECT_LT(std::fabs(m.features.dc), 1e-3) << m.entry->name;
-        lowest = std::min(lowest, m.features.peak_dbfs);
-        highest = std::max(highest, m.features.peak_dbfs);
+        EXPECT_LT(m.wav.peak, 32767) << m.entry()->name << " touches full scale";
+        EXPECT_GT(m.features().peak_dbfs, -6.0) << m.entry()->name << " is too quiet";
+        EXPECT_LT(std::fabs(m.features().dc), 1e-3) << m.entry()->name;
+        in_range += an::peak_target_dbfs.contains(m.features().peak_dbfs) ? 1 : 0;
+        lowest = std::min(lowest, m.features().peak_dbfs);
+        highest = std::max(highest, m.features().peak_dbfs);
     }
-    EXPECT_GT(highest - lowest, 3.0) << "peaks should vary between recordings";
+    EXPECT_GE(in_range * 10, _set.size() * 9) << in_range << " peaks within -3 to -1 dBFS";
+    EXPECT_GT(highest - lowest, 1.5) << "peaks should vary between recordings";
 }
 
 TEST_F(RecordingSet, VoicedCallsHaveTheFundamentalOfTheirKind) {
     for (const Measured& m : _set) {
-        const Expectation& e = expectation_of(m.entry->kind);
+        const an::KindTarget& e = an::get_kind_target(m.entry()->kind);
         if (is_hiss(e.kind)) {
             continue;
         }
-        EXPECT_GE(periodic_share(m.features), e.periodic_min)
-            << m.entry->name << " (" << rec::get_kind_name(e.kind) << ")";
-        EXPECT_GE(resources::test::share_in_range(periodic_f0(m.features), e.f0_lo, e.f0_hi),
+        EXPECT_GE(m.features().periodic_share(), e.periodic_min)
+            << m.entry()->name << " (" << rec::get_kind_name(e.kind) << ")";
+        EXPECT_GE(an::share_in_range(m.features().periodic_f0(), e.search_lo_hz, e.search_hi_hz),
                   e.in_range_min)
-            << m.entry->name << " (" << rec::get_kind_name(e.kind) << "), median "
-            << median(periodic_f0(m.features)) << " Hz";
+            << m.entry()->name << " (" << rec::get_kind_name(e.kind) << "), median "
+            << m.features().f0_median_hz() << " Hz";
     }
 }
 
 TEST_F(RecordingSet, SpokenSyllablesHaveAYoungWomansPitch) {
     for (const Measured& m : _set) {
-        if (m.entry->bank == 1) {
-            const double f0 = median(periodic_f0(m.features));
-            EXPECT_GE(f0, 200.0) << m.entry->name;
-            EXPECT_LE(f0, 420.0) << m.entry->name;
+        if (m.entry()->bank == 1) {
+            // Adult women speak at about 165 to 255 Hz; lively syllables reach higher.
+            const double f0 = m.features().f0_median_hz();
+            EXPECT_GE(f0, 185.0) << m.entry()->name;
+            EXPECT_LE(f0, m.entry()->class_nbr == 0 ? 265.0 : 340.0) << m.entry()->name;
         }
     }
 }
 
-TEST_F(RecordingSet, HissesAreBroadbandNoiseAndTonalCallsAreNot) {
+TEST_F(RecordingSet, HissesAreShapedNoiseAndTonalCallsAreNot) {
     for (const Measured& m : _set) {
-        if (is_hiss(m.entry->kind)) {
-            EXPECT_GT(m.features.spectral_flatness, 0.2) << m.entry->name;
-            EXPECT_LT(periodic_share(m.features), 0.2) << m.entry->name;
-            EXPECT_GT(m.features.centroid_hz, 1300.0) << m.entry->name;
-        } else if (m.entry->class_nbr == 0) {
-            EXPECT_LT(m.features.spectral_flatness, 0.15) << m.entry->name;
+        if (is_hiss(m.entry()->kind)) {
+            // Noise, not a voice, and not white either: its centre sits well below the band's.
+            EXPECT_LT(m.features().periodic_share(), 0.2) << m.entry()->name;
+            EXPECT_LT(m.features().harmonicity_db(), 0.0) << m.entry()->name;
+            EXPECT_TRUE(
+                an::get_kind_target(m.entry()->kind).centroid_hz.contains(m.features().centroid_hz))
+                << m.entry()->name << " centre " << m.features().centroid_hz << " Hz";
+        } else if (m.entry()->class_nbr == 0) {
+            EXPECT_LT(m.features().spectral_flatness, 0.15) << m.entry()->name;
         }
     }
 }
@@ -266,14 +209,14 @@ TEST_F(RecordingSet, GrowlsAreDarkAndMeowsOpenUp) {
     int meows = 0;
     int opening = 0;
     for (const Measured& m : _set) {
-        if (m.entry->kind == Kind::growl) {
-            EXPECT_LT(m.features.centroid_hz, 1000.0) << m.entry->name;
+        if (m.entry()->kind == Kind::growl) {
+            EXPECT_LT(m.features().centroid_hz, 1000.0) << m.entry()->name;
         }
-        if (m.entry->kind == Kind::meow) {
+        if (m.entry()->kind == Kind::meow) {
             // "m-ee-ow": the spectrum brightens as the mouth opens after the onset.
             ++meows;
-            const double onset = resources::test::centroid_of_part(m.wav, 0.0, 0.12);
-            const double open = resources::test::centroid_of_part(m.wav, 0.2, 0.45);
+            const double onset = an::centroid_of_part(m.wav, 0.0, 0.12);
+            const double open = an::centroid_of_part(m.wav, 0.2, 0.45);
             opening += open > 1.1 * onset ? 1 : 0;
         }
     }
@@ -282,30 +225,88 @@ TEST_F(RecordingSet, GrowlsAreDarkAndMeowsOpenUp) {
 
 TEST_F(RecordingSet, TalkersChatterAndQuarrelsHaveTwoVoices) {
     for (const Measured& m : _set) {
-        const Kind k = m.entry->kind;
+        const Kind k = m.entry()->kind;
         if (k == Kind::talking || k == Kind::purr_talk || k == Kind::chirp) {
-            EXPECT_GE(resources::test::count_bursts(m.wav), 2) << m.entry->name;
+            EXPECT_GE(an::count_bursts(m.wav), 2) << m.entry()->name;
         }
         if (k == Kind::quarrel) {
             // Two cats some semitones apart: the pitch track spreads wider than any single
             // wavering howl does (those stay below 1.5).
-            std::vector<double> f0 = periodic_f0(m.features);
+            std::vector<double> f0 = m.features().periodic_f0();
             std::sort(f0.begin(), f0.end());
-            ASSERT_FALSE(f0.empty()) << m.entry->name;
+            ASSERT_FALSE(f0.empty()) << m.entry()->name;
             const double spread = f0[f0.size() * 9 / 10] / f0[f0.size() / 10];
-            EXPECT_GT(spread, 1.6) << m.entry->name;
+            EXPECT_GT(spread, 1.6) << m.entry()->name;
         }
     }
 }
 
-TEST_F(RecordingSet, RecordingsArePairwiseDifferent) {
-    for (std::size_t i = 0; i < _set.size(); ++i) {
-        for (std::size_t j = i + 1; j < _set.size(); ++j) {
-            if (_set[i].wav.rate_hz == _set[j].wav.rate_hz) {
-                EXPECT_LT(resources::test::similarity(_set[i].wav.samples, _set[j].wav.samples),
-                          0.9)
-                    << _set[i].entry->name << " and " << _set[j].entry->name;
+TEST_F(RecordingSet, NoTwoRecordingsCorrelateAtAnyLag) {
+    for (const Measured& m : _set) {
+        EXPECT_LE(m.m.best_correlation, an::max_pair_correlation)
+            << m.entry()->name << " and " << _set[m.m.closest].entry()->name;
+    }
+}
+
+TEST_F(RecordingSet, KindMediansLieInTheRangesRealCallsMeasure) {
+    std::map<Kind, std::vector<const Measured*>> kinds;
+    for (const Measured& m : _set) {
+        kinds[m.entry()->kind].push_back(&m);
+    }
+    for (const auto& [kind, members] : kinds) {
+        const an::KindTarget& target = an::get_kind_target(kind);
+        for (const an::Measure& measure : an::get_measures()) {
+            std::vector<double> values;
+            for (const Measured* m : members) {
+                values.push_back(measure.value(m->m));
             }
+            EXPECT_TRUE(measure.target(target).contains(an::median(values)))
+                << rec::get_kind_name(kind) << ": median " << measure.title << " "
+                << an::median(values);
+        }
+    }
+}
+
+TEST_F(RecordingSet, VoiceMurmursAreQuieterThanTheirVowels) {
+    std::size_t voice = 0;
+    std::size_t near_target = 0;
+    for (const Measured& m : _set) {
+        if (m.entry()->bank == 1) {
+            const an::Range r = an::get_kind_target(m.entry()->kind).onset_db;
+            EXPECT_LT(m.m.onset_db, -5.0)
+                << m.entry()->name << ": the murmur is as loud as a vowel";
+            ++voice;
+            // Within a decibel of the target: the drawn spread of single syllables.
+            near_target += an::Range{r.lo - 1.0, r.hi + 1.0}.contains(m.m.onset_db) ? 1 : 0;
+        }
+    }
+    EXPECT_GE(near_target * 100, voice * 85) << near_target << " of " << voice;
+}
+
+TEST_F(RecordingSet, PurrTalkOpensWithAPurrAndTrillsRipple) {
+    for (const Measured& m : _set) {
+        const Kind k = m.entry()->kind;
+        if (k == Kind::purr_talk) {
+            // The out-breath of the purr: pulses at 24 to 31 Hz (searched below their second
+            // harmonic).
+            const double pulses = an::modulation_rate_hz(m.wav, 0.05, 0.3, 15.0, 45.0);
+            EXPECT_GE(pulses, 23.0) << m.entry()->name;
+            EXPECT_LE(pulses, 32.0) << m.entry()->name;
+        }
+        if (k == Kind::trill_meow) {
+            // The rolled onset ripples at 20 to 40 Hz.
+            const double ripple =
+                an::modulation_rate_hz(m.wav, 0.03, 0.3 * m.features().duration_s, 15.0, 45.0);
+            EXPECT_GE(ripple, 18.0) << m.entry()->name;
+            EXPECT_LE(ripple, 42.0) << m.entry()->name;
+        }
+    }
+}
+
+TEST_F(RecordingSet, LongCatCallsWanderWithoutRegularVibrato) {
+    for (const Measured& m : _set) {
+        if (m.entry()->bank == 0 && m.entry()->class_nbr == 1) {
+            EXPECT_LT(m.m.vibrato_db, 10.0) << m.entry()->name;
         }
     }
 }
@@ -313,9 +314,9 @@ TEST_F(RecordingSet, RecordingsArePairwiseDifferent) {
 TEST_F(RecordingSet, RenderingAgainGivesTheEmbeddedBytes) {
     for (const std::size_t index : {std::size_t{0}, std::size_t{90}, std::size_t{200}}) {
         const Measured& m = _set[index];
-        const std::vector<std::uint8_t> again = rec::make_wav_file(*m.entry);
-        ASSERT_EQ(again.size(), m.bytes.size) << m.entry->name;
-        EXPECT_TRUE(std::equal(again.begin(), again.end(), m.bytes.data)) << m.entry->name;
+        const std::vector<std::uint8_t> again = rec::make_wav_file(*m.entry());
+        ASSERT_EQ(again.size(), m.bytes.size) << m.entry()->name;
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), m.bytes.data)) << m.entry()->name;
     }
 }
 

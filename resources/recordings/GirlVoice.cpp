@@ -108,7 +108,8 @@ constexpr int shape_count = 5;
 
 double calm_mean_hz(Random& r, Place place) {
     const int levels = (place.count + shape_count - 1) / shape_count;
-    const double level = (place.index / shape_count + r.range(0.3, 0.7)) / levels;
+    const int cycle = place.index / shape_count; // whole shape cycles before this recording
+    const double level = (cycle + r.range(0.3, 0.7)) / levels;
     return 207.0 * detmath::exp(level * detmath::log(236.0 / 207.0));
 }
 

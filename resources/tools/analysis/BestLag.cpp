@@ -110,7 +110,10 @@ std::vector<PairCorrelation> best_lag_correlations(const std::vector<std::vector
             pairs.push_back({a, b, 0.0, 0});
         }
     }
-    for (const auto& [size, all_members] : by_size) {
+    for (const auto& group : by_size) {
+        // Plain names rather than a structured binding: the lambda below captures them.
+        const std::size_t size = group.first;
+        const std::vector<std::size_t>& all_members = group.second;
         std::vector<Spectrum> spectra(x.size());
         std::vector<std::vector<double>> bands(x.size());
         for (const std::size_t p : all_members) {

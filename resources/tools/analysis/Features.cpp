@@ -124,7 +124,7 @@ double percentile(std::vector<double> v, double share) {
         return 0.0;
     }
     std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(share * static_cast<double>(v.size() - 1) + 0.5);
+    const auto i = static_cast<std::size_t>(std::lround(share * static_cast<double>(v.size() - 1)));
     return v[i];
 }
 
@@ -331,7 +331,7 @@ double vibrato_prominence_db(const std::vector<PitchFrame>& pitch) {
         smooth_db[k] = power_db(sum / n);
     }
     const auto at = [&](double hz) {
-        const auto k = static_cast<std::size_t>(hz / bin_hz + 0.5);
+        const auto k = static_cast<std::size_t>(std::lround(hz / bin_hz));
         return smooth_db[std::min(k, smooth_db.size() - 1)];
     };
     // Against the geometric mean of the spectrum a factor below and above: zero for any power

@@ -12,11 +12,13 @@
 #include "plugkit/midi/MidiInInterface.h"
 #include "plugkit/midi/MidiMessage.h"
 #include "plugkit/midi/MidiOutInterface.h"
+#include "sys/DebugOutput.h"
 #include "sys/PersistentKeyList.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -59,21 +61,33 @@ void MidiMgr::setup(MidiReceiverInterface* in_receiver, DspInterface* dsp,
 
 void MidiMgr::load_options(const std::string& plugin_name) {
     _options.reg_path = std::string(k_vendor_key) + "/" + plugin_name;
-    read_option(_options.reg_path, k_opt_nrpn_compat, _options.nrpn_compatibility);
-    read_option(k_vendor_key, k_opt_autobind, _options.autobind_mode);
+    const bool nrpn_read =
+        read_option(_options.reg_path, k_opt_nrpn_compat, _options.nrpn_compatibility);
+    const bool autobind_read = read_option(k_vendor_key, k_opt_autobind, _options.autobind_mode);
+    if (!nrpn_read || !autobind_read) {
+        sys::write_debug_output("plugkit::MidiMgr::load_options() : Cannot open the preference "
+                                "folder; the MIDI options keep their defaults.\n");
+    }
     _options.loaded = true;
 }
 
 // Takes "0" or "1"; anything else (or nothing) is replaced by the current flag. A failed
-// write leaves the flag as it is.
-void MidiMgr::read_option(const std::string& path, const char* name, std::int32_t& flag) {
-    sys::PersistentKeyList keys(path, true);
-    std::string text;
-    if (keys.read_value(name, text) == 0 && (text == "0" || text == "1")) {
-        flag = (text == "1") ? 1 : 0;
-        return;
+// write leaves the flag as it is. A key list that cannot be opened (no home folder, a
+// read-only or foreign folder, a file in its place) leaves the flag as it is, writes nothing
+// and answers false: the plug-in works without its preferences.
+bool MidiMgr::read_option(const std::string& path, const char* name, std::int32_t& flag) {
+    try {
+        sys::PersistentKeyList keys(path, true);
+        std::string text;
+        if (keys.read_value(name, text) == 0 && (text == "0" || text == "1")) {
+            flag = (text == "1") ? 1 : 0;
+            return true;
+        }
+        keys.write_value(name, std::to_string(flag));
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
     }
-    keys.write_value(name, std::to_string(flag));
 }
 
 int MidiMgr::get_nbr_param() const {

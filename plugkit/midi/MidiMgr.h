@@ -57,7 +57,8 @@ public:
                MidiDevSelectorInterface* selector, PluginCmdInterface* cmd);
 
     // Reads both options; a missing or unrecognised value is replaced by the default "1".
-    // Throws std::runtime_error when the persistent key cannot be opened or created.
+    // When the persistent keys cannot be opened or created the options keep their defaults,
+    // nothing is written and one line goes to the debug output.
     void load_options(const std::string& plugin_name);
 
     // Empties the map and binds NRPN i to target i for every parameter index.
@@ -126,7 +127,7 @@ public:
     int no_argument_message() override;
 
 private:
-    static void read_option(const std::string& path, const char* name, std::int32_t& flag);
+    static bool read_option(const std::string& path, const char* name, std::int32_t& flag);
     void load_control_map(const basic::ConfKeyMulti& control_map);
     int get_nbr_param() const;
 

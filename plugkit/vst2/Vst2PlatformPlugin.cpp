@@ -29,17 +29,20 @@ bool ends_with_ignoring_case(const std::string& text, const std::string& suffix)
 
 } // namespace
 
-Vst2PlatformPlugin::Vst2PlatformPlugin(vst2::HostCallbackFn callback, DspInterface* dsp,
-                                       GuiInterface* gui, MidiReceiverInterface* midi_receiver,
+Vst2PlatformPlugin::Vst2PlatformPlugin(vst2::HostCallbackFn callback,
+                                       std::unique_ptr<DspInterface> dsp,
+                                       std::unique_ptr<GuiInterface> gui,
+                                       MidiReceiverInterface* midi_receiver,
                                        const BankManager& bank, std::int32_t unique_id,
                                        std::unique_ptr<BkgThreadHandlerInterface> thread)
-    : Vst2Plugin(callback, dsp, gui, midi_receiver, bank, unique_id), _thread(std::move(thread)) {
+    : Vst2Plugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id),
+      _thread(std::move(thread)) {
     const std::string vendor = use_host().get_vendor_string();
     if (equals_ignoring_case(vendor, "Ableton")) {
         _gestures_in_background = !is_idle_gesture_host(vendor, use_host().get_product_string());
     }
-    _container.set_owner(dsp);
-    _gesture_job.set_owner(dsp);
+    _container.set_owner(&use_dsp());
+    _gesture_job.set_owner(&use_dsp());
     if (_gestures_in_background) {
         _container.add(&_gesture_job);
     }

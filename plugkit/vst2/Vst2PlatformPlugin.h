@@ -19,9 +19,10 @@ class Vst2EditorShell;
 class Vst2PlatformPlugin : public Vst2Plugin {
 public:
     // thread: the platform's worker, owned; started here and stopped by the destructor.
-    Vst2PlatformPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
-                       MidiReceiverInterface* midi_receiver, const BankManager& bank,
-                       std::int32_t unique_id, std::unique_ptr<BkgThreadHandlerInterface> thread);
+    Vst2PlatformPlugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+                       std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
+                       const BankManager& bank, std::int32_t unique_id,
+                       std::unique_ptr<BkgThreadHandlerInterface> thread);
     ~Vst2PlatformPlugin() override;
 
     void process(float** inputs, float** outputs, std::int32_t frames) override;

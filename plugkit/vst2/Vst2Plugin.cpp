@@ -52,12 +52,13 @@ long long round_half_up(double value) {
 
 // ---------------------------------------------------------------- life
 
-Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
-                       MidiReceiverInterface* midi_receiver, const BankManager& bank,
-                       std::int32_t unique_id)
-    : Vst2Dispatcher(callback, bank.get_nbr_programs(), count_visible_params(dsp)), _dsp(dsp),
-      _gui(gui), _midi_receiver(midi_receiver), _nbr_param(dsp->get_nbr_param()),
-      _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
+Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+                       std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
+                       const BankManager& bank, std::int32_t unique_id)
+    : Vst2Dispatcher(callback, bank.get_nbr_programs(), count_visible_params(dsp.get())),
+      _dsp(std::move(dsp)), _gui(std::move(gui)), _midi_receiver(midi_receiver),
+      _nbr_param(_dsp->get_nbr_param()),
+      _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
       _bank_buffer(_bank) {
     _dsp_bkg_job.reset(_dsp->use_bkg_job());
     _reorder.init(*_dsp);
@@ -74,7 +75,7 @@ Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInte
         _midi_mgr = std::make_unique<MidiMgr>();
         _midi_host_comp = std::make_unique<Vst2MidiDevSelComp>();
         _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
-        _midi_mgr->setup(_midi_receiver, _dsp, _midi_dispatcher.get(), this);
+        _midi_mgr->setup(_midi_receiver, _dsp.get(), _midi_dispatcher.get(), this);
         _midi_dispatcher->add_component(*_midi_host_comp);
         _midi_host_comp->set_plugin(this);
     }
@@ -99,8 +100,8 @@ Vst2Plugin::~Vst2Plugin() {
     _midi_host_comp.reset();
     _midi_device_comps.clear();
     _midi_mgr.reset();
-    delete _dsp;
-    delete _gui;
+    _dsp.reset();
+    _gui.reset();
     _dsp_bkg_job.reset();
 }
 
@@ -112,7 +113,7 @@ void Vst2Plugin::add_midi_device_component(std::unique_ptr<MidiDevSelCompInterfa
     _midi_device_comps.push_back(std::move(component));
 }
 
-std::int32_t Vst2Plugin::count_visible_params(DspInterface* dsp) {
+std::int32_t Vst2Plugin::count_visible_params(const DspInterface* dsp) {
     if (dsp == nullptr) {
         throw std::invalid_argument("plugkit::Vst2Plugin::Vst2Plugin(): no DSP object.");
     }

@@ -2,6 +2,8 @@
 
 #include "basic/LockFreeBuffer.h"
 #include "plugkit/BankManager.h"
+#include "plugkit/DspInterface.h"
+#include "plugkit/GuiInterface.h"
 #include "plugkit/ParamPriorityList.h"
 #include "plugkit/ParamReorder.h"
 #include "plugkit/PluginCmdInterface.h"
@@ -18,8 +20,6 @@
 namespace plugkit {
 
 class BkgInterface;
-class DspInterface;
-class GuiInterface;
 class MidiDevSelCompInterface;
 class MidiDevSelDispatcher;
 class MidiMgr;
@@ -56,12 +56,12 @@ public:
     static constexpr const char* vendor_name = "Quarnix";
     static constexpr std::int32_t unlimited_automation_level = 999999999;
 
-    // dsp: owned from the end of construction (a throwing constructor leaves it to the
-    // caller). gui: owned, may be null. midi_receiver: not owned; when given, the adapter
-    // creates its MIDI components. bank: copied.
-    Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
-               MidiReceiverInterface* midi_receiver, const BankManager& bank,
-               std::int32_t unique_id);
+    // dsp (not null) and gui (may be null) are owned by the adapter from the call on, also
+    // when a constructor throws. midi_receiver: not owned; when given, the adapter creates its
+    // MIDI components. bank: copied.
+    Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+               std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
+               const BankManager& bank, std::int32_t unique_id);
     ~Vst2Plugin() override;
 
     // Once, by the module entry: DSP init, chunk mode, MIDI start and port choice, editor
@@ -95,7 +95,7 @@ public:
 
     // ------------------------------------------------------------ for the host services
     DspInterface& use_dsp() { return *_dsp; }
-    GuiInterface* use_gui() { return _gui; }
+    GuiInterface* use_gui() { return _gui.get(); }
     MidiMgr* use_midi_mgr() { return _midi_mgr.get(); }
     MidiDevSelDispatcher* use_midi_dev_dispatcher() { return _midi_dispatcher.get(); }
     ParamReorder& use_param_reorder() { return _reorder; }
@@ -150,7 +150,7 @@ public:
 private:
     using PinMap = std::vector<std::pair<int, int>>;
 
-    static std::int32_t count_visible_params(DspInterface* dsp);
+    static std::int32_t count_visible_params(const DspInterface* dsp);
     static int map_pins(DspInterface& dsp, bool inputs, PinMap& map);
     static bool find_pin(const PinMap& map, std::int32_t channel, int& group, int& pin);
     static int get_channel(const PinMap& map, int group, int pin);
@@ -171,8 +171,8 @@ private:
                              vst2::PinProperties& props);
     void release_chunk_buffer();
 
-    DspInterface* _dsp;
-    GuiInterface* _gui;
+    std::unique_ptr<DspInterface> _dsp;
+    std::unique_ptr<GuiInterface> _gui;
     MidiReceiverInterface* _midi_receiver;
     int _nbr_param;
     bool _hide_params;

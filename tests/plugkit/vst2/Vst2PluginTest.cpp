@@ -2,6 +2,8 @@
 
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/MidiOutInterface.h"
+#include "plugkit/vst2/Vst2ModuleAssembly.h"
+#include "plugkit/vst2/Vst2PlatformPlugin.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -615,8 +617,9 @@ TEST(Vst2Editor, EditorRequestsReachTheShellWhichGoesBeforeTheEditorObject) {
         }
     };
     FakeHost host;
-    auto* plugin = new ShellPlugin(&FakeHost::callback, new StandInDsp, new LoggingGui(log),
-                                   nullptr, plugkit::BankManager(), 1);
+    auto* plugin =
+        new ShellPlugin(&FakeHost::callback, std::make_unique<StandInDsp>(),
+                        std::make_unique<LoggingGui>(log), nullptr, plugkit::BankManager(), 1);
     EffectRecord* e = plugin->use_effect_record();
     const auto dispatch = [e](EffOp op, std::intptr_t value = 0, void* ptr = nullptr) {
         return e->dispatcher(e, static_cast<std::int32_t>(op), 0, value, ptr, 0.0f);
@@ -658,8 +661,9 @@ TEST(Vst2Failures, ErrorsBelowARequestNeverReachTheHost) {
     FakeHostDsp host_dsp;
     auto* dsp = new ThrowingDsp;
     dsp->set_host(&host_dsp);
-    auto* plugin = new plugkit::Vst2Plugin(&FakeHost::callback, dsp, nullptr, nullptr,
-                                           plugkit::BankManager(), 1);
+    auto* plugin =
+        new plugkit::Vst2Plugin(&FakeHost::callback, std::unique_ptr<plugkit::DspInterface>(dsp),
+                                nullptr, nullptr, plugkit::BankManager(), 1);
     EffectRecord* e = plugin->use_effect_record();
     float samples[4] = {};
     float* channels[2] = {samples, samples};
@@ -668,6 +672,40 @@ TEST(Vst2Failures, ErrorsBelowARequestNeverReachTheHost) {
     EXPECT_EQ(e->dispatcher(e, static_cast<int>(EffOp::get_effect_name), 0, 0, text, 0.0f), 0);
     EXPECT_EQ(e->dispatcher(e, static_cast<int>(EffOp::get_product_string), 0, 0, text, 0.0f), 0);
     EXPECT_EQ(e->dispatcher(e, static_cast<int>(EffOp::close), 0, 0, nullptr, 0.0f), 0);
+}
+
+// The assembly of a module entry whose platform adapter fails in its own constructor, after
+// the framework's part was built: every object is destroyed exactly once.
+struct CountedDsp : StandInDsp, plugkit::MidiReceiverInterface {
+    ~CountedDsp() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
+
+struct AssemblyHostDsp : FakeHostDsp {
+    void set_plugin(plugkit::Vst2Plugin* /*plugin*/) {}
+};
+
+struct FailingPlatformPlugin : plugkit::Vst2PlatformPlugin {
+    FailingPlatformPlugin(plugkit::vst2::HostCallbackFn callback,
+                          std::unique_ptr<plugkit::DspInterface> dsp,
+                          std::unique_ptr<plugkit::GuiInterface> gui,
+                          plugkit::MidiReceiverInterface* receiver,
+                          const plugkit::BankManager& bank, std::int32_t unique_id)
+        : Vst2PlatformPlugin(callback, std::move(dsp), std::move(gui), receiver, bank, unique_id,
+                             nullptr) {
+        throw std::runtime_error("no editor shell");
+    }
+};
+
+TEST(Vst2PluginTest, AdapterFailingInItsConstructorLeavesOneOwnerOfTheDsp) {
+    FakeHost host;
+    CountedDsp::destroyed = 0;
+    const plugkit::Vst2ModuleRecipe recipe{1, "Quarnix\\Felinade VST2", 6};
+    EffectRecord* effect =
+        plugkit::assemble_vst2_plugin<CountedDsp, void, FailingPlatformPlugin, AssemblyHostDsp,
+                                      AssemblyHostDsp>(&FakeHost::callback, recipe);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_EQ(CountedDsp::destroyed, 1);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterfa
       _dsp(std::move(dsp)), _gui(std::move(gui)), _midi_receiver(midi_receiver),
       _nbr_param(_dsp->get_nbr_param()),
       _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
-      _bank_buffer(_bank) {
+      _bank_buffer(_bank), _gestures(std::make_unique<GestureList>(use_host())) {
     _dsp_bkg_job.reset(_dsp->use_bkg_job());
     _reorder.init(*_dsp);
     _priorities.resize(_dsp->get_nbr_param());
@@ -103,6 +103,10 @@ Vst2Plugin::~Vst2Plugin() {
     _dsp.reset();
     _gui.reset();
     _dsp_bkg_job.reset();
+    if (_gestures->is_abandoned()) {
+        // An abandoned worker may still return from its host call into the list: it stays.
+        static_cast<void>(_gestures.release());
+    }
 }
 
 void Vst2Plugin::add_midi_device_component(std::unique_ptr<MidiDevSelCompInterface> component) {
@@ -140,12 +144,7 @@ int Vst2Plugin::map_pins(DspInterface& dsp, bool inputs, PinMap& map) {
 }
 
 void Vst2Plugin::init() {
-    {
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        _gesture_ready.assign(static_cast<std::size_t>(_nbr_param), 1);
-        _open_gestures.clear();
-        _open_gestures.reserve(static_cast<std::size_t>(_nbr_param));
-    }
+    _gestures->reset(_nbr_param);
     _dsp->init();
     set_flag(effect_flag::program_chunks,
              _dsp->get_info_double(info_key::force_chunk_storage) != 0.0 ||
@@ -233,22 +232,12 @@ std::int32_t Vst2Plugin::notify_host(int index, float value) {
     if (_midi_mgr != nullptr) {
         _midi_mgr->send_param(echo_channel, index, value);
     }
-    bool opens_gesture = false;
-    {
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        const auto i = static_cast<std::size_t>(index);
-        if (i < _gesture_ready.size() && _gesture_ready[i] != 0) {
-            _gesture_ready[i] = 0;
-            opens_gesture = true;
-        }
-    }
     const int host_index = _reorder.to_host(index);
-    if (opens_gesture) {
+    if (_gestures->begin(index)) {
         // The gesture joins the list only once the host knows it began, so the end pass can
         // never send its end first.
         use_host().begin_edit(host_index);
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        _open_gestures.push_back(index);
+        _gestures->add_open(index, host_index);
     }
     use_host().automate(host_index, value);
     if (_gui == nullptr) {
@@ -266,24 +255,13 @@ bool Vst2Plugin::set_param_and_notify(int index, float value, std::int32_t prio)
 }
 
 void Vst2Plugin::end_gestures() {
-    for (;;) {
-        int ended = -1;
-        {
-            std::lock_guard<SpinLock> guard(_gesture_lock);
-            const auto it =
-                std::find_if(_open_gestures.begin(), _open_gestures.end(),
-                             [this](int i) { return can_take(i, priority::gesture_end_test); });
-            if (it == _open_gestures.end()) {
-                return;
-            }
-            ended = *it;
-            _open_gestures.erase(it);
-        }
-        use_host().end_edit(_reorder.to_host(ended));
-        // Ready again only after the host heard the end, so a new gesture begins after it.
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        _gesture_ready[static_cast<std::size_t>(ended)] = 1;
-    }
+    // The list outlives the adapter when the worker is abandoned inside a host call: nothing
+    // of this object is touched once the pass has begun its first host call.
+    _gestures->end_expired([this](int i) { return can_take(i, priority::gesture_end_test); });
+}
+
+void Vst2Plugin::abandon_gestures() {
+    _gestures->abandon();
 }
 
 void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,

@@ -8,6 +8,7 @@
 #include "plugkit/ParamReorder.h"
 #include "plugkit/PluginCmdInterface.h"
 #include "plugkit/midi/vst2/Vst2EventHostInterface.h"
+#include "plugkit/vst2/GestureList.h"
 #include "plugkit/vst2/SpinLock.h"
 #include "plugkit/vst2/Vst2Dispatcher.h"
 
@@ -39,10 +40,10 @@ class Vst2MidiDevSelComp;
 //
 // Shared state and why the audio thread never waits long:
 // - Priority records: lock-free, one atomic word per parameter (ParamPriority).
-// - Gesture-ready flags and the list of open gestures: one SpinLock (_gesture_lock) held for
+// - Gesture-ready flags and the list of open gestures: GestureList, whose SpinLock is held for
 //   a flag test or a list edit of a few instructions, never across a host call and never
-//   while allocating (the list's capacity is reserved at initialisation). Only notify_host
-//   and the gesture end pass take it; neither runs on the audio thread in this plug-in.
+//   while allocating. Only notify_host and the gesture end pass use it; neither runs on the
+//   audio thread in this plug-in.
 // - The bank and the current program index: one SpinLock (_program_lock). Program and chunk
 //   requests hold it while they change or read the bank; a parameter change only try-locks
 //   it to mirror the value into the current program and skips the mirror when a program or
@@ -92,6 +93,9 @@ public:
     // The gesture end pass: ends, in list order, every open gesture whose parameter a
     // priority-1 change could take now. Background thread (or the host's idle call).
     void end_gestures();
+    // For a platform destructor whose worker could not be stopped: from now on the end pass
+    // does nothing, and the gesture list is left alive for the worker.
+    void abandon_gestures();
 
     // ------------------------------------------------------------ for the host services
     DspInterface& use_dsp() { return *_dsp; }
@@ -198,9 +202,7 @@ private:
     std::string _registry_root;
     std::vector<std::uint8_t> _chunk;
 
-    SpinLock _gesture_lock;
-    std::vector<std::uint8_t> _gesture_ready;
-    std::vector<int> _open_gestures;
+    std::unique_ptr<GestureList> _gestures;
 };
 
 } // namespace plugkit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace plugkit {
 
@@ -21,8 +22,11 @@ public:
     // Asks the worker to leave and waits for it, at most the stop limit. True when it has
     // left (or never ran): no job runs after stop returns. False when it is still inside its
     // job after the limit (a host call that does not return): the worker is then left to
-    // finish on its own, and the caller must keep the job and what it touches alive.
+    // finish on its own, and the caller hands over the job and what it touches.
     virtual bool stop() = 0;
+    // After a stop that answered false: what the abandoned worker may still touch. The worker
+    // releases it when it leaves (at once when it has left meanwhile).
+    virtual void hand_over(std::shared_ptr<void> keep_alive) = 0;
 };
 
 } // namespace plugkit

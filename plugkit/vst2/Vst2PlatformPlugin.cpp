@@ -52,8 +52,8 @@ Vst2PlatformPlugin::~Vst2PlatformPlugin() {
     // The worker must be gone before the jobs and the adapter they use are destroyed.
     _jobs->container.stop();
     if (_thread && !_thread->stop()) {
-        abandon_gestures();
-        static_cast<void>(_jobs.release());
+        _jobs->gestures = abandon_gestures();
+        _thread->hand_over(std::shared_ptr<WorkerJobs>(std::move(_jobs)));
         return;
     }
     _jobs->container.clear();

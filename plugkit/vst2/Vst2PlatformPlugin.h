@@ -69,11 +69,13 @@ private:
         Vst2Plugin& _plugin;
     };
 
-    // What the worker runs; left alive when the worker has to be abandoned.
+    // What the worker runs; handed over to the worker when it has to be abandoned, with the
+    // gesture list it may return into.
     struct WorkerJobs {
         explicit WorkerJobs(Vst2Plugin& plugin) : gesture_job(plugin) {}
         BkgContainer container;
         GestureJob gesture_job;
+        std::unique_ptr<GestureList> gestures;
     };
 
     std::unique_ptr<BkgThreadHandlerInterface> _thread;

@@ -103,10 +103,6 @@ Vst2Plugin::~Vst2Plugin() {
     _dsp.reset();
     _gui.reset();
     _dsp_bkg_job.reset();
-    if (_gestures->is_abandoned()) {
-        // An abandoned worker may still return from its host call into the list: it stays.
-        static_cast<void>(_gestures.release());
-    }
 }
 
 void Vst2Plugin::add_midi_device_component(std::unique_ptr<MidiDevSelCompInterface> component) {
@@ -260,8 +256,9 @@ void Vst2Plugin::end_gestures() {
     _gestures->end_expired([this](int i) { return can_take(i, priority::gesture_end_test); });
 }
 
-void Vst2Plugin::abandon_gestures() {
+std::unique_ptr<GestureList> Vst2Plugin::abandon_gestures() {
     _gestures->abandon();
+    return std::move(_gestures);
 }
 
 void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,

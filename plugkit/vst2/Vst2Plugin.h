@@ -94,8 +94,9 @@ public:
     // priority-1 change could take now. Background thread (or the host's idle call).
     void end_gestures();
     // For a platform destructor whose worker could not be stopped: from now on the end pass
-    // does nothing, and the gesture list is left alive for the worker.
-    void abandon_gestures();
+    // does nothing; the gesture list, which the worker may still return into, is handed out
+    // (the adapter works without one from here to its destruction).
+    std::unique_ptr<GestureList> abandon_gestures();
 
     // ------------------------------------------------------------ for the host services
     DspInterface& use_dsp() { return *_dsp; }

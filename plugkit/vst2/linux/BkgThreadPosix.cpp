@@ -3,6 +3,7 @@
 #include "plugkit/vst2/BkgInterface.h"
 
 #include <system_error>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -65,11 +66,24 @@ bool BkgThreadPosix::stop() {
     if (!left) {
         // Still inside its job: it ends on its own, with its own reference to the state.
         _thread.detach();
-        _shared = std::make_shared<Shared>();
+        _abandoned = std::exchange(_shared, std::make_shared<Shared>());
         return false;
     }
     _thread.join();
     return true;
+}
+
+void BkgThreadPosix::hand_over(std::shared_ptr<void> keep_alive) {
+    if (_abandoned == nullptr) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(_abandoned->lock);
+    if (!_abandoned->finished) {
+        _abandoned->keep_alive = std::move(keep_alive);
+    }
+    lock.unlock();
+    _abandoned.reset();
+    // keep_alive (when the worker has already left) is released here.
 }
 
 void BkgThreadPosix::body(const std::shared_ptr<Shared>& shared) {
@@ -87,6 +101,9 @@ void BkgThreadPosix::body(const std::shared_ptr<Shared>& shared) {
     }
     shared->finished = true;
     shared->wake.notify_all();
+    // What an abandoned worker was kept alive for goes with it, outside the lock.
+    const std::shared_ptr<void> kept = std::move(shared->keep_alive);
+    lock.unlock();
 }
 
 } // namespace plugkit

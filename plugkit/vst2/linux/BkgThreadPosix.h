@@ -25,6 +25,7 @@ public:
     void set_job(BkgInterface* job) override;
     std::int32_t start() override;
     bool stop() override;
+    void hand_over(std::shared_ptr<void> keep_alive) override;
 
 private:
     // What the worker reads; it keeps its own reference, so a detached worker never touches
@@ -32,15 +33,17 @@ private:
     struct Shared {
         std::mutex lock;
         std::condition_variable wake;
-        BkgInterface* job = nullptr; // guarded by lock
-        bool running = false;        // guarded by lock
-        bool finished = false;       // guarded by lock: the worker has left its loop
+        BkgInterface* job = nullptr;      // guarded by lock
+        bool running = false;             // guarded by lock
+        bool finished = false;            // guarded by lock: the worker has left its loop
+        std::shared_ptr<void> keep_alive; // guarded by lock; released by the leaving worker
     };
 
     static void body(const std::shared_ptr<Shared>& shared);
 
     std::chrono::milliseconds _stop_limit;
     std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
+    std::shared_ptr<Shared> _abandoned; // the state of the last worker that stop left behind
     std::thread _thread;
 };
 

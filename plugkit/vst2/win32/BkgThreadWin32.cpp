@@ -2,6 +2,8 @@
 
 #include "plugkit/vst2/BkgInterface.h"
 
+#include <utility>
+
 namespace plugkit {
 
 BkgThreadWin32::Shared::~Shared() {
@@ -47,9 +49,18 @@ bool BkgThreadWin32::stop() {
     close_thread();
     if (!left) {
         // Still inside its job: it ends on its own, with its own reference to the state.
-        _shared = std::make_shared<Shared>();
+        _abandoned = std::exchange(_shared, std::make_shared<Shared>());
     }
     return left;
+}
+
+void BkgThreadWin32::hand_over(std::shared_ptr<void> keep_alive) {
+    // The worker holds its own reference to the state: whatever the state keeps goes when
+    // the last of the two references does, the worker's when it leaves.
+    if (_abandoned != nullptr) {
+        _abandoned->keep_alive = std::move(keep_alive);
+        _abandoned.reset();
+    }
 }
 
 void BkgThreadWin32::close_thread() {

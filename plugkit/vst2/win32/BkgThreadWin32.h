@@ -24,6 +24,7 @@ public:
     void set_job(BkgInterface* job) override { _shared->job.store(job); }
     std::int32_t start() override;
     bool stop() override;
+    void hand_over(std::shared_ptr<void> keep_alive) override;
 
 private:
     // What the worker reads; it keeps its own reference, so an abandoned worker never touches
@@ -34,6 +35,8 @@ private:
         std::atomic<bool> running{false};
         // Signalled by stop so that the worker does not sleep out its cycle.
         HANDLE wake = nullptr;
+        // Set once by hand_over, released by the worker's reference when it leaves.
+        std::shared_ptr<void> keep_alive;
     };
 
     static DWORD WINAPI thread_entry(LPVOID shared);
@@ -42,6 +45,7 @@ private:
 
     DWORD _stop_limit_ms;
     std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
+    std::shared_ptr<Shared> _abandoned; // the state of the last worker that stop left behind
     HANDLE _thread = nullptr;
 };
 

@@ -46,6 +46,9 @@ public:
     // The change protocol for a normalized value coming from outside the effect. The value is
     // limited to [0, 1]; NaN becomes norm_default.
     void apply_normalized(float norm_val);
+    // A normalized value from outside brought into [0, 1]: NaN becomes fallback and -0 becomes
+    // 0, so that no display shows "-0.00".
+    static float limit_normalized(float norm_val, float fallback);
 
     NotifiedInterface* notified = nullptr;
     basic::RelaxedAtomic<double> nat{0.0};

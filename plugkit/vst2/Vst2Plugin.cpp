@@ -180,10 +180,8 @@ void Vst2Plugin::release(int index, std::int32_t prio) {
 }
 
 float Vst2Plugin::sanitize_value(int index, float value) const {
-    if (std::isnan(value)) {
-        return is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f;
-    }
-    return std::clamp(value, 0.0f, 1.0f);
+    return NormalizedParamInterface::limit_normalized(
+        value, is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f);
 }
 
 void Vst2Plugin::sanitize_program(ProgramSlot& program) const {

@@ -6,27 +6,29 @@
 #include "tests/support/x11/XvfbServer.h"
 
 #include "sys/ManualClock.h"
-#include "widgetry/pictures/AlphaPicData8.h"
-#include "widgetry/tree/BackgroundItem.h"
-#include "widgetry/tree/CtrlGroupItem.h"
+
 #include "widgetry/controls/FlipFlop.h"
-#include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/controls/Knob.h"
 #include "widgetry/menus/MenuDelimiter.h"
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
+#include "widgetry/menus/MenuTargetInterface.h"
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/MenuStop.h"
-#include "widgetry/menus/MenuTargetInterface.h"
+#include "widgetry/messages/TextInputFinished.h"
+#include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/pictures/AlphaPicData8.h"
+#include "widgetry/pictures/PicData24.h"
 #include "widgetry/pointer/MouseButtons.h"
 #include "widgetry/pointer/MouseClick.h"
 #include "widgetry/pointer/MouseWheelMove.h"
-#include "widgetry/pictures/PicData24.h"
-#include "widgetry/messages/TextInputFinished.h"
-#include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/tree/BackgroundItem.h"
+#include "widgetry/tree/CtrlGroupItem.h"
+#include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/x11/DoubleClickDetector.h"
 #include "widgetry/x11/MenuX11.h"
 #include "widgetry/x11/WindowX11.h"
+#include <cstdlib>
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -345,6 +347,25 @@ TEST_F(X11WindowFixture, QuickSecondPressIsADoubleClick) {
     click_at({422, 41}); // the third starts afresh
     EXPECT_EQ(probe.log, (std::vector<std::string>{"click 1 0 0", "click 0 0 0", "click 1 0 1",
                                                    "click 0 0 0", "click 1 0 0", "click 0 0 0"}));
+}
+
+// Without a display the window does not open, and says so in one whole line.
+TEST(WindowX11Errors, NoDisplayIsReportedAsOneLine) {
+    const char* old_display = std::getenv("DISPLAY");
+    const std::string saved = old_display != nullptr ? old_display : "";
+    setenv("DISPLAY", ":65001", 1); // no server there
+    {
+        widgetry::WindowX11 window(widgetry::Point{64, 64});
+        testing::internal::CaptureStderr();
+        EXPECT_NE(window.open(nullptr), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "widgetry::WindowX11::create_native() : Cannot open the display.\n");
+    }
+    if (old_display != nullptr) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
 }
 
 TEST(DoubleClickDetector, PairsPressesByButtonTimeAndDistance) {

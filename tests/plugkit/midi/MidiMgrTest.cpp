@@ -149,6 +149,12 @@ TEST(MidiMgr, ControlMapFromText) {
          "id_5 = cc_11",
          {{11 << 16, 5}},
          {make(k_nrpn, 5)}},
+        // The controllers that select and carry (N)RPNs never fire as plain controllers, and
+        // 99 or 101 as a kind would steal NRPN 0's or RPN 0's binding.
+        {"controllers of the (N)RPN protocol are skipped",
+         "id_1 = cc_6 id_2 = cc_38 id_3 = cc_98 id_4 = cc_99 id_5 = cc_100 id_0 = cc_101",
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         Manager m;

@@ -163,12 +163,13 @@ TEST(Vst2Identity, RequestsWithANullPointerAnswerTheirNeutralValue) {
     Rig rig;
     for (const EffOp op :
          {EffOp::get_effect_name, EffOp::get_product_string, EffOp::can_do, EffOp::get_chunk,
-          EffOp::set_chunk, EffOp::process_events, EffOp::get_program_name_indexed,
-          EffOp::get_input_properties, EffOp::get_parameter_properties, EffOp::get_program_name,
-          EffOp::set_program_name, EffOp::get_param_name, EffOp::edit_get_rect}) {
+          EffOp::set_chunk, EffOp::get_program_name_indexed, EffOp::get_input_properties,
+          EffOp::get_parameter_properties, EffOp::get_program_name, EffOp::set_program_name,
+          EffOp::get_param_name, EffOp::edit_get_rect}) {
         EXPECT_EQ(rig.dispatch(op, 0, 0, nullptr), 0) << static_cast<int>(op);
     }
     EXPECT_EQ(rig.dispatch(EffOp::string_to_parameter, 0, 0, nullptr), 1); // conversion offered
+    EXPECT_EQ(rig.dispatch(EffOp::process_events, 0, 0, nullptr), 1); // always 1, as documented
     EXPECT_EQ(rig.effect->dispatcher(nullptr, 0, 0, 0, nullptr, 0.0f), 0);
 }
 
@@ -180,11 +181,13 @@ TEST(Vst2Parameters, HostValuesAreClampedAndNaNBecomesTheDefault) {
         float in;
         float out;
     };
-    const Case cases[] = {{0.25f, 0.25f}, {2.0f, 1.0f}, {-3.0f, 0.0f}, {nan_value, 0.5f}};
+    const Case cases[] = {
+        {0.25f, 0.25f}, {2.0f, 1.0f}, {-3.0f, 0.0f}, {nan_value, 0.5f}, {-0.0f, 0.0f}};
     for (const auto& c : cases) {
         rig.set_parameter(1, c.in); // Bof, default 0.5
         EXPECT_EQ(rig.get_parameter(1), c.out) << c.in;
         EXPECT_EQ(rig.dsp->params[1]->nat, c.out);
+        EXPECT_FALSE(std::signbit(rig.get_parameter(1))) << c.in;
     }
     rig.set_parameter(6, 0.5f);
     rig.set_parameter(-1, 0.5f);

@@ -638,7 +638,9 @@ TEST(Vst2Editor, EditorRequestsReachTheShellWhichGoesBeforeTheEditorObject) {
     EXPECT_EQ(dispatch(EffOp::edit_open, 0, e), 1);
     EXPECT_EQ(dispatch(EffOp::edit_open, 0, nullptr), 0);
     dispatch(EffOp::edit_idle);
-    EXPECT_EQ(dispatch(EffOp::edit_key_down, 'a'), 0); // not used by the editor
+    // Deliberately 0, not -1: a key the editor does not use stays the host's shortcut.
+    EXPECT_EQ(dispatch(EffOp::edit_key_down, 'a'), 0);
+    EXPECT_EQ(dispatch(EffOp::edit_key_up, 'a'), 0);
     dispatch(EffOp::edit_close);
     dispatch(EffOp::close);
     EXPECT_EQ(

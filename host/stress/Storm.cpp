@@ -90,6 +90,7 @@ StormReport Storm::run(std::int64_t blocks) {
         ++_report.blocks;
         _report.frames += frames;
     }
+    close_editor();
     _report.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return _report;
@@ -127,7 +128,37 @@ void Storm::storm_step() {
     if (chance(0.03) && _twin_in_step) {
         round_trip();
     }
+    if (_window != nullptr && chance(0.02)) {
+        exercise_editor();
+    }
     automate();
+}
+
+void Storm::exercise_editor() {
+    if (!_editor_open) {
+        _editor_open = _effect->dispatch(EffOp::edit_open, 0, _window->get_display(),
+                                         _window->get_window()) != 0;
+        if (!_editor_open) {
+            _report.add_fault("the editor did not open in the host's window");
+        }
+        ++_report.editor_opens;
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        _effect->dispatch(EffOp::edit_idle);
+        _window->drain_events();
+    }
+    if (chance(0.5)) {
+        close_editor();
+    }
+}
+
+void Storm::close_editor() {
+    if (_editor_open) {
+        _effect->dispatch(EffOp::edit_close);
+        _editor_open = false;
+        _window->drain_events();
+    }
 }
 
 void Storm::change_rate() {

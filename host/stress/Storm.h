@@ -14,6 +14,7 @@
 // between the two instances' turns decides differently; from then on the twin is not
 // compared any more (counted as "twins diverged").
 
+#include "host/stress/HostWindowX11.h"
 #include "host/stress/StormReport.h"
 #include "host/vst2host/HostedEffect.h"
 
@@ -28,6 +29,10 @@ class Storm {
 public:
     // Creates both instances; throws std::runtime_error when the module gives none.
     Storm(const vst2host::ModuleLibrary& library, std::uint64_t seed);
+
+    // Opens and closes the first instance's editor in this window now and then (not owned;
+    // null: no editor). The storm must run on the thread that gives the window.
+    void use_editor_window(HostWindowX11* window) { _window = window; }
 
     // Runs `blocks` blocks and answers what was seen.
     StormReport run(std::int64_t blocks);
@@ -55,6 +60,8 @@ private:
     // Processes the input on both; checks and compares the outputs.
     void process_both(int frames, bool compare);
     void round_trip();
+    void exercise_editor();
+    void close_editor();
     // Gets and sets the chunk; the parameters and the chunk must come back exactly. False
     // when the plug-in refused its own chunk.
     bool check_round_trip(Effect& effect, bool preset);
@@ -66,6 +73,8 @@ private:
     std::unique_ptr<Effect> _twin;
     std::mt19937_64 _rng;
     bool _twin_in_step = true;
+    HostWindowX11* _window = nullptr;
+    bool _editor_open = false;
     Stereo _input;
     Stereo _out;
     Stereo _twin_out;

@@ -19,6 +19,7 @@ void StormReport::merge(const StormReport& other) {
     peak = std::max(peak, other.peak);
     round_trips += other.round_trips;
     twin_diverged += other.twin_diverged;
+    editor_opens += other.editor_opens;
     if (other.faults > 0) {
         if (faults == 0) {
             std::memcpy(first_fault, other.first_fault, fault_text_size);

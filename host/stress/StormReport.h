@@ -20,6 +20,7 @@ struct StormReport {
     std::int64_t rss_growth_kb = 0;
     std::int32_t round_trips = 0;   // chunk round trips checked against the twin
     std::int32_t twin_diverged = 0; // twins that parted by the priority hold's wall time
+    std::int32_t editor_opens = 0;
     std::int32_t faults = 0;
     char first_fault[fault_text_size] = {};
 

@@ -27,6 +27,8 @@ namespace {
 constexpr int exit_fault = 1;
 constexpr int exit_usage = 2;
 constexpr unsigned default_seed_limit_s = 600; // a seed running longer than this hangs
+constexpr int editor_width = 512;
+constexpr int editor_height = 384;
 
 struct Options {
     std::string module_path = FELINADE_STRESS_DEFAULT_MODULE;
@@ -44,6 +46,7 @@ const char* usage_text =
     "Usage: felinade-stress [options]\n"
     "Runs seeded storms of hostile host behaviour against a VST 2 module and reports, per\n"
     "seed: blocks, crashes, non-finite samples, the largest peak, time and RSS growth.\n"
+    "Where DISPLAY names an X display, the first instance's editor opens and closes too.\n"
     "  --module PATH        the module (default: the one built beside this tool)\n"
     "  --seed N             first seed (default 1)\n"
     "  --seeds N            number of seeds (default 4)\n"
@@ -168,13 +171,20 @@ stress::StormReport run_seed(const Options& o, std::uint64_t seed) {
             return total;
         }
     }
+    // Where a display exists, the first storm opens and closes its editor; it then runs on
+    // this thread, the one that opened the window.
+    const std::unique_ptr<stress::HostWindowX11> window =
+        std::getenv("DISPLAY") != nullptr ? stress::HostWindowX11::open(editor_width, editor_height)
+                                          : nullptr;
+    storms.front()->use_editor_window(window.get());
     const std::int64_t rss_before = resident_kb();
     const auto start = std::chrono::steady_clock::now();
     std::vector<stress::StormReport> reports(storms.size());
     std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < storms.size(); ++t) {
+    for (std::size_t t = 1; t < storms.size(); ++t) {
         threads.emplace_back([&, t] { reports[t] = storms[t]->run(o.blocks); });
     }
+    reports.front() = storms.front()->run(o.blocks);
     for (std::thread& thread : threads) {
         thread.join();
     }
@@ -265,10 +275,10 @@ stress::StormReport run_isolated(const Options& o, std::uint64_t seed, bool& cra
 void print_report(const stress::StormReport& r, bool crashed) {
     std::printf("seed %" PRIu64 ": blocks %" PRId64 ", crashes %d, non-finite %" PRId64
                 ", peak %.3g, time %.2f s, RSS %+" PRId64 " kB, round trips %d"
-                " (twins diverged %d), faults %d%s%s\n",
+                " (twins diverged %d), editor opens %d, faults %d%s%s\n",
                 r.seed, r.blocks, crashed ? 1 : 0, r.non_finite, static_cast<double>(r.peak),
-                r.seconds, r.rss_growth_kb, r.round_trips, r.twin_diverged, r.faults,
-                r.faults > 0 ? ": " : "", r.faults > 0 ? r.first_fault : "");
+                r.seconds, r.rss_growth_kb, r.round_trips, r.twin_diverged, r.editor_opens,
+                r.faults, r.faults > 0 ? ": " : "", r.faults > 0 ? r.first_fault : "");
     std::fflush(stdout);
 }
 

@@ -27,6 +27,13 @@ namespace {
 constexpr int exit_fault = 1;
 constexpr int exit_usage = 2;
 constexpr unsigned default_seed_limit_s = 600; // a seed running longer than this hangs
+// RSS growth per instance counted as a fault. The sanitizers keep freed memory in quarantine
+// and add their shadow, so under them the limit is wide (and their leak check finds leaks).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::int64_t default_max_rss_growth_mb = 1024;
+#else
+constexpr std::int64_t default_max_rss_growth_mb = 64;
+#endif
 constexpr int editor_width = 512;
 constexpr int editor_height = 384;
 
@@ -37,7 +44,7 @@ struct Options {
     std::int64_t blocks = 2000;
     int threads = 1;
     double minutes = 0.0; // > 0: seeds follow one another until the time is up
-    std::int64_t max_rss_growth_kb = 64 * 1024;
+    std::int64_t max_rss_growth_kb = default_max_rss_growth_mb * 1024;
     unsigned seed_limit_s = default_seed_limit_s;
     bool keep_time_zone = false;
 };
@@ -53,7 +60,8 @@ const char* usage_text =
     "  --blocks N           blocks per seed and instance (default 2000)\n"
     "  --threads N          instances in as many threads, per seed (default 1)\n"
     "  --minutes M          a soak: run seeds one after the other for M minutes\n"
-    "  --max-rss-growth-mb N  RSS growth per seed and instance counted as a fault (default 64)\n"
+    "  --max-rss-growth-mb N  RSS growth per seed and thread counted as a fault (default 64;\n"
+    "                       1024 in sanitizer builds)\n"
     "  --seed-limit-s N     a seed running longer hangs and is killed (default 600)\n"
     "  --keep-tz            keep the time zone; otherwise TZ is set so that the local time\n"
     "                       is 10:30 now, outside the effect's daily silence\n"

@@ -349,26 +349,16 @@ TEST_F(OddHostTest, DispatcherRequestsBesideProcessingShareNoFieldUnsafely) {
 }
 
 // Without a usable preference folder the module still loads and works on its defaults.
-TEST_F(OddHostTest, LoadsWithoutAHomeOrWithAFileWhereItsFolderShouldBe) {
-    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    const std::string spoilt = work_folder("spoilt-config");
-    std::filesystem::remove_all(spoilt);
-    std::filesystem::create_directories(spoilt);
-    std::ofstream(spoilt + "/Quarnix") << "not a folder";
-    for (const bool no_home : {true, false}) {
-        SCOPED_TRACE(no_home ? "no HOME" : "a file where the folder should be");
-        if (no_home) {
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("HOME");
-        } else {
-            setenv("XDG_CONFIG_HOME", spoilt.c_str(), 1);
-        }
+// (Every test's set-up points XDG_CONFIG_HOME at a folder of its own again.)
+TEST_F(OddHostTest, LoadsWithoutAUsablePreferenceFolder) {
+    for (const UnusableConfig how : {UnusableConfig::no_home, UnusableConfig::file_in_place}) {
+        SCOPED_TRACE(how == UnusableConfig::no_home ? "no HOME" : "a file in place of the folder");
+        make_config_home_unusable(how, work_folder("spoilt-config"));
         const auto plugin = make_plugin();
         ASSERT_NE(plugin, nullptr);
         make_audible(*plugin);
         EXPECT_GT(render_noise(*plugin, 8192).peak(), 0.0f);
     }
-    setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(OddHostTest, EmptyAndZeroFrameRequestsAreHarmless) {

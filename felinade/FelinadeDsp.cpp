@@ -1,5 +1,6 @@
 #include "felinade/FelinadeDsp.h"
 
+#include "felinade/SilenceRefreshJob.h"
 #include "felinade/beret/DenormalOffsets.h"
 #include "felinade/params/ParamBof.h"
 #include "felinade/params/ParamGauloises.h"
@@ -12,7 +13,6 @@
 #include "plugkit/ProgramSlot.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "sys/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +22,6 @@ namespace felinade {
 namespace {
 
 constexpr double plugin_version = 1.12;
-constexpr double seconds_per_day = 86400.0;
-// Silence lasts two hours from noon.
-constexpr double silence_length_s = 7200.0;
 // Accepted sample rates: anything else would divide by zero, stall the voices' tick walk or
 // size the Beret's ring absurdly.
 constexpr float min_sample_freq = 1000.0f;
@@ -49,16 +46,9 @@ FelinadeDsp::FelinadeDsp() {
     _out_group.set_pin_name(1, "Right output");
     _cat_army.set_output_buffers(_cat_left.data(), _cat_right.data());
     _beret_ctrl.set_buffers(_beret_out.data(), _send.data(), _beret_work.data());
-    _noon_reference = compute_noon_reference();
 }
 
 FelinadeDsp::~FelinadeDsp() = default;
-
-double FelinadeDsp::compute_noon_reference() {
-    const sys::LocalTime local = sys::get_local_time();
-    const double to_noon = ((12.0 - local.hour) * 60.0 - local.minute) * 60.0 - local.second;
-    return sys::get_time_s() + to_noon;
-}
 
 void FelinadeDsp::set_host(plugkit::HostDspInterface* host) {
     _host.reset(host);
@@ -71,7 +61,15 @@ std::int32_t FelinadeDsp::init() {
     create_params();
     refresh_host_tempo_flag();
     bind_midi();
+    if (_host) {
+        // Without a worker (-1) the window keeps its reference from construction.
+        _host->start_bkg_job();
+    }
     return init_settings();
+}
+
+plugkit::BkgInterface* FelinadeDsp::use_bkg_job() {
+    return new SilenceRefreshJob(_silence);
 }
 
 void FelinadeDsp::create_params() {
@@ -287,16 +285,8 @@ void FelinadeDsp::fill_send(const float* const* inputs, int offset, int frames) 
     }
 }
 
-bool FelinadeDsp::in_silence_window() const {
-    double since_noon = std::fmod(sys::get_time_s() - _noon_reference, seconds_per_day);
-    if (since_noon < 0.0) {
-        since_noon += seconds_per_day;
-    }
-    return since_noon < silence_length_s;
-}
-
 void FelinadeDsp::render(int frames) {
-    if (in_silence_window()) {
+    if (_silence.is_silent()) {
         std::fill_n(_cat_left.begin(), frames, 0.0f);
         std::fill_n(_cat_right.begin(), frames, 0.0f);
         return;

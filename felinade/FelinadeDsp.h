@@ -1,5 +1,6 @@
 #pragma once
 
+#include "felinade/SilenceWindow.h"
 #include "felinade/rhythm/BeretCtrl.h"
 #include "felinade/voices/CatArmy.h"
 #include "plugkit/MidiReceiverInterface.h"
@@ -79,7 +80,9 @@ public:
     // A tempo that is not a positive finite number is ignored.
     void set_host_tempo(float tempo) override;
     void gui_closed() override {}
-    plugkit::BkgInterface* use_bkg_job() override { return nullptr; }
+    // A new job that keeps the silence window in step with the wall clock, owned by the
+    // caller; init asks the host services to run it.
+    plugkit::BkgInterface* use_bkg_job() override;
     basic::SerializableInterface* use_chunk_serializer() override { return nullptr; }
     void set_param_values(const plugkit::ProgramSlot& program) override;
     void get_param_values(plugkit::ProgramSlot& program) const override;
@@ -93,8 +96,6 @@ public:
 
     // Folds a tempo into [60, 240) by doubling and halving; t must be positive and finite.
     static double fold_tempo(double bpm);
-    // Seconds from the millisecond clock's origin to 12:00 today (negative after noon).
-    static double compute_noon_reference();
 
 private:
     // One parameter and the flag it raises when it changes.
@@ -116,7 +117,6 @@ private:
     void fill_send(const float* const* inputs, int offset, int frames);
     void render(int frames);
     void write_outputs(float** outputs, int offset, int frames, OutputMode mode) const;
-    bool in_silence_window() const;
 
     std::unique_ptr<plugkit::HostDspInterface> _host;
     plugkit::GuiInterface* _gui = nullptr;
@@ -140,7 +140,7 @@ private:
     BeretCtrl _beret_ctrl;
     float _send_share = 0.0f;
     float _cat_level = 0.0f;
-    double _noon_reference = 0.0;
+    SilenceWindow _silence;
 };
 
 } // namespace felinade

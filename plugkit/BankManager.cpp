@@ -48,7 +48,8 @@ bool BankManager::check_chunk(const std::uint8_t* data, std::size_t size) {
     }
     const std::uint64_t nbr_programs = chunk_bytes::read_u32(data + nbr_programs_pos);
     const std::uint64_t record_size = chunk_bytes::read_u32(data + record_size_pos);
-    if (nbr_programs == 0 || record_size < ProgramSlot::header_size) {
+    if (nbr_programs == 0 || nbr_programs > max_programs ||
+        record_size < ProgramSlot::header_size) {
         return false;
     }
     // Division instead of 8 + N × S: the product of two 32-bit counts does not fit a

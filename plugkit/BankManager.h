@@ -18,6 +18,9 @@ namespace plugkit {
 class BankManager : public basic::SerializableInterface {
 public:
     static constexpr std::size_t header_size = 8;
+    // Most programs a bank chunk may hold: a VST 2 bank's customary 128. A larger count is
+    // refused as malformed, so a small chunk cannot make the bank allocate without limit.
+    static constexpr std::uint32_t max_programs = 128;
 
     BankManager();
     BankManager(const BankManager& other) = default;
@@ -33,8 +36,8 @@ public:
     const ProgramSlot& use_program(int index) const;
 
     // True when the size bytes at data hold a bank chunk that read() can take whole: a
-    // header, N >= 1, N records of S bytes within size (no overflow of N × S), and each
-    // record valid and no larger than S. Reads nothing outside data[0 .. size - 1].
+    // header, 1 <= N <= max_programs, N records of S bytes within size (no overflow of N × S), and
+    // each record valid and no larger than S. Reads nothing outside data[0 .. size - 1].
     static bool check_chunk(const std::uint8_t* data, std::size_t size);
     // Reads the chunk when check_chunk accepts it: 0. Otherwise -1 and the bank is left as
     // it was.

@@ -18,12 +18,20 @@ void NormalizedParamInterface::init(double nat_default, std::int32_t level_val) 
 void NormalizedParamInterface::apply_normalized(float norm_val) {
     // Values from hosts, MIDI and chunks enter here: the effect never sees one outside [0, 1],
     // and NaN lands on the default.
-    norm = std::isnan(norm_val) ? norm_default : std::clamp(norm_val, 0.0f, 1.0f);
+    norm = limit_normalized(norm_val, norm_default);
     nat = conv_norm_to_nat(norm);
     update();
     if (notified != nullptr) {
         notified->notify(*this);
     }
+}
+
+float NormalizedParamInterface::limit_normalized(float norm_val, float fallback) {
+    if (std::isnan(norm_val)) {
+        return fallback;
+    }
+    // Adding +0 turns -0 into +0 and leaves every other value as it is.
+    return std::clamp(norm_val, 0.0f, 1.0f) + 0.0f;
 }
 
 void copy_text_bounded(char* text, int max_len, const char* source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basic/RelaxedAtomic.h"
 #include "plugkit/NotifierInterface.h"
 
 #include <cstdint>
@@ -14,6 +15,12 @@ class NotifiedInterface;
 // Change protocol (whoever changes a parameter from outside the effect): store norm, set
 // nat = conv_norm_to_nat(norm), call update(), then notify the notified object if any.
 // See apply_normalized().
+//
+// Threads: nat and norm are written by the thread of a change (audio thread for automation
+// and MIDI, dispatcher, editor) and read by every other (display texts, chunks, the audio
+// thread's parameter pass), so they are relaxed atomics; the notification flag that a change
+// raises after storing them orders them for the audio thread. The other fields are set by
+// init before the parameter is shared.
 class NormalizedParamInterface : public NotifierInterface {
 public:
     ~NormalizedParamInterface() override = default;
@@ -42,10 +49,13 @@ public:
     // The change protocol for a normalized value coming from outside the effect. The value is
     // limited to [0, 1]; NaN becomes norm_default.
     void apply_normalized(float norm_val);
+    // A normalized value from outside brought into [0, 1]: NaN becomes fallback and -0 becomes
+    // 0, so that no display shows "-0.00".
+    static float limit_normalized(float norm_val, float fallback);
 
     NotifiedInterface* notified = nullptr;
-    double nat = 0.0;
-    float norm = 0.0f;
+    basic::RelaxedAtomic<double> nat{0.0};
+    basic::RelaxedAtomic<float> norm{0.0f};
     std::int32_t level = -1;
     float aux = 0.0f;
     float norm_default = 0.0f;

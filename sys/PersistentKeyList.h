@@ -31,7 +31,8 @@ public:
     PersistentKeyList& operator=(const PersistentKeyList&) = delete;
 
     // 0 and the text up to its first NUL; -1 with the text emptied when the value is missing,
-    // unreadable, refused or longer than max_text_len bytes.
+    // unreadable, refused or longer than max_text_len bytes. On Linux one final line break
+    // (LF or CR LF) of the value file is not part of the text.
     int read_value(const std::string& name, std::string& text) const;
     // 0 on success; -1, with nothing written, for texts over max_text_len characters or
     // holding a NUL, for a refused name, or when the system refuses the write.

@@ -29,4 +29,13 @@ bool is_storable_text(const std::string& text) {
     return text.size() <= PersistentKeyList::max_text_len && text.find('\0') == std::string::npos;
 }
 
+void drop_final_line_break(std::string& text) {
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+    }
+}
+
 } // namespace sys::key_list

@@ -23,4 +23,7 @@ std::vector<std::string> split_path(const std::string& path);
 // At most PersistentKeyList::max_text_len characters and no NUL.
 bool is_storable_text(const std::string& text);
 
+// Removes one final line break (LF or CR LF), which text editors and echo add to a value file.
+void drop_final_line_break(std::string& text);
+
 } // namespace sys::key_list

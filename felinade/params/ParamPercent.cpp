@@ -15,7 +15,8 @@ void ParamPercent::get_unit(char* text, int max_len) const {
 }
 
 void ParamPercent::conv_nat_to_str(char* text, int max_len, double nat_val) const {
-    format_param_text(text, max_len, "%6.2f", 100.0 * nat_val);
+    // + 0.0 shows a natural -0 as 0.00.
+    format_param_text(text, max_len, "%6.2f", 100.0 * nat_val + 0.0);
 }
 
 double ParamPercent::conv_str_to_nat(const char* text, bool& ok) const {

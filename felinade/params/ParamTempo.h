@@ -31,13 +31,14 @@ public:
     // A number, limited to [60, 240].
     double conv_str_to_nat(const char* text, bool& ok) const override;
 
-    void set_host_tempo_flag(bool flag) { _host_tempo = flag; }
+    // Set on reset (dispatcher) and on each host tempo (audio thread).
+    void set_host_tempo_flag(bool flag) { _host_tempo.store(flag); }
     // The holder takes the host tempo (beats per minute), then update runs (audio thread).
     void set_host_tempo(float tempo);
 
 private:
     plugkit::TempoHolder* _holder = nullptr;
-    bool _host_tempo = false;
+    basic::RelaxedAtomic<bool> _host_tempo{false};
 };
 
 } // namespace felinade

@@ -42,7 +42,15 @@ void BeretCtrl::set_tempo(float tempo) {
 }
 
 void BeretCtrl::set_nuclear_power(bool on) {
-    _nuclear_level = on ? 1.0f : 0.0f;
+    const float level = on ? 1.0f : 0.0f;
+    // The first value always recomposes, as the effect's start always has; later ones only
+    // when the switch moves, so that a host re-sending constant automation every block (or a
+    // controller bound to the switch) does not keep the patterns from ever repeating.
+    if (_nuclear_set && level == _nuclear_level) {
+        return;
+    }
+    _nuclear_set = true;
+    _nuclear_level = level;
     _nuclear_changed = true;
 }
 

@@ -29,7 +29,8 @@ public:
     // Beats per minute; the pattern keeps its place in beats.
     void set_tempo(float tempo);
     void set_vin_rouge(float value) { _loop.set_vin_rouge(value); }
-    // Recomposes the current pattern in place at the next process call.
+    // Recomposes the current pattern in place at the next process call: the first time, and
+    // then whenever the switch's value changes (the same value again changes nothing).
     void set_nuclear_power(bool on);
     // Clears the Beret, forgets the pattern: the next process composes one and starts at step 0.
     void reset();
@@ -61,6 +62,7 @@ private:
     std::int32_t _cycle_count = 0;
     bool _new_pattern_needed = true;
     bool _nuclear_changed = false;
+    bool _nuclear_set = false; // a first value was given
     float _nuclear_level = 0.0f;
     dsp::LinearRamp _cutoff_glide;
     RndGen _rnd;

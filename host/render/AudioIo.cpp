@@ -167,6 +167,9 @@ AudioSink::AudioSink(const std::string& path, int sample_rate, SampleFormat form
     // Float files keep levels above full scale; integer files are clipped by libsndfile
     // instead of wrapping around.
     sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The peak chunk of float files carries the time of writing: without it, the same render
+    // gives the same bytes every time.
+    sf_command(_file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 AudioSink::~AudioSink() {

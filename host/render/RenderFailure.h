@@ -17,7 +17,7 @@ enum class ExitCode : int {
     unwritable = 6, // output audio or chunk file
     unknown_param = 7,
     bad_value = 8,     // a value the tool or the plug-in refuses
-    interrupted = 130, // stopped by SIGINT or SIGTERM, as shells report a Ctrl-C
+    interrupted = 130, // stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ, as shells report a Ctrl-C
 };
 
 class RenderFailure : public std::runtime_error {

@@ -2,12 +2,12 @@
 #include "host/render/AudioIo.h"
 #include "host/render/ConfigHome.h"
 #include "host/render/ControlMapInfo.h"
-#include "host/render/DefaultModule.h"
 #include "host/render/ModuleInfo.h"
 #include "host/render/ProgressBar.h"
 #include "host/render/RenderFailure.h"
 #include "host/render/RenderOptions.h"
 #include "host/render/Terminal.h"
+#include "host/vst2host/DefaultModule.h"
 #include "host/vst2host/HostedEffect.h"
 
 #include "FelinadeVersion.h"
@@ -31,7 +31,8 @@ constexpr int default_rate = 44100;
 constexpr int silence_start_hour = 12; // the effect is silent every day 12:00 to 14:00
 constexpr int silence_end_hour = 14;
 
-// Set by SIGINT and SIGTERM; the render stops at the next block and removes its files.
+// Set by SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGXFSZ (the file-size limit,
+// whose write then fails too); the render stops at the next block and removes its files.
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void on_interrupt(int) {
@@ -39,7 +40,7 @@ extern "C" void on_interrupt(int) {
 }
 
 void catch_interrupts() {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
         // A signal ignored on entry (a background job's SIGINT) stays ignored.
         if (std::signal(signal, on_interrupt) == SIG_IGN) {
             std::signal(signal, SIG_IGN);
@@ -274,9 +275,9 @@ void report(const RenderStats& stats, const RenderOptions& options, double sampl
 }
 
 int run(const std::vector<std::string>& args) {
-    const RenderOptions options = render::parse_options(args, render::get_default_module_path());
+    const RenderOptions options = render::parse_options(args, vst2host::get_default_module_path());
     if (options.help) {
-        std::fputs(render::usage_text(render::get_default_module_rule()).c_str(), stdout);
+        std::fputs(render::usage_text(vst2host::get_default_module_rule()).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -294,6 +295,13 @@ int run(const std::vector<std::string>& args) {
     }
     const int file_rate = source ? source->get_file_rate() : 0;
     const int rate = options.sample_rate.value_or(file_rate > 0 ? file_rate : default_rate);
+    if (rate < render::min_sample_rate || rate > render::max_sample_rate) {
+        throw RenderFailure(ExitCode::bad_value,
+                            "the input's sample rate " + std::to_string(rate) +
+                                " Hz lies outside the accepted " +
+                                std::to_string(render::min_sample_rate) + " to " +
+                                std::to_string(render::max_sample_rate) + " Hz; choose --rate");
+    }
     if (file_rate > 0 && file_rate != rate) {
         note(options, "the input is at " + std::to_string(file_rate) + " Hz and is rendered at " +
                           std::to_string(rate) + " Hz without resampling");

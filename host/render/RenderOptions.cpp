@@ -14,7 +14,6 @@ namespace render {
 
 namespace {
 
-constexpr int max_sample_rate = 768000;
 constexpr int max_block_size = 65536;
 constexpr int max_channel = 16;
 constexpr int max_7bit = 127;
@@ -70,6 +69,17 @@ double parse_non_negative(const std::string& text, const std::string& what) {
     return value;
 }
 
+// A time or a length in seconds: 0 to max_seconds. A longer one is refused as a usage error
+// before any frame count is computed from it.
+double parse_seconds(const std::string& text, const std::string& what) {
+    const double value = parse_non_negative(text, what);
+    if (value > max_seconds) {
+        bad_usage(what + " must be at most " + std::to_string(static_cast<int>(max_seconds)) +
+                  " seconds (24 hours), not \"" + text + "\"");
+    }
+    return value;
+}
+
 std::vector<std::uint8_t> parse_hex_bytes(const std::string& text) {
     std::string digits;
     for (char c : text) {
@@ -97,7 +107,7 @@ void parse_time(const std::string& text, TimedMidi& midi) {
         midi.frame = parse_int(t.substr(0, t.size() - 1), "a MIDI frame", 0, INT32_MAX);
         return;
     }
-    midi.seconds = parse_non_negative(t, "a MIDI time");
+    midi.seconds = parse_seconds(t, "a MIDI time");
 }
 
 ParamSetting parse_setting(const std::string& text, bool normalized) {
@@ -183,7 +193,8 @@ RenderOptions parse_options(const std::vector<std::string>& args,
         {"--module", [&](const std::string& v) { options.module_path = v; }},
         {"--rate",
          [&](const std::string& v) {
-             options.sample_rate = parse_int(v, "the sample rate", 1, max_sample_rate);
+             options.sample_rate =
+                 parse_int(v, "the sample rate", min_sample_rate, max_sample_rate);
          }},
         {"--block",
          [&](const std::string& v) {
@@ -192,15 +203,15 @@ RenderOptions parse_options(const std::vector<std::string>& args,
         {"--silence",
          [&](const std::string& v) {
              options.input_kind = InputKind::silence;
-             options.generated_seconds = parse_non_negative(v, "the length of the silence");
+             options.generated_seconds = parse_seconds(v, "the length of the silence");
          }},
         {"--noise",
          [&](const std::string& v) {
              options.input_kind = InputKind::noise;
-             options.generated_seconds = parse_non_negative(v, "the length of the noise");
+             options.generated_seconds = parse_seconds(v, "the length of the noise");
          }},
         {"--tail",
-         [&](const std::string& v) { options.tail_seconds = parse_non_negative(v, "the tail"); }},
+         [&](const std::string& v) { options.tail_seconds = parse_seconds(v, "the tail"); }},
         {"--format", [&](const std::string& v) { options.format = parse_format(v); }},
         {"--set",
          [&](const std::string& v) { options.settings.push_back(parse_setting(v, false)); }},
@@ -316,11 +327,11 @@ std::string usage_text(const std::string& default_module) {
            "  --module PATH        the module (default: " +
            default_module +
            ")\n"
-           "  --rate HZ            sample rate (default: the input's, else 44100)\n"
+           "  --rate HZ            sample rate, 1000..768000 (default: the input's, else 44100)\n"
            "  --block FRAMES       block size, 1..65536 (default 512)\n"
            "  --tempo BPM          host tempo, reported as valid (default: no tempo)\n"
            "  --no-time            the host gives no time information at all\n"
-           "Input and output:\n"
+           "Input and output (times and lengths at most 86400 seconds):\n"
            "  --silence SECONDS    render silence of this length instead of a file\n"
            "  --noise SECONDS      render white noise (-6 dBFS peak) of this length\n"
            "  --tail SECONDS       append this much silence to let echoes ring out\n"

@@ -32,6 +32,13 @@ struct TimedMidi {
     int value = 0;                   // 7-bit for cc, 14-bit for (N)RPN
 };
 
+// Sample rates the tool renders at: those the effect takes.
+inline constexpr int min_sample_rate = 1000;
+inline constexpr int max_sample_rate = 768000;
+// The longest time or length the tool takes, in seconds: a day, far inside a 64-bit frame
+// count at any rate.
+inline constexpr double max_seconds = 24.0 * 60.0 * 60.0;
+
 struct RenderOptions {
     std::string module_path;
     InputKind input_kind = InputKind::file;

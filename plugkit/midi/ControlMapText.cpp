@@ -1,6 +1,7 @@
 #include "plugkit/midi/ControlMapText.h"
 
 #include "plugkit/midi/MidiControllerKey.h"
+#include "plugkit/midi/MidiMessage.h"
 
 #include <cstring>
 #include <limits>
@@ -63,6 +64,20 @@ std::optional<std::int64_t> parse_number(std::string_view text, std::int64_t lim
     return value;
 }
 
+// The controllers that select and carry (N)RPN values: the input decoder takes them for that,
+// so a plain binding of them never fires, and 99 and 101 as a kind would name NRPN 0 or
+// RPN 0 instead.
+bool is_parameter_number_controller(std::int64_t controller) {
+    using namespace midi_msg;
+    for (const int reserved : {k_cc_data_entry_msb, k_cc_data_entry_lsb, k_cc_nrpn_lsb,
+                               k_cc_nrpn_msb, k_cc_rpn_lsb, k_cc_rpn_msb}) {
+        if (controller == reserved) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<Binding> parse(const std::string& name, const std::string& text) {
@@ -80,7 +95,7 @@ std::optional<Binding> parse(const std::string& name, const std::string& text) {
     binding.target = static_cast<std::int32_t>(*target);
     if (take_prefix(value_view, k_cc_prefix)) {
         const auto controller = parse_number(value_view, midi_key::k_max_controller);
-        if (!controller) {
+        if (!controller || is_parameter_number_controller(*controller)) {
             return std::nullopt;
         }
         binding.kind = static_cast<int>(*controller);

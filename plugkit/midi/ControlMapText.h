@@ -27,7 +27,8 @@ struct Binding {
 // The binding of key name and text, or nothing when either is malformed. A number is
 // decimal with at least one digit, may follow white space and a sign, ends at the first
 // character that is not a digit and must lie in its range: targets 0 .. 2^31 - 1,
-// controllers 0..127, RPN and NRPN numbers 0..16383.
+// controllers 0..127 but the six that carry (N)RPNs (6, 38, 98 to 101), RPN and NRPN numbers
+// 0..16383.
 std::optional<Binding> parse(const std::string& name, const std::string& text);
 
 // "id_" and the target.

@@ -12,6 +12,7 @@
 #include "plugkit/midi/MidiInInterface.h"
 #include "plugkit/midi/MidiMessage.h"
 #include "plugkit/midi/MidiOutInterface.h"
+#include "sys/DebugOutput.h"
 #include "sys/PersistentKeyList.h"
 
 #include <algorithm>
@@ -65,8 +66,12 @@ void MidiMgr::load_options(const ProductIdentity& identity) {
     _maker_key = identity.maker;
     std::int32_t nrpn_compatibility = _options.nrpn_compatibility.load();
     std::int32_t autobind_mode = _options.autobind_mode.load();
-    read_option(_options.reg_path, k_opt_nrpn_compat, nrpn_compatibility);
-    read_option(_maker_key, k_opt_autobind, autobind_mode);
+    const bool nrpn_read = read_option(_options.reg_path, k_opt_nrpn_compat, nrpn_compatibility);
+    const bool autobind_read = read_option(_maker_key, k_opt_autobind, autobind_mode);
+    if (!nrpn_read || !autobind_read) {
+        sys::write_debug_output("plugkit::MidiMgr::load_options() : Cannot open the preference "
+                                "folder; the MIDI options keep their defaults.\n");
+    }
     _options.nrpn_compatibility.store(nrpn_compatibility);
     _options.autobind_mode.store(autobind_mode);
     _options.loaded = true;
@@ -92,15 +97,22 @@ int MidiMgr::write_option(const std::string& path, const char* name, bool on) {
 }
 
 // Takes "0" or "1"; anything else (or nothing) is replaced by the current flag. A failed
-// write leaves the flag as it is.
-void MidiMgr::read_option(const std::string& path, const char* name, std::int32_t& flag) {
-    sys::PersistentKeyList keys(path, true);
-    std::string text;
-    if (keys.read_value(name, text) == 0 && (text == "0" || text == "1")) {
-        flag = (text == "1") ? 1 : 0;
-        return;
+// write leaves the flag as it is. A key list that cannot be opened (no home folder, a
+// read-only or foreign folder, a file in its place) leaves the flag as it is, writes nothing
+// and answers false: the plug-in works without its preferences.
+bool MidiMgr::read_option(const std::string& path, const char* name, std::int32_t& flag) {
+    try {
+        sys::PersistentKeyList keys(path, true);
+        std::string text;
+        if (keys.read_value(name, text) == 0 && (text == "0" || text == "1")) {
+            flag = (text == "1") ? 1 : 0;
+            return true;
+        }
+        keys.write_value(name, std::to_string(flag));
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
     }
-    keys.write_value(name, std::to_string(flag));
 }
 
 int MidiMgr::get_nbr_param() const {

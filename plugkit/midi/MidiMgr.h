@@ -68,7 +68,8 @@ public:
                MidiDevSelectorInterface* selector, PluginCmdInterface* cmd);
 
     // Reads both options; a missing or unrecognised value is replaced by the default "1".
-    // Throws std::runtime_error when the persistent key cannot be opened or created.
+    // When the persistent keys cannot be opened or created the options keep their defaults,
+    // nothing is written and one line goes to the debug output.
     void load_options(const ProductIdentity& identity);
 
     // Empties the map and binds NRPN i to target i for every parameter index.
@@ -183,7 +184,7 @@ private:
     MidiOutInterface* use_output() const;
     void learn(std::int32_t target, std::int32_t key);
     static int write_option(const std::string& path, const char* name, bool on);
-    static void read_option(const std::string& path, const char* name, std::int32_t& flag);
+    static bool read_option(const std::string& path, const char* name, std::int32_t& flag);
     void load_control_map(const basic::ConfKeyMulti& control_map);
     int get_nbr_param() const;
 

@@ -5,6 +5,9 @@ namespace plugkit {
 void BkgContainer::run() {
     const std::lock_guard<std::mutex> guard(_lock);
     for (BkgInterface* job : _jobs) {
+        if (_stopped.load(std::memory_order_acquire)) {
+            return;
+        }
         job->run();
     }
 }

@@ -185,7 +185,8 @@ std::intptr_t Vst2Dispatcher::dispatch(std::int32_t opcode, std::int32_t index, 
         }
         return set_chunk(ptr, static_cast<std::size_t>(value), index != 0);
     case EffOp::process_events:
-        return ptr != nullptr ? process_events(*static_cast<const Events*>(ptr)) : no_answer;
+        // An empty call (no list) is answered like an empty list.
+        return ptr != nullptr ? process_events(*static_cast<const Events*>(ptr)) : 1;
     case EffOp::can_be_automated:
         return answer(can_be_automated(index));
     case EffOp::string_to_parameter:

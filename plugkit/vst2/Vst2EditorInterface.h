@@ -20,7 +20,9 @@ public:
     virtual void close() = 0;
     // effEditIdle: called regularly on the host's user-interface thread.
     virtual void idle() {}
-    // Key requests: true when the editor used the key.
+    // Key requests: true when the editor used the key. The editor uses none, so the requests
+    // answer 0 ("not used"), deliberately not -1: hosts then keep the key for their own
+    // shortcuts (transport, undo) while the editor has the focus.
     virtual bool key_down(std::int32_t /*character*/, std::intptr_t /*virtual_key*/,
                           float /*modifiers*/) {
         return false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace plugkit {
 
@@ -36,12 +37,11 @@ vst2::EffectRecord* assemble_vst2_plugin(vst2::HostCallbackFn callback,
         vst2::Vst2HostCallback::call_without_effect(callback, vst2::HostOp::version) == 0) {
         return nullptr;
     }
-    std::unique_ptr<Dsp> dsp;
-    std::unique_ptr<GuiInterface> gui;
     std::unique_ptr<Plugin> plugin;
     try {
         BankManager bank;
-        dsp = std::make_unique<Dsp>();
+        auto dsp = std::make_unique<Dsp>();
+        std::unique_ptr<GuiInterface> gui;
         auto host_dsp = std::make_unique<HostDsp>();
         std::unique_ptr<HostGui> host_gui;
         if constexpr (!std::is_void_v<Gui>) {
@@ -51,16 +51,17 @@ vst2::EffectRecord* assemble_vst2_plugin(vst2::HostCallbackFn callback,
         bank.set_nbr_programs(1);
         bank.use_program(0).use_values().assign(static_cast<std::size_t>(recipe.nbr_values), 0.0f);
 
-        MidiReceiverInterface* receiver = dsp.get();
-        plugin = std::make_unique<Plugin>(callback, dsp.get(), gui.get(), receiver, bank,
+        // The adapter owns the DSP and editor objects from its constructor's call on, also
+        // when that constructor throws.
+        Dsp* dsp_ptr = dsp.get();
+        GuiInterface* gui_ptr = gui.get();
+        MidiReceiverInterface* receiver = dsp_ptr;
+        plugin = std::make_unique<Plugin>(callback, std::move(dsp), std::move(gui), receiver, bank,
                                           recipe.unique_id);
-        // From here on the adapter owns the DSP and editor objects.
-        Dsp* dsp_ptr = dsp.release();
-        GuiInterface* gui_ptr = gui.release();
 
         host_dsp->set_plugin(plugin.get());
         dsp_ptr->set_host(host_dsp.release());
-        if (gui_ptr != nullptr) {
+        if constexpr (!std::is_void_v<Gui>) {
             host_gui->set_plugin(plugin.get());
             gui_ptr->set_host(host_gui.release());
             dsp_ptr->set_gui(gui_ptr);

@@ -29,28 +29,34 @@ bool ends_with_ignoring_case(const std::string& text, const std::string& suffix)
 
 } // namespace
 
-Vst2PlatformPlugin::Vst2PlatformPlugin(vst2::HostCallbackFn callback, DspInterface* dsp,
-                                       GuiInterface* gui, MidiReceiverInterface* midi_receiver,
+Vst2PlatformPlugin::Vst2PlatformPlugin(vst2::HostCallbackFn callback,
+                                       std::unique_ptr<DspInterface> dsp,
+                                       std::unique_ptr<GuiInterface> gui,
+                                       MidiReceiverInterface* midi_receiver,
                                        const BankManager& bank, std::int32_t unique_id,
                                        std::unique_ptr<BkgThreadHandlerInterface> thread)
-    : Vst2Plugin(callback, dsp, gui, midi_receiver, bank, unique_id), _thread(std::move(thread)) {
+    : Vst2Plugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id),
+      _thread(std::move(thread)) {
     const std::string vendor = use_host().get_vendor_string();
     if (equals_ignoring_case(vendor, "Ableton")) {
         _gestures_in_background = !is_idle_gesture_host(vendor, use_host().get_product_string());
     }
-    _container.set_owner(dsp);
-    _gesture_job.set_owner(dsp);
+    _jobs->container.set_owner(&use_dsp());
+    _jobs->gesture_job.set_owner(&use_dsp());
     if (_gestures_in_background) {
-        _container.add(&_gesture_job);
+        _jobs->container.add(&_jobs->gesture_job);
     }
 }
 
 Vst2PlatformPlugin::~Vst2PlatformPlugin() {
     // The worker must be gone before the jobs and the adapter they use are destroyed.
-    if (_thread) {
-        _thread->stop();
+    _jobs->container.stop();
+    if (_thread && !_thread->stop()) {
+        _jobs->gestures = abandon_gestures();
+        _thread->hand_over(std::shared_ptr<WorkerJobs>(std::move(_jobs)));
+        return;
     }
-    _container.clear();
+    _jobs->container.clear();
 }
 
 bool Vst2PlatformPlugin::is_idle_gesture_host(const std::string& vendor,
@@ -84,7 +90,7 @@ void Vst2PlatformPlugin::install_editor(std::unique_ptr<Vst2EditorShell> shell) 
 
 void Vst2PlatformPlugin::start_worker() {
     if (_thread) {
-        _thread->set_job(&_container);
+        _thread->set_job(&_jobs->container);
         _thread->start();
     }
 }
@@ -123,14 +129,14 @@ std::int32_t Vst2PlatformPlugin::start_dsp_job() {
         return -1;
     }
     _dsp_job_running = true;
-    _container.add(job);
+    _jobs->container.add(job);
     return 0;
 }
 
 void Vst2PlatformPlugin::stop_dsp_job() {
     if (_dsp_job_running) {
         _dsp_job_running = false;
-        _container.remove_last();
+        _jobs->container.remove_last();
     }
 }
 

@@ -18,10 +18,14 @@ class Vst2EditorShell;
 // class gives the worker thread, the editor's window and the module's folder.
 class Vst2PlatformPlugin : public Vst2Plugin {
 public:
-    // thread: the platform's worker, owned; started here and stopped by the destructor.
-    Vst2PlatformPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
-                       MidiReceiverInterface* midi_receiver, const BankManager& bank,
-                       std::int32_t unique_id, std::unique_ptr<BkgThreadHandlerInterface> thread);
+    // thread: the platform's worker, owned; started by start_worker and stopped by the
+    // destructor. A worker that does not leave within its stop limit (a host blocking inside
+    // a call the worker made) is abandoned: the gesture list and the jobs stay alive for it
+    // and do nothing more, and the rest of the plug-in is destroyed.
+    Vst2PlatformPlugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+                       std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
+                       const BankManager& bank, std::int32_t unique_id,
+                       std::unique_ptr<BkgThreadHandlerInterface> thread);
     ~Vst2PlatformPlugin() override;
 
     void process(float** inputs, float** outputs, std::int32_t frames) override;
@@ -63,9 +67,17 @@ private:
         Vst2Plugin& _plugin;
     };
 
+    // What the worker runs; handed over to the worker when it has to be abandoned, with the
+    // gesture list it may return into.
+    struct WorkerJobs {
+        explicit WorkerJobs(Vst2Plugin& plugin) : gesture_job(plugin) {}
+        BkgContainer container;
+        GestureJob gesture_job;
+        std::unique_ptr<GestureList> gestures;
+    };
+
     std::unique_ptr<BkgThreadHandlerInterface> _thread;
-    BkgContainer _container;
-    GestureJob _gesture_job{*this};
+    std::unique_ptr<WorkerJobs> _jobs = std::make_unique<WorkerJobs>(*this);
     bool _gestures_in_background = true;
     bool _dsp_job_running = false;
     Vst2EditorShell* _editor_shell = nullptr; // owned by the kit

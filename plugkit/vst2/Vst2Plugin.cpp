@@ -53,13 +53,14 @@ long long round_half_up(double value) {
 
 // ---------------------------------------------------------------- life
 
-Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
-                       MidiReceiverInterface* midi_receiver, const BankManager& bank,
-                       std::int32_t unique_id)
-    : Vst2Dispatcher(callback, bank.get_nbr_programs(), count_visible_params(dsp)), _dsp(dsp),
-      _gui(gui), _midi_receiver(midi_receiver), _nbr_param(dsp->get_nbr_param()),
-      _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
-      _bank_buffer(_bank) {
+Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+                       std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
+                       const BankManager& bank, std::int32_t unique_id)
+    : Vst2Dispatcher(callback, bank.get_nbr_programs(), count_visible_params(dsp.get())),
+      _dsp(std::move(dsp)), _gui(std::move(gui)), _midi_receiver(midi_receiver),
+      _nbr_param(_dsp->get_nbr_param()),
+      _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
+      _bank_buffer(_bank), _gestures(std::make_unique<GestureList>(use_host())) {
     _dsp_bkg_job.reset(_dsp->use_bkg_job());
     _reorder.init(*_dsp);
     _priorities.resize(_dsp->get_nbr_param());
@@ -75,7 +76,7 @@ Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInte
         _midi_mgr = std::make_unique<MidiMgr>();
         _midi_host_comp = std::make_unique<Vst2MidiDevSelComp>();
         _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
-        _midi_mgr->setup(_midi_receiver, _dsp, _midi_dispatcher.get(), this);
+        _midi_mgr->setup(_midi_receiver, _dsp.get(), _midi_dispatcher.get(), this);
         _midi_dispatcher->add_component(*_midi_host_comp);
         _midi_host_comp->set_plugin(this);
     }
@@ -100,8 +101,8 @@ Vst2Plugin::~Vst2Plugin() {
     _midi_host_comp.reset();
     _midi_device_comps.clear();
     _midi_mgr.reset();
-    delete _dsp;
-    delete _gui;
+    _dsp.reset();
+    _gui.reset();
     _dsp_bkg_job.reset();
 }
 
@@ -113,7 +114,7 @@ void Vst2Plugin::add_midi_device_component(std::unique_ptr<MidiDevSelCompInterfa
     _midi_device_comps.push_back(std::move(component));
 }
 
-std::int32_t Vst2Plugin::count_visible_params(DspInterface* dsp) {
+std::int32_t Vst2Plugin::count_visible_params(const DspInterface* dsp) {
     if (dsp == nullptr) {
         throw std::invalid_argument("plugkit::Vst2Plugin::Vst2Plugin(): no DSP object.");
     }
@@ -140,12 +141,7 @@ int Vst2Plugin::map_pins(DspInterface& dsp, bool inputs, PinMap& map) {
 }
 
 void Vst2Plugin::init() {
-    {
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        _gesture_ready.assign(static_cast<std::size_t>(_nbr_param), 1);
-        _open_gestures.clear();
-        _open_gestures.reserve(static_cast<std::size_t>(_nbr_param));
-    }
+    _gestures->reset(_nbr_param);
     _dsp->init();
     set_flag(effect_flag::program_chunks,
              _dsp->get_info_double(info_key::force_chunk_storage) != 0.0 ||
@@ -223,22 +219,12 @@ std::int32_t Vst2Plugin::notify_host(int index, float value) {
     if (_midi_mgr != nullptr) {
         _midi_mgr->send_param(echo_channel, index, value);
     }
-    bool opens_gesture = false;
-    {
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        const auto i = static_cast<std::size_t>(index);
-        if (i < _gesture_ready.size() && _gesture_ready[i] != 0) {
-            _gesture_ready[i] = 0;
-            opens_gesture = true;
-        }
-    }
     const int host_index = _reorder.to_host(index);
-    if (opens_gesture) {
+    if (_gestures->begin(index)) {
         // The gesture joins the list only once the host knows it began, so the end pass can
         // never send its end first.
         use_host().begin_edit(host_index);
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        _open_gestures.push_back(index);
+        _gestures->add_open(index, host_index);
     }
     use_host().automate(host_index, value);
     if (_gui == nullptr) {
@@ -256,24 +242,14 @@ bool Vst2Plugin::set_param_and_notify(int index, float value, std::int32_t prio)
 }
 
 void Vst2Plugin::end_gestures() {
-    for (;;) {
-        int ended = -1;
-        {
-            std::lock_guard<SpinLock> guard(_gesture_lock);
-            const auto it =
-                std::find_if(_open_gestures.begin(), _open_gestures.end(),
-                             [this](int i) { return can_take(i, priority::gesture_end_test); });
-            if (it == _open_gestures.end()) {
-                return;
-            }
-            ended = *it;
-            _open_gestures.erase(it);
-        }
-        use_host().end_edit(_reorder.to_host(ended));
-        // Ready again only after the host heard the end, so a new gesture begins after it.
-        std::lock_guard<SpinLock> guard(_gesture_lock);
-        _gesture_ready[static_cast<std::size_t>(ended)] = 1;
-    }
+    // The list outlives the adapter when the worker is abandoned inside a host call: nothing
+    // of this object is touched once the pass has begun its first host call.
+    _gestures->end_expired([this](int i) { return can_take(i, priority::gesture_end_test); });
+}
+
+std::unique_ptr<GestureList> Vst2Plugin::abandon_gestures() {
+    _gestures->abandon();
+    return std::move(_gestures);
 }
 
 void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,

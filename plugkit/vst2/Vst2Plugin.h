@@ -2,10 +2,13 @@
 
 #include "basic/LockFreeBuffer.h"
 #include "plugkit/BankManager.h"
+#include "plugkit/DspInterface.h"
+#include "plugkit/GuiInterface.h"
 #include "plugkit/ParamPriorityList.h"
 #include "plugkit/ParamReorder.h"
 #include "plugkit/PluginCmdInterface.h"
 #include "plugkit/midi/vst2/Vst2EventHostInterface.h"
+#include "plugkit/vst2/GestureList.h"
 #include "plugkit/vst2/SpinLock.h"
 #include "plugkit/vst2/Vst2Dispatcher.h"
 
@@ -18,8 +21,6 @@
 namespace plugkit {
 
 class BkgInterface;
-class DspInterface;
-class GuiInterface;
 class MidiDevSelCompInterface;
 class MidiDevSelDispatcher;
 class MidiMgr;
@@ -39,10 +40,10 @@ class Vst2MidiDevSelComp;
 //
 // Shared state and why the audio thread never waits long:
 // - Priority records: lock-free, one atomic word per parameter (ParamPriority).
-// - Gesture-ready flags and the list of open gestures: one SpinLock (_gesture_lock) held for
+// - Gesture-ready flags and the list of open gestures: GestureList, whose SpinLock is held for
 //   a flag test or a list edit of a few instructions, never across a host call and never
-//   while allocating (the list's capacity is reserved at initialisation). Only notify_host
-//   and the gesture end pass take it; neither runs on the audio thread in this plug-in.
+//   while allocating. Only notify_host and the gesture end pass use it; neither runs on the
+//   audio thread in this plug-in.
 // - The bank and the current program index: one SpinLock (_program_lock). Program and chunk
 //   requests hold it while they change or read the bank; a parameter change only try-locks
 //   it to mirror the value into the current program and skips the mirror when a program or
@@ -55,12 +56,12 @@ class Vst2Plugin : public vst2::Vst2Dispatcher,
 public:
     static constexpr std::int32_t unlimited_automation_level = 999999999;
 
-    // dsp: owned from the end of construction (a throwing constructor leaves it to the
-    // caller). gui: owned, may be null. midi_receiver: not owned; when given, the adapter
-    // creates its MIDI components. bank: copied.
-    Vst2Plugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
-               MidiReceiverInterface* midi_receiver, const BankManager& bank,
-               std::int32_t unique_id);
+    // dsp (not null) and gui (may be null) are owned by the adapter from the call on, also
+    // when a constructor throws. midi_receiver: not owned; when given, the adapter creates its
+    // MIDI components. bank: copied.
+    Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+               std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
+               const BankManager& bank, std::int32_t unique_id);
     ~Vst2Plugin() override;
 
     // Once, by the module entry: DSP init, chunk mode, MIDI start and port choice, editor
@@ -91,10 +92,14 @@ public:
     // The gesture end pass: ends, in list order, every open gesture whose parameter a
     // priority-1 change could take now. Background thread (or the host's idle call).
     void end_gestures();
+    // For a platform destructor whose worker could not be stopped: from now on the end pass
+    // does nothing; the gesture list, which the worker may still return into, is handed out
+    // (the adapter works without one from here to its destruction).
+    std::unique_ptr<GestureList> abandon_gestures();
 
     // ------------------------------------------------------------ for the host services
     DspInterface& use_dsp() { return *_dsp; }
-    GuiInterface* use_gui() { return _gui; }
+    GuiInterface* use_gui() { return _gui.get(); }
     MidiMgr* use_midi_mgr() { return _midi_mgr.get(); }
     ParamReorder& use_param_reorder() { return _reorder; }
     basic::LockFreeBuffer<BankManager>& use_bank_buffer() { return _bank_buffer; }
@@ -147,7 +152,7 @@ public:
 private:
     using PinMap = std::vector<std::pair<int, int>>;
 
-    static std::int32_t count_visible_params(DspInterface* dsp);
+    static std::int32_t count_visible_params(const DspInterface* dsp);
     static int map_pins(DspInterface& dsp, bool inputs, PinMap& map);
     static bool find_pin(const PinMap& map, std::int32_t channel, int& group, int& pin);
     static int get_channel(const PinMap& map, int group, int pin);
@@ -167,8 +172,8 @@ private:
                              vst2::PinProperties& props);
     void release_chunk_buffer();
 
-    DspInterface* _dsp;
-    GuiInterface* _gui;
+    std::unique_ptr<DspInterface> _dsp;
+    std::unique_ptr<GuiInterface> _gui;
     MidiReceiverInterface* _midi_receiver;
     int _nbr_param;
     bool _hide_params;
@@ -194,9 +199,7 @@ private:
     std::string _registry_root;
     std::vector<std::uint8_t> _chunk;
 
-    SpinLock _gesture_lock;
-    std::vector<std::uint8_t> _gesture_ready;
-    std::vector<int> _open_gestures;
+    std::unique_ptr<GestureList> _gestures;
 };
 
 } // namespace plugkit

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -159,8 +158,9 @@ int PersistentKeyList::Impl::read_value(const std::string& name, std::string& te
         return -1;
     }
     struct stat info {};
-    // One byte more than a value may hold tells an overlong value apart.
-    char buffer[max_text_len + 1];
+    // Room for the longest value, a final CR LF, and one byte more to tell an overlong value
+    // apart.
+    char buffer[max_text_len + 3];
     std::size_t total = 0;
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     while (ok && total < sizeof(buffer)) {
@@ -175,10 +175,12 @@ int PersistentKeyList::Impl::read_value(const std::string& name, std::string& te
         total += static_cast<std::size_t>(got);
     }
     close(fd);
-    if (!ok || total > max_text_len) {
+    std::string data(buffer, ok ? total : 0);
+    key_list::drop_final_line_break(data);
+    if (!ok || data.size() > max_text_len) {
         return -1;
     }
-    text.assign(buffer, strnlen(buffer, total));
+    text.assign(data.c_str());
     return 0;
 }
 

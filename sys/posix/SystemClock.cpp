@@ -6,7 +6,9 @@ namespace sys {
 
 std::uint32_t SystemClock::get_time_ms() const {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Counts the time the machine spent suspended, as the Windows counter does: the daily
+    // silence keeps to the wall clock across a night of sleep.
+    clock_gettime(CLOCK_BOOTTIME, &now);
     const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                     static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);

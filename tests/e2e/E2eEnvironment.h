@@ -18,4 +18,10 @@ std::string make_time_zone_for_hour(int hour);
 // Points the module's persistent key store at `folder` (created when missing).
 void set_config_home(const std::string& folder);
 
+// Ways to leave the module without a usable preference folder (Linux): no HOME and no
+// XDG_CONFIG_HOME, or a file where its folder should be (inside `folder`). The Windows
+// registry key practically always opens: there this only sets the config home as above.
+enum class UnusableConfig { no_home, file_in_place };
+void make_config_home_unusable(UnusableConfig how, const std::string& folder);
+
 } // namespace e2e

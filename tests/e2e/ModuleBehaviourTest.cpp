@@ -2,6 +2,7 @@
 // silence and hosts that behave oddly.
 #include "tests/e2e/ModuleFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -313,6 +314,50 @@ TEST_F(OddHostTest, NoTimeTempoZeroInfiniteOrNanAndHostileRates) {
             const float v = plugin->get_parameter(i);
             EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << i;
         }
+    }
+}
+
+// The host's dispatcher thread reads and writes parameters and state while its audio thread
+// processes and automates: the thread sanitizer build of this test finds any field the two
+// share without an atomic or a hand-over.
+TEST_F(OddHostTest, DispatcherRequestsBesideProcessingShareNoFieldUnsafely) {
+    const auto plugin = make_plugin();
+    make_audible(*plugin);
+    plugin->resume();
+    std::atomic<bool> done{false};
+    std::thread dispatcher([&] {
+        for (int round = 0; !done.load(); ++round) {
+            const int index = round % 6;
+            plugin->set_parameter(index, static_cast<float>(round % 11) / 10.0f);
+            EXPECT_FALSE(plugin->get_param_display(index).empty());
+            EXPECT_FALSE(plugin->get_chunk(round % 2 == 0).empty());
+            plugin->string_to_parameter(index, "50");
+            plugin->get_parameter(index);
+        }
+    });
+    std::vector<float> left(64), right(64), out_left(64), out_right(64);
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {out_left.data(), out_right.data()};
+    for (int block = 0; block < 2000; ++block) {
+        plugin->set_parameter(block % 6, static_cast<float>(block % 7) / 6.0f);
+        left[static_cast<std::size_t>(block % 64)] = 0.5f;
+        plugin->process(inputs, outputs, 64);
+    }
+    done = true;
+    dispatcher.join();
+    EXPECT_TRUE(std::isfinite(out_left[0]) && std::isfinite(out_right[0]));
+}
+
+// Without a usable preference folder the module still loads and works on its defaults.
+// (Every test's set-up points XDG_CONFIG_HOME at a folder of its own again.)
+TEST_F(OddHostTest, LoadsWithoutAUsablePreferenceFolder) {
+    for (const UnusableConfig how : {UnusableConfig::no_home, UnusableConfig::file_in_place}) {
+        SCOPED_TRACE(how == UnusableConfig::no_home ? "no HOME" : "a file in place of the folder");
+        make_config_home_unusable(how, work_folder("spoilt-config"));
+        const auto plugin = make_plugin();
+        ASSERT_NE(plugin, nullptr);
+        make_audible(*plugin);
+        EXPECT_GT(render_noise(*plugin, 8192).peak(), 0.0f);
     }
 }
 

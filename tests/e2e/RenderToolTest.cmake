@@ -145,6 +145,53 @@ run_tool(NAME "MIDI channel out of range" CODE 8 ABSENT ${out} ARGS --cc 0:17:7:
 run_tool(NAME "MIDI bytes that are no channel message" CODE 8 ABSENT ${out}
          ARGS --midi 0:F8 --noise 1 ${out})
 run_tool(NAME "zero block size" CODE 8 ABSENT ${out} ARGS --block 0 --noise 1 ${out})
+run_tool(NAME "a rate the effect ignores" CODE 8 ABSENT ${out} ERR_MATCH "1000 to 768000"
+         ARGS --rate 999 --noise 1 ${out})
+# Times and lengths beyond a day (and beyond a 64-bit frame count) are refused before any
+# frame count is computed from them.
+run_tool(NAME "a tail beyond a day" CODE 2 ABSENT ${out} ERR_MATCH "at most 86400 seconds"
+         ARGS --tail 1e15 --noise 1 ${out})
+run_tool(NAME "a MIDI time beyond a day" CODE 2 ABSENT ${out} ARGS --nrpn 3e14:1:5:0 --noise 1 ${out})
+run_tool(NAME "a MIDI time beyond any frame count" CODE 2 ABSENT ${out}
+         ARGS --nrpn 1e300:1:5:0 --noise 1 ${out})
+run_tool(NAME "silence beyond a day" CODE 2 ABSENT ${out} ARGS --silence 1e300 ${out})
+run_tool(NAME "noise beyond a day" CODE 2 ABSENT ${out} ARGS --noise 1e300 ${out})
+
+# The end of the terminal (SIGHUP) and the file-size limit (SIGXFSZ) leave no partial file,
+# like SIGINT.
+find_program(SHELL_PROGRAM sh REQUIRED)
+set(hup_out "${WORK}/hangup.wav")
+execute_process(COMMAND "${SHELL_PROGRAM}" -c
+                "\"$0\" --quiet --noise 3600 \"$1\" & p=$!; sleep 1; kill -HUP $p; wait $p"
+                "${TOOL}" "${hup_out}" RESULT_VARIABLE code)
+file(GLOB left_over "${hup_out}" "${hup_out}.part-*")
+if(NOT code EQUAL 130 OR left_over)
+  message(SEND_ERROR "SIGHUP: exit code ${code}, left behind: ${left_over}")
+  math(EXPR failures "${failures} + 1")
+endif()
+set(big_out "${WORK}/too-big.wav")
+execute_process(COMMAND "${SHELL_PROGRAM}" -c "ulimit -f 64; exec \"$0\" --quiet --noise 60 \"$1\""
+                "${TOOL}" "${big_out}" RESULT_VARIABLE code)
+file(GLOB left_over "${big_out}" "${big_out}.part-*")
+if(code EQUAL 0 OR left_over)
+  message(SEND_ERROR "SIGXFSZ: exit code ${code}, left behind: ${left_over}")
+  math(EXPR failures "${failures} + 1")
+endif()
+
+# The same render gives the same bytes, also a second later (no time of writing in the file).
+foreach(n 1 2)
+  run_tool(NAME "reproducible render ${n}" CODE 0 PRESENT "${WORK}/same-${n}.wav"
+           ARGS --quiet --noise 0.5 ${audible} --tempo 97 "${WORK}/same-${n}.wav")
+  if(n EQUAL 1)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+  endif()
+endforeach()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/same-1.wav" "${WORK}/same-2.wav"
+                RESULT_VARIABLE differ)
+if(differ)
+  message(SEND_ERROR "two renders of the same settings differ")
+  math(EXPR failures "${failures} + 1")
+endif()
 
 # The daily silence is explained, not left as a puzzle.
 set_local_hour(13)

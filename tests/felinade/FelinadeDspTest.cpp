@@ -1,8 +1,10 @@
 #include "felinade/FelinadeDsp.h"
+#include "felinade/SilenceWindow.h"
 #include "felinade/params/ParamTempo.h"
 #include "host/offline/OfflineEffect.h"
 #include "host/offline/OfflineHostDsp.h"
 #include "plugkit/ProgramSlot.h"
+#include "plugkit/vst2/BkgInterface.h"
 #include "sys/ManualClock.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -96,7 +98,8 @@ TEST_F(FelinadeDspTest, AnswersTheContractQueries) {
     EXPECT_EQ(dsp.use_out_group(0).get_pin_name(1), "Right output");
     EXPECT_EQ(dsp.get_int_query_1(), 44000);
     EXPECT_EQ(dsp.get_int_query_2(), 500000);
-    EXPECT_EQ(dsp.use_bkg_job(), nullptr);
+    const std::unique_ptr<plugkit::BkgInterface> job(dsp.use_bkg_job());
+    EXPECT_NE(job, nullptr) << "the silence window's refresh";
     EXPECT_EQ(dsp.use_chunk_serializer(), nullptr);
 }
 
@@ -246,6 +249,73 @@ TEST_F(FelinadeDspTest, SilentFromNoonForTwoHours) {
     EXPECT_EQ(level(), 0.0);
     _clock.advance_ms(61 * 1000); // 14:00:01
     EXPECT_GT(level(), 1e-4);
+}
+
+// The silence window counts from the millisecond counter's value at noon with unsigned
+// differences: the wrap of the 32-bit counter every 49.7 days moves nothing.
+TEST_F(FelinadeDspTest, SilenceSurvivesTheWrapOfTheMillisecondCounter) {
+    _clock.set_time_ms(0xFFFFFFFFu - 999u); // one second before the wrap
+    _clock.set_local_time(sys::LocalTime{13, 59, 58, 2});
+    OfflineEffect effect(rate);
+    set_cats(effect, 1.0f, 1.0f, 0.3f);
+    effect.set_param(FelinadeDsp::index_vin_rouge, 0.8f);
+    const Stereo input = make_input(rate / 10);
+    const auto level = [&] {
+        const Stereo out = render(effect, input, 512);
+        return std::max(rms(out.left, 0, out.left.size()), rms(out.right, 0, out.right.size()));
+    };
+    EXPECT_EQ(level(), 0.0);
+    _clock.advance_ms(1500); // 13:59:59.5, past the wrap
+    EXPECT_EQ(level(), 0.0);
+    _clock.advance_ms(1000); // 14:00:00.5
+    EXPECT_GT(level(), 1e-6);
+}
+
+// A change of the local time that the counter does not see (a daylight-saving change, a
+// clock correction) reaches the window through its background job, about once a minute.
+TEST_F(FelinadeDspTest, SilenceFollowsTheWallClockThroughItsBackgroundJob) {
+    _clock.set_local_time(sys::LocalTime{11, 0, 0, 2});
+    OfflineEffect effect(rate);
+    set_cats(effect, 1.0f, 1.0f, 0.3f);
+    effect.set_param(FelinadeDsp::index_vin_rouge, 0.8f);
+    const std::unique_ptr<plugkit::BkgInterface> job(effect.use_dsp().use_bkg_job());
+    const Stereo input = make_input(rate / 10);
+    const auto level = [&] {
+        const Stereo out = render(effect, input, 512);
+        return std::max(rms(out.left, 0, out.left.size()), rms(out.right, 0, out.right.size()));
+    };
+    _clock.advance_ms(30 * 60 * 1000);
+    _clock.set_local_time(sys::LocalTime{12, 30, 0, 2}); // clocks went forward an hour
+    EXPECT_GT(level(), 1e-6) << "the counter alone says 11:30";
+    job->run();
+    EXPECT_EQ(level(), 0.0) << "refreshed: 12:30";
+    _clock.advance_ms(20 * 1000);
+    _clock.set_local_time(sys::LocalTime{11, 30, 20, 2}); // and back
+    job->run();
+    EXPECT_EQ(level(), 0.0) << "less than a minute since the last refresh";
+    _clock.advance_ms(40 * 1000);
+    _clock.set_local_time(sys::LocalTime{11, 31, 0, 2});
+    job->run();
+    EXPECT_GT(level(), 1e-6);
+}
+
+TEST(SilenceWindow, NoonIsFoundBackwardsFromAnyTimeOfDay) {
+    using felinade::SilenceWindow;
+    const struct {
+        std::uint32_t now;
+        int hour, minute, second;
+        std::uint32_t noon;
+    } cases[] = {
+        {1000000u, 12, 0, 0, 1000000u},
+        {1000000u, 13, 0, 1, 1000000u - 3601000u},
+        {1000000u, 11, 59, 59, 1000000u - 86399000u},
+        {5u, 0, 0, 0, 5u - 43200000u},
+        {0xFFFFFFFFu, 23, 59, 59, 0xFFFFFFFFu - 43199000u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SilenceWindow::find_noon_ms(c.now, c.hour, c.minute, c.second), c.noon)
+            << c.hour << ":" << c.minute << ":" << c.second;
+    }
 }
 
 TEST_F(FelinadeDspTest, RestoreAndProgramValues) {

@@ -28,6 +28,7 @@
 #include "widgetry/x11/DoubleClickDetector.h"
 #include "widgetry/x11/MenuX11.h"
 #include "widgetry/x11/WindowX11.h"
+#include <cstdlib>
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -412,6 +413,26 @@ TEST_F(X11WindowFixture, QuickSecondPressIsADoubleClick) {
     click_at({422, 41}); // the third starts afresh
     EXPECT_EQ(probe.log, (std::vector<std::string>{"click 1 0 0", "click 0 0 0", "click 1 0 1",
                                                    "click 0 0 0", "click 1 0 0", "click 0 0 0"}));
+}
+
+// Without a display the window does not open, and says so in one whole line.
+TEST(WindowX11Errors, NoDisplayIsReportedAsOneLine) {
+    const char* old_display = std::getenv("DISPLAY");
+    const std::string saved = old_display != nullptr ? old_display : "";
+    setenv("DISPLAY", ":65001", 1); // no server there
+    {
+        widgetry::WindowX11 window(widgetry::Point{64, 64},
+                                   {"Quarnix Audio Plug-in", "QuarnixAudioPlugin"});
+        testing::internal::CaptureStderr();
+        EXPECT_NE(window.open(nullptr), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "widgetry::WindowX11::create_native() : Cannot open the display.\n");
+    }
+    if (old_display != nullptr) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
 }
 
 TEST(DoubleClickDetector, PairsPressesByButtonTimeAndDistance) {

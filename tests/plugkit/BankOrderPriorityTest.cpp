@@ -162,6 +162,24 @@ TEST(BankChunk, MalformedChunksAreRejected) {
     EXPECT_TRUE(BankManager::check_chunk(good.data(), good.size()));
 }
 
+// A chunk of a million tiny programs would cost hundreds of megabytes: a bank holds at most
+// 128 programs.
+TEST(BankChunk, ChunksOfMoreProgramsThanABankHoldsAreRejected) {
+    for (const std::uint32_t count : {128u, 129u, 1000000u}) {
+        // N programs of 12-byte records: no name field, no value, no extra byte.
+        Bytes bytes(BankManager::header_size + std::size_t{count} * ProgramSlot::header_size, 0);
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (24 - 8 * i));
+        }
+        bytes[7] = ProgramSlot::header_size;
+        const bool accepted = count <= BankManager::max_programs;
+        EXPECT_EQ(BankManager::check_chunk(bytes.data(), bytes.size()), accepted) << count;
+        BankManager target;
+        EXPECT_EQ(target.read_chunk(bytes.data(), bytes.size()), accepted ? 0 : -1) << count;
+        EXPECT_EQ(target.get_nbr_programs(), accepted ? static_cast<int>(count) : 1) << count;
+    }
+}
+
 TEST(BankChunk, RecordsOfDifferentSizesNeverOverlapWhenWritten) {
     BankManager bank;
     bank.set_nbr_programs(2);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 TEST(Clock, InstalledClockReplacesTheSystemClockUntilRemoved) {
@@ -23,6 +25,18 @@ TEST(Clock, InstalledClockReplacesTheSystemClockUntilRemoved) {
     const auto local = sys::get_local_time();
     EXPECT_GE(local.day_of_month, 1);
     EXPECT_LE(local.day_of_month, 31);
+}
+
+// The counter counts the time the machine was suspended, as Windows' does, so the daily
+// silence keeps to the wall clock after a night of sleep.
+TEST(Clock, SystemCounterFollowsTheBootTimeClock) {
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const std::uint32_t counter = sys::SystemClock().get_time_ms();
+    const auto boot_ms =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(boot.tv_sec) * 1000u +
+                                   static_cast<std::uint64_t>(boot.tv_nsec) / 1000000u);
+    EXPECT_LE(static_cast<std::uint32_t>(counter - boot_ms), 1000u);
 }
 
 } // namespace

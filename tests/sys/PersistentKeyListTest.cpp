@@ -128,6 +128,32 @@ TEST_F(PersistentKeyListTest, ReadsAndWritesTextsWithinTheirLimits) {
     EXPECT_EQ(keys.write_value("a folder", "x"), -1);
 }
 
+// Editors and echo end a value file with a line break: one (LF or CR LF) is not part of the
+// text, so that "0" and a newline reads as "0".
+TEST_F(PersistentKeyListTest, OneFinalLineBreakOfAValueFileIsDropped) {
+    struct Case {
+        std::string stored;
+        std::string read;
+    };
+    const std::string longest(PersistentKeyList::max_text_len, 'x');
+    const std::vector<Case> cases = {
+        {"0\n", "0"},     {"0\r\n", "0"}, {"0\n\n", "0\n"},          {"\n", ""},
+        {"a\nb", "a\nb"}, {"0\r", "0\r"}, {longest + "\n", longest}, {longest + "\r\n", longest},
+    };
+    PersistentKeyList keys("Quarnix", true);
+    for (const Case& c : cases) {
+        std::ofstream(_config / "Quarnix" / "v", std::ios::binary) << c.stored;
+        std::string text;
+        ASSERT_EQ(keys.read_value("v", text), 0) << c.stored.size();
+        EXPECT_EQ(text, c.read) << c.stored.size();
+    }
+    std::ofstream(_config / "Quarnix" / "v", std::ios::binary) << longest << "x\n";
+    std::string text;
+    EXPECT_EQ(keys.read_value("v", text), -1);
+    ASSERT_EQ(keys.write_value("v", "1"), 0); // written without a line break, as before
+    EXPECT_EQ(file_text(_config / "Quarnix" / "v"), "1");
+}
+
 // Two writers of the same value, each with its own key list, and a reader: every read gives
 // one of the two texts whole, and no temporary file is left behind.
 TEST_F(PersistentKeyListTest, ConcurrentWritersNeverLeaveATornValue) {

@@ -1,10 +1,12 @@
-// The Windows worker thread: its priority, and a stop that waits for the job it is running.
+// The Windows worker thread: its priority, and a stop that waits for the job it is running, at
+// most its limit.
 #include "plugkit/vst2/win32/BkgThreadWin32.h"
 #include "plugkit/vst2/BkgInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -69,6 +71,30 @@ TEST(BkgThreadWin32Test, StopWaitsForTheRunningJobToFinish) {
     job.hold = false;
     stopper.join();
     EXPECT_TRUE(stopped.load());
+    EXPECT_EQ(job.runs.load(), 1);
+}
+
+// A job that never returns (a host blocking inside a call) holds stop only for its limit; the
+// worker then finishes on its own and frees what was handed over to it.
+TEST(BkgThreadWin32Test, StopWaitsAtMostItsLimitAndTheWorkerReleasesWhatItWasGiven) {
+    constexpr DWORD limit_ms = 100;
+    HoldingJob job;
+    auto kept = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = kept;
+    {
+        plugkit::BkgThreadWin32 thread(limit_ms);
+        ASSERT_NO_FATAL_FAILURE(start_inside_held_job(thread, job));
+        const DWORD before = GetTickCount();
+        EXPECT_FALSE(thread.stop());
+        EXPECT_LT(GetTickCount() - before, 5000u);
+        thread.hand_over(std::move(kept));
+        EXPECT_FALSE(watch.expired()) << "kept while the worker is inside its job";
+    }
+    job.hold = false;
+    for (int i = 0; i < 1000 && !watch.expired(); ++i) {
+        Sleep(5);
+    }
+    EXPECT_TRUE(watch.expired());
     EXPECT_EQ(job.runs.load(), 1);
 }
 

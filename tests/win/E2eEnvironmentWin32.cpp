@@ -29,4 +29,8 @@ void set_config_home(const std::string& folder) {
     RegDeleteTreeA(HKEY_CURRENT_USER, manufacturer_key);
 }
 
+void make_config_home_unusable(UnusableConfig /*how*/, const std::string& folder) {
+    set_config_home(folder);
+}
+
 } // namespace e2e

@@ -109,7 +109,7 @@ std::string WindowX11::get_class_name() const {
 bool WindowX11::create_native(void* parent, Point size) {
     _display = XOpenDisplay(nullptr);
     if (_display == nullptr) {
-        sys::write_debug_output("widgetry::WindowX11::create_native() : Cannot open the display.");
+        sys::write_debug_output("widgetry::WindowX11::create_native() : Cannot open the display.\n");
         return false;
     }
     _parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
@@ -153,7 +153,7 @@ bool WindowX11::create_window(Point size) {
     XFreePixmap(d, blank);
 
     if (!_buffer_x11.attach(d, _window, visual, depth, _gc)) {
-        sys::write_debug_output("widgetry::WindowX11::create_native() : Unsupported visual.");
+        sys::write_debug_output("widgetry::WindowX11::create_native() : Unsupported visual.\n");
         return false;
     }
     const X11PixelFormat format(*visual);

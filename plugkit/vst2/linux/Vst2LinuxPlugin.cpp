@@ -15,17 +15,18 @@ constexpr const char* module_suffix = ".so";
 
 } // namespace
 
-Vst2LinuxPlugin::Vst2LinuxPlugin(vst2::HostCallbackFn callback, DspInterface* dsp,
-                                 GuiInterface* gui, MidiReceiverInterface* midi_receiver,
-                                 const BankManager& bank, std::int32_t unique_id)
-    : Vst2PlatformPlugin(callback, dsp, gui, midi_receiver, bank, unique_id,
+Vst2LinuxPlugin::Vst2LinuxPlugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+                                 std::unique_ptr<GuiInterface> gui,
+                                 MidiReceiverInterface* midi_receiver, const BankManager& bank,
+                                 std::int32_t unique_id)
+    : Vst2PlatformPlugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id,
                          std::make_unique<BkgThreadPosix>()) {
-    const ProductIdentity identity = ProductIdentity::of(*dsp);
+    const ProductIdentity identity = ProductIdentity::of(use_dsp());
     if (midi_receiver != nullptr) {
         add_midi_device_component(std::make_unique<AlsaMidiDevSelComp>(identity.product));
     }
-    if (gui != nullptr) {
-        install_editor(std::make_unique<Vst2LinuxEditor>(*gui, identity));
+    if (use_gui() != nullptr) {
+        install_editor(std::make_unique<Vst2LinuxEditor>(*use_gui(), identity));
     }
     start_worker();
 }

@@ -2,6 +2,8 @@
 
 #include "plugkit/vst2/Vst2PlatformPlugin.h"
 
+#include <memory>
+
 namespace plugkit {
 
 // The adapter of the Linux module: the POSIX worker thread, the ALSA sequencer's MIDI devices,
@@ -9,9 +11,9 @@ namespace plugkit {
 // the editor shell.
 class Vst2LinuxPlugin final : public Vst2PlatformPlugin {
 public:
-    Vst2LinuxPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
-                    MidiReceiverInterface* midi_receiver, const BankManager& bank,
-                    std::int32_t unique_id);
+    Vst2LinuxPlugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+                    std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
+                    const BankManager& bank, std::int32_t unique_id);
 
     // The host's directory text (a module file name is cut to its folder) without a final
     // "/", or else the folder of the loaded module with its final "/".

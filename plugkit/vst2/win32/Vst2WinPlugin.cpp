@@ -14,16 +14,17 @@ constexpr const char* module_suffix = ".dll";
 
 } // namespace
 
-Vst2WinPlugin::Vst2WinPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, GuiInterface* gui,
+Vst2WinPlugin::Vst2WinPlugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
+                             std::unique_ptr<GuiInterface> gui,
                              MidiReceiverInterface* midi_receiver, const BankManager& bank,
                              std::int32_t unique_id)
-    : Vst2PlatformPlugin(callback, dsp, gui, midi_receiver, bank, unique_id,
+    : Vst2PlatformPlugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id,
                          std::make_unique<BkgThreadWin32>()) {
     if (midi_receiver != nullptr) {
         add_midi_device_component(std::make_unique<MciMidiDevSelComp>());
     }
-    if (gui != nullptr) {
-        install_editor(std::make_unique<Vst2WinEditor>(*gui, ProductIdentity::of(*dsp)));
+    if (use_gui() != nullptr) {
+        install_editor(std::make_unique<Vst2WinEditor>(*use_gui(), ProductIdentity::of(use_dsp())));
     }
     start_worker();
 }

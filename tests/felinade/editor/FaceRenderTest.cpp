@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iomanip>
 
 namespace felinade_gui_test {
 namespace {
@@ -19,7 +20,9 @@ struct IndicatorCase {
 };
 constexpr std::array<IndicatorCase, 3> indicator_cases = {
     {{0.0f, 225.0}, {0.5f, 90.0}, {1.0f, 315.0}}};
-constexpr double indicator_tolerance = 15.0;
+// The pictures' generator points its indicators within 3 degrees (the worst measured is 3.0,
+// for kn_03_spn at 0.5); a knob 9 degrees off is a wrong picture.
+constexpr double indicator_tolerance = 3.5;
 
 TEST(FaceRender, KnobIndicatorsPointLowerLeftUpAndLowerRight) {
     felinade::face::FaceRenderer renderer;
@@ -37,7 +40,8 @@ TEST(FaceRender, KnobIndicatorsPointLowerLeftUpAndLowerRight) {
             const double r = 0.4 * place.box.x1;
             const auto degrees = read_indicator_degrees(window, place.anchor, r);
             ASSERT_TRUE(degrees.has_value());
-            EXPECT_LT(angle_distance(*degrees, c.degrees), indicator_tolerance) << *degrees;
+            EXPECT_LT(angle_distance(*degrees, c.degrees), indicator_tolerance)
+                << std::setprecision(6) << *degrees;
         }
     }
 }

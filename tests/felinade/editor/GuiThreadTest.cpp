@@ -76,8 +76,9 @@ struct RealCommandPath : ::testing::Test {
         plugkit::BankManager bank;
         bank.set_nbr_programs(1);
         bank.use_program(0).use_values().assign(6, 0.0f);
-        plugin = new plugkit::Vst2PlatformPlugin(&test_support::FakeHost::callback, dsp, gui,
-                                                 nullptr, bank, 0x466C6E64, nullptr);
+        plugin = new plugkit::Vst2PlatformPlugin(
+            &test_support::FakeHost::callback, std::unique_ptr<plugkit::DspInterface>(dsp),
+            std::unique_ptr<plugkit::GuiInterface>(gui), nullptr, bank, 0x466C6E64, nullptr);
         auto* host_gui = new plugkit::HostGuiVst2('/');
         host_gui->set_plugin(plugin);
         gui->set_host(host_gui);

@@ -100,6 +100,7 @@ TEST(Params, DisplayTexts) {
     EXPECT_EQ(display(vin, 0.5), " 50.00");
     EXPECT_EQ(display(vin, 1.0), "100.00");
     EXPECT_EQ(display(vin, 0.0), "  0.00");
+    EXPECT_EQ(display(vin, -0.0), "  0.00") << "no minus sign on zero";
     EXPECT_EQ(display(nuke, nuke.conv_norm_to_nat(0.49f)), "Oui");
     EXPECT_EQ(display(nuke, nuke.conv_norm_to_nat(0.5f)), "OUI");
     EXPECT_EQ(display(vin, 0.5, 4), " 50") << "cut by the maximum length";
@@ -145,6 +146,9 @@ TEST(Params, HostileNormalizedValuesAreBroughtIntoRange) {
     EXPECT_DOUBLE_EQ(vin.nat, 1.0);
     vin.apply_normalized(-std::numeric_limits<float>::infinity());
     EXPECT_DOUBLE_EQ(vin.nat, 0.0);
+    vin.apply_normalized(-0.0f); // a host's normalized -0 is 0
+    EXPECT_FALSE(std::signbit(static_cast<float>(vin.norm)));
+    EXPECT_FALSE(std::signbit(static_cast<double>(vin.nat)));
 }
 
 TEST_F(TempoFixture, DefaultIsOneThirdAndOwnValueFeedsTheHolder) {

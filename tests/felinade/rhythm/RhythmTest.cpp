@@ -432,6 +432,27 @@ TEST(BeretCtrl, NuclearPowerRecomposesInPlace) {
     EXPECT_FALSE(same_pattern(before, rig.engine.use_pattern()));
 }
 
+// Hosts re-send constant automation every block, and a controller bound to the switch sends
+// its value again: only a change of value recomposes, so the patterns still repeat.
+TEST(BeretCtrl, NuclearPowerWrittenAgainWithItsValueRecomposesNothing) {
+    EngineRig resent;
+    EngineRig once;
+    resent.engine.set_nuclear_power(true);
+    once.engine.set_nuclear_power(true);
+    std::vector<float> heard_resent;
+    std::vector<float> heard_once;
+    for (int round = 0; round < 200; ++round) {
+        resent.engine.set_nuclear_power(true);
+        resent.render(512, &heard_resent);
+        once.render(512, &heard_once);
+    }
+    EXPECT_EQ(heard_resent, heard_once);
+    resent.engine.set_nuclear_power(false);
+    const Pattern before = resent.engine.use_pattern();
+    resent.render(1);
+    EXPECT_FALSE(same_pattern(before, resent.engine.use_pattern())) << "a change still does";
+}
+
 TEST(BeretCtrl, EnginesCreatedAlikeSoundAlikeAndResetStartsANewPattern) {
     EngineRig a;
     EngineRig b;

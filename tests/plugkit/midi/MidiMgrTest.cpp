@@ -284,6 +284,12 @@ TEST(MidiMgr, ControlMapFromText) {
          "id_5 = cc_11",
          {{11 << 16, 5}},
          {make(k_nrpn, 5)}},
+        // The controllers that select and carry (N)RPNs never fire as plain controllers, and
+        // 99 or 101 as a kind would steal NRPN 0's or RPN 0's binding.
+        {"controllers of the (N)RPN protocol are skipped",
+         "id_1 = cc_6 id_2 = cc_38 id_3 = cc_98 id_4 = cc_99 id_5 = cc_100 id_0 = cc_101",
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         Manager m;
@@ -468,8 +474,9 @@ struct OptionCase {
 };
 
 TEST(MidiMgr, OptionsReadFromPersistentKeys) {
-    const std::vector<OptionCase> cases = {
-        {nullptr, 1, "1"}, {"2", 1, "1"}, {"", 1, "1"}, {"0", 0, "0"}, {"1", 1, "1"}};
+    const std::vector<OptionCase> cases = {{nullptr, 1, "1"}, {"2", 1, "1"},    {"", 1, "1"},
+                                           {"0", 0, "0"},     {"1", 1, "1"},    {"0\n", 0, "0"},
+                                           {"0\r\n", 0, "0"}, {"0\n\n", 1, "1"}};
     for (const auto& c : cases) {
         midi_test::ScopedConfigHome home;
         if (c.stored != nullptr) {
@@ -506,13 +513,35 @@ TEST(MidiMgr, OptionSettersStoreTheFlagAndItsKey) {
     EXPECT_EQ(next.mgr.use_options().autobind_mode, 0);
 }
 
-TEST(MidiMgr, OptionsThatCannotBeOpenedThrow) {
-    midi_test::ScopedConfigHome home;
-    // A file where the key folder should be makes the path impossible to create.
-    std::filesystem::create_directories(home.config());
-    { std::ofstream(home.config() / "Quarnix") << "x"; }
-    Manager m;
-    EXPECT_THROW(m.mgr.load_options({"Quarnix", "Felinade"}), std::runtime_error);
+// Without a usable preference folder the options keep their defaults in memory, nothing is
+// written and the manager works: the plug-in must load wherever its folder cannot be used.
+TEST(MidiMgr, OptionsThatCannotBeOpenedKeepTheirDefaults) {
+    enum class Spoil { no_home, file_for_vendor_folder, file_for_config_home };
+    for (const Spoil spoil :
+         {Spoil::no_home, Spoil::file_for_vendor_folder, Spoil::file_for_config_home}) {
+        midi_test::ScopedConfigHome home;
+        switch (spoil) {
+        case Spoil::no_home:
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("HOME");
+            break;
+        case Spoil::file_for_vendor_folder:
+            std::filesystem::create_directories(home.config());
+            std::ofstream(home.config() / "Quarnix") << "x";
+            break;
+        case Spoil::file_for_config_home:
+            std::ofstream(home.config()) << "x";
+            break;
+        }
+        Manager m;
+        EXPECT_NO_THROW(m.mgr.load_options({"Quarnix", "Felinade"})) << static_cast<int>(spoil);
+        EXPECT_EQ(m.mgr.use_options().nrpn_compatibility, 1);
+        EXPECT_EQ(m.mgr.use_options().autobind_mode, 1);
+        EXPECT_TRUE(m.mgr.use_options().loaded);
+        EXPECT_FALSE(std::filesystem::exists(home.home())) << "nothing is written";
+        m.mgr.apply_controller_event(make(k_nrpn, 2), 16383);
+        EXPECT_EQ(m.cmd.sets.size(), 1u) << "the manager still works";
+    }
 }
 
 } // namespace

@@ -83,6 +83,18 @@ TEST_F(SettingAutoloadTest, WithoutAFileNothingLoadsAndTheKeyExists) {
     EXPECT_TRUE(fs::is_directory(_home.config() / "Quarnix" / "Felinade" / "Autoload"));
 }
 
+// Value files written with an editor or echo end in a line break, which is not part of the
+// path.
+TEST_F(SettingAutoloadTest, ValuesWrittenWithAFinalLineBreakLoad) {
+    for (const char* line_break : {"\n", "\r\n"}) {
+        set_values(std::string("1") + line_break, _config_file.string() + line_break);
+        _log.clear();
+        _client.probe.clear();
+        EXPECT_EQ(autoload().run(), 0);
+        EXPECT_EQ(_client.probe, "loaded");
+    }
+}
+
 TEST_F(SettingAutoloadTest, ReportsTheStatusOfTheFileItLoads) {
     set_values("1", (_home.root() / "missing.txt").string());
     EXPECT_EQ(autoload().run(), plugkit::SettingMgr::err_open);

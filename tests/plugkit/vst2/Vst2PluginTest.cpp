@@ -2,6 +2,8 @@
 
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/MidiOutInterface.h"
+#include "plugkit/vst2/Vst2ModuleAssembly.h"
+#include "plugkit/vst2/Vst2PlatformPlugin.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -161,12 +163,13 @@ TEST(Vst2Identity, RequestsWithANullPointerAnswerTheirNeutralValue) {
     Rig rig;
     for (const EffOp op :
          {EffOp::get_effect_name, EffOp::get_product_string, EffOp::can_do, EffOp::get_chunk,
-          EffOp::set_chunk, EffOp::process_events, EffOp::get_program_name_indexed,
-          EffOp::get_input_properties, EffOp::get_parameter_properties, EffOp::get_program_name,
-          EffOp::set_program_name, EffOp::get_param_name, EffOp::edit_get_rect}) {
+          EffOp::set_chunk, EffOp::get_program_name_indexed, EffOp::get_input_properties,
+          EffOp::get_parameter_properties, EffOp::get_program_name, EffOp::set_program_name,
+          EffOp::get_param_name, EffOp::edit_get_rect}) {
         EXPECT_EQ(rig.dispatch(op, 0, 0, nullptr), 0) << static_cast<int>(op);
     }
     EXPECT_EQ(rig.dispatch(EffOp::string_to_parameter, 0, 0, nullptr), 1); // conversion offered
+    EXPECT_EQ(rig.dispatch(EffOp::process_events, 0, 0, nullptr), 1); // always 1, as documented
     EXPECT_EQ(rig.effect->dispatcher(nullptr, 0, 0, 0, nullptr, 0.0f), 0);
 }
 
@@ -178,11 +181,13 @@ TEST(Vst2Parameters, HostValuesAreClampedAndNaNBecomesTheDefault) {
         float in;
         float out;
     };
-    const Case cases[] = {{0.25f, 0.25f}, {2.0f, 1.0f}, {-3.0f, 0.0f}, {nan_value, 0.5f}};
+    const Case cases[] = {
+        {0.25f, 0.25f}, {2.0f, 1.0f}, {-3.0f, 0.0f}, {nan_value, 0.5f}, {-0.0f, 0.0f}};
     for (const auto& c : cases) {
         rig.set_parameter(1, c.in); // Bof, default 0.5
         EXPECT_EQ(rig.get_parameter(1), c.out) << c.in;
         EXPECT_EQ(rig.dsp->params[1]->nat, c.out);
+        EXPECT_FALSE(std::signbit(rig.get_parameter(1))) << c.in;
     }
     rig.set_parameter(6, 0.5f);
     rig.set_parameter(-1, 0.5f);
@@ -615,8 +620,9 @@ TEST(Vst2Editor, EditorRequestsReachTheShellWhichGoesBeforeTheEditorObject) {
         }
     };
     FakeHost host;
-    auto* plugin = new ShellPlugin(&FakeHost::callback, new StandInDsp, new LoggingGui(log),
-                                   nullptr, plugkit::BankManager(), 1);
+    auto* plugin =
+        new ShellPlugin(&FakeHost::callback, std::make_unique<StandInDsp>(),
+                        std::make_unique<LoggingGui>(log), nullptr, plugkit::BankManager(), 1);
     EffectRecord* e = plugin->use_effect_record();
     const auto dispatch = [e](EffOp op, std::intptr_t value = 0, void* ptr = nullptr) {
         return e->dispatcher(e, static_cast<std::int32_t>(op), 0, value, ptr, 0.0f);
@@ -632,7 +638,9 @@ TEST(Vst2Editor, EditorRequestsReachTheShellWhichGoesBeforeTheEditorObject) {
     EXPECT_EQ(dispatch(EffOp::edit_open, 0, e), 1);
     EXPECT_EQ(dispatch(EffOp::edit_open, 0, nullptr), 0);
     dispatch(EffOp::edit_idle);
-    EXPECT_EQ(dispatch(EffOp::edit_key_down, 'a'), 0); // not used by the editor
+    // Deliberately 0, not -1: a key the editor does not use stays the host's shortcut.
+    EXPECT_EQ(dispatch(EffOp::edit_key_down, 'a'), 0);
+    EXPECT_EQ(dispatch(EffOp::edit_key_up, 'a'), 0);
     dispatch(EffOp::edit_close);
     dispatch(EffOp::close);
     EXPECT_EQ(
@@ -658,8 +666,9 @@ TEST(Vst2Failures, ErrorsBelowARequestNeverReachTheHost) {
     FakeHostDsp host_dsp;
     auto* dsp = new ThrowingDsp;
     dsp->set_host(&host_dsp);
-    auto* plugin = new plugkit::Vst2Plugin(&FakeHost::callback, dsp, nullptr, nullptr,
-                                           plugkit::BankManager(), 1);
+    auto* plugin =
+        new plugkit::Vst2Plugin(&FakeHost::callback, std::unique_ptr<plugkit::DspInterface>(dsp),
+                                nullptr, nullptr, plugkit::BankManager(), 1);
     EffectRecord* e = plugin->use_effect_record();
     float samples[4] = {};
     float* channels[2] = {samples, samples};
@@ -668,6 +677,40 @@ TEST(Vst2Failures, ErrorsBelowARequestNeverReachTheHost) {
     EXPECT_EQ(e->dispatcher(e, static_cast<int>(EffOp::get_effect_name), 0, 0, text, 0.0f), 0);
     EXPECT_EQ(e->dispatcher(e, static_cast<int>(EffOp::get_product_string), 0, 0, text, 0.0f), 0);
     EXPECT_EQ(e->dispatcher(e, static_cast<int>(EffOp::close), 0, 0, nullptr, 0.0f), 0);
+}
+
+// The assembly of a module entry whose platform adapter fails in its own constructor, after
+// the framework's part was built: every object is destroyed exactly once.
+struct CountedDsp : StandInDsp, plugkit::MidiReceiverInterface {
+    ~CountedDsp() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
+
+struct AssemblyHostDsp : FakeHostDsp {
+    void set_plugin(plugkit::Vst2Plugin* /*plugin*/) {}
+};
+
+struct FailingPlatformPlugin : plugkit::Vst2PlatformPlugin {
+    FailingPlatformPlugin(plugkit::vst2::HostCallbackFn callback,
+                          std::unique_ptr<plugkit::DspInterface> dsp,
+                          std::unique_ptr<plugkit::GuiInterface> gui,
+                          plugkit::MidiReceiverInterface* receiver,
+                          const plugkit::BankManager& bank, std::int32_t unique_id)
+        : Vst2PlatformPlugin(callback, std::move(dsp), std::move(gui), receiver, bank, unique_id,
+                             nullptr) {
+        throw std::runtime_error("no editor shell");
+    }
+};
+
+TEST(Vst2PluginTest, AdapterFailingInItsConstructorLeavesOneOwnerOfTheDsp) {
+    FakeHost host;
+    CountedDsp::destroyed = 0;
+    const plugkit::Vst2ModuleRecipe recipe{1, "Quarnix\\Felinade VST2", 6};
+    EffectRecord* effect =
+        plugkit::assemble_vst2_plugin<CountedDsp, void, FailingPlatformPlugin, AssemblyHostDsp,
+                                      AssemblyHostDsp>(&FakeHost::callback, recipe);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_EQ(CountedDsp::destroyed, 1);
 }
 
 } // namespace

@@ -181,7 +181,9 @@ public:
         for (int p = 0; p < options.nbr_programs; ++p) {
             bank.use_program(p).use_values().assign(6, 0.0f);
         }
-        plugin = new plugkit::Vst2Plugin(&FakeHost::callback, dsp, gui,
+        plugin = new plugkit::Vst2Plugin(&FakeHost::callback,
+                                         std::unique_ptr<plugkit::DspInterface>(dsp),
+                                         std::unique_ptr<plugkit::GuiInterface>(gui),
                                          options.with_midi ? &receiver : nullptr, bank, 0x466C6E64);
         effect = plugin->use_effect_record();
         plugin->init();

@@ -109,7 +109,8 @@ std::string WindowX11::get_class_name() const {
 bool WindowX11::create_native(void* parent, Point size) {
     _display = XOpenDisplay(nullptr);
     if (_display == nullptr) {
-        sys::write_debug_output("widgetry::WindowX11::create_native() : Cannot open the display.\n");
+        sys::write_debug_output(
+            "widgetry::WindowX11::create_native() : Cannot open the display.\n");
         return false;
     }
     _parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));

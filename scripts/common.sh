@@ -8,9 +8,10 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 FELINADE_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libasound2-dev libx11-dev libxext-dev libxtst-dev
+  libsndfile1-dev libasound2-dev libx11-dev libxext-dev libxtst-dev libjack-jackd2-dev
   xvfb x11-apps
   g++-mingw-w64-x86-64-posix wine wine64 xdotool imagemagick
+  jackd2
 )
 
 felinade_missing_packages() {
@@ -28,6 +29,8 @@ felinade_install_deps() {
   if [ "$(id -u)" = 0 ]; then
     echo "Installing: $missing"
     export DEBIAN_FRONTEND=noninteractive
+    # jackd2 asks whether to allow realtime priority; the tests need no realtime.
+    echo "jackd2 jackd/tweak_rt_limits boolean false" | debconf-set-selections
     apt-get -o DPkg::Lock::Timeout=600 update -q
     # shellcheck disable=SC2086
     apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing

@@ -1,0 +1,279 @@
+#include "plugkit/jack/JackApplication.h"
+
+#include "plugkit/DspInterface.h"
+#include "plugkit/GuiInterface.h"
+#include "plugkit/InfoKeys.h"
+#include "plugkit/jack/HostDspJack.h"
+#include "plugkit/jack/HostGuiJack.h"
+#include "plugkit/jack/JackClient.h"
+#include "plugkit/jack/JackPlugin.h"
+#include "plugkit/jack/JackPreferences.h"
+#include "widgetry/x11/TopLevelWindowX11.h"
+#include "widgetry/x11/WindowX11.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <iostream>
+
+namespace plugkit {
+
+namespace {
+
+constexpr const char* state_file_name = "JACK state.fxp";
+// The main loop's period: the editor's timers and the window's events are handled this often.
+constexpr long loop_period_ns = 5'000'000;
+constexpr widgetry::Point initial_window_size{100, 100};
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_stop_signal(int signal_number) {
+    stop_signal = signal_number;
+}
+
+void install_stop_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int code(JackExitCode value) {
+    return static_cast<int>(value);
+}
+
+void sleep_one_period() {
+    const timespec period{0, loop_period_ns};
+    nanosleep(&period, nullptr); // a signal only shortens the wait
+}
+
+// The face in its own top-level window; absent when the display cannot be opened.
+class AppWindow {
+public:
+    AppWindow(GuiInterface& gui, const std::string& title)
+        : _gui(gui), _frame(title, title, face_size(gui)) {}
+    ~AppWindow() {
+        if (_open) {
+            _gui.close();
+        }
+    }
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    bool open() {
+        if (!_frame.open()) {
+            return false;
+        }
+        _gui.set_window(new widgetry::WindowX11(initial_window_size));
+        _open = _gui.open(_frame.get_parent_handle()) == 0;
+        return _open;
+    }
+
+    // One turn of the loop: the frame's events, then the editor's. True once closing was
+    // asked.
+    bool process_events() {
+        const bool close_asked = _frame.process_events();
+        if (auto* window = dynamic_cast<widgetry::WindowX11*>(_gui.get_window())) {
+            window->process_events();
+        }
+        return close_asked;
+    }
+
+private:
+    static widgetry::Point face_size(const GuiInterface& gui) {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        gui.get_size(width, height);
+        return {width, height};
+    }
+
+    GuiInterface& _gui;
+    widgetry::TopLevelWindowX11 _frame;
+    bool _open = false;
+};
+
+class Application {
+public:
+    Application(std::string program, const JackAppOptions& options, JackAppParts parts)
+        : _program(std::move(program)), _options(options), _parts(std::move(parts)) {}
+
+    int run();
+
+private:
+    void say(const std::string& text) const { std::cerr << _program << ": " << text << "\n"; }
+    std::string get_state_path() const;
+    bool read_preset(std::vector<std::uint8_t>& bytes);
+    void create_plugin(float sample_rate);
+    void restore_state();
+    int loop();
+    int save_all();
+
+    std::string _program;
+    JackAppOptions _options;
+    JackAppParts _parts;
+    std::string _name;
+    std::string _preference_folder;
+    std::unique_ptr<JackPlugin> _plugin;
+    std::unique_ptr<JackClient> _client;
+    std::unique_ptr<AppWindow> _window;
+};
+
+std::string Application::get_state_path() const {
+    return _preference_folder.empty() ? std::string() : _preference_folder + "/" + state_file_name;
+}
+
+bool Application::read_preset(std::vector<std::uint8_t>& bytes) {
+    if (_options.load_preset.empty()) {
+        return true;
+    }
+    if (!read_whole_file(_options.load_preset, bytes)) {
+        say("cannot read the preset \"" + _options.load_preset + "\"; nothing was changed");
+        return false;
+    }
+    return true;
+}
+
+void Application::create_plugin(float sample_rate) {
+    DspInterface* dsp = _parts.dsp.get();
+    std::unique_ptr<GuiInterface> gui;
+    if (!_options.no_gui && _parts.make_gui) {
+        gui = _parts.make_gui();
+    }
+    _plugin = std::make_unique<JackPlugin>(dsp, gui.get(), _parts.midi_receiver);
+    // From here on the adapter owns the DSP and editor objects.
+    _parts.dsp.release();
+    GuiInterface* gui_ptr = gui.release();
+    dsp->set_host(new HostDspJack(*_plugin));
+    if (gui_ptr != nullptr) {
+        gui_ptr->set_host(new HostGuiJack(*_plugin));
+        dsp->set_gui(gui_ptr);
+        gui_ptr->set_dsp(dsp);
+    }
+    _plugin->init_and_start(sample_rate);
+}
+
+void Application::restore_state() {
+    const std::string path = get_state_path();
+    std::vector<std::uint8_t> bytes;
+    if (path.empty() || !read_whole_file(path, bytes)) {
+        return; // a first start
+    }
+    if (!_plugin->set_state(bytes)) {
+        say("the saved state in \"" + path + "\" is damaged; starting from the defaults");
+    }
+}
+
+int Application::save_all() {
+    int result = code(JackExitCode::ok);
+    const std::vector<std::uint8_t> state = _plugin->get_state();
+    const std::string path = get_state_path();
+    if (path.empty() || !make_folders(_preference_folder) || !write_file_atomically(path, state)) {
+        say("cannot save the state into \"" + path + "\"");
+        result = code(JackExitCode::unwritable);
+    }
+    if (!_options.save_preset.empty() && !write_file_atomically(_options.save_preset, state)) {
+        say("cannot save the preset into \"" + _options.save_preset + "\"");
+        result = code(JackExitCode::unwritable);
+    }
+    return result;
+}
+
+int Application::loop() {
+    while (stop_signal == 0) {
+        if (_client->has_lost_server()) {
+            return code(JackExitCode::server_gone);
+        }
+        if (_window != nullptr) {
+            _plugin->pass_tempo_to_editor();
+            if (_window->process_events()) {
+                break;
+            }
+        }
+        sleep_one_period();
+    }
+    return code(JackExitCode::ok);
+}
+
+int Application::run() {
+    install_stop_handlers();
+    DspInterface& dsp = *_parts.dsp;
+    _name = dsp.get_info_string(info_key::plugin_name);
+    _preference_folder = get_preference_folder(dsp);
+
+    std::vector<std::uint8_t> preset;
+    if (!read_preset(preset)) {
+        return code(JackExitCode::bad_preset);
+    }
+    std::string error;
+    _client = JackClient::open(_name, _options.server, error);
+    if (_client == nullptr) {
+        say(error +
+            ". Start one first, for example with \"jackd -d alsa\", or run under "
+            "PipeWire's JACK layer with \"pw-jack " +
+            _program + "\".");
+        return code(JackExitCode::no_server);
+    }
+    create_plugin(_client->get_sample_rate());
+    restore_state();
+    if (!preset.empty() && !_plugin->set_state(preset)) {
+        say("the preset \"" + _options.load_preset +
+            "\" is not a valid program; nothing was "
+            "changed");
+        return code(JackExitCode::bad_preset);
+    }
+    if (!_client->activate(*_plugin, error)) {
+        say(error);
+        return code(JackExitCode::no_server);
+    }
+    if (_options.connect && !_client->connect_physical_ports()) {
+        say("could not connect to the server's capture and playback ports");
+    }
+    if (GuiInterface* gui = _plugin->use_gui()) {
+        _window = std::make_unique<AppWindow>(*gui, _name);
+        if (!_window->open()) {
+            _window.reset();
+            say("cannot open the display; running without the window");
+        }
+    }
+    int result = loop();
+    _window.reset();
+    const bool lost_server = result == code(JackExitCode::server_gone);
+    _client.reset(); // processing ends before the state is read
+    const int saved = save_all();
+    if (lost_server) {
+        say("the JACK server went away; the state was saved");
+    }
+    return result != code(JackExitCode::ok) ? result : saved;
+}
+
+} // namespace
+
+int run_jack_application(const std::string& program, const std::vector<std::string>& args,
+                         JackAppParts parts) {
+    JackAppOptions options;
+    std::string error;
+    if (!JackAppOptions::parse(args, options, error)) {
+        std::cerr << program << ": " << error << "\n" << JackAppOptions::get_help(program);
+        return code(JackExitCode::usage);
+    }
+    if (options.show_help) {
+        std::cout << JackAppOptions::get_help(program);
+        return code(JackExitCode::ok);
+    }
+    if (options.show_version) {
+        std::printf("%s %.2f\n", program.c_str(),
+                    parts.dsp->get_info_double(info_key::plugin_version));
+        return code(JackExitCode::ok);
+    }
+    try {
+        Application application(program, options, std::move(parts));
+        return application.run();
+    } catch (const std::exception& failure) {
+        std::cerr << program << ": " << failure.what() << "\n";
+        return code(JackExitCode::failure);
+    }
+}
+
+} // namespace plugkit

@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -232,6 +233,26 @@ TEST_F(JackAppTest, TheServerGoingAwayKeepsTheStateAndEndsWithItsCode) {
     _server->stop();
     EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::server_gone));
     EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
+}
+
+TEST_F(JackAppTest, ADisplayThatCannotBeOpenedLeavesTheApplicationRunningWithoutItsWindow) {
+    ASSERT_TRUE(start_server());
+    const char* old_display = std::getenv("DISPLAY");
+    const std::string kept = old_display != nullptr ? old_display : "";
+    setenv("DISPLAY", ":65000", 1); // no server there
+    AppProcess app({"--server", _server->get_name()});
+    if (kept.empty()) {
+        unsetenv("DISPLAY");
+    } else {
+        setenv("DISPLAY", kept.c_str(), 1);
+    }
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    }
+    EXPECT_FALSE(app.has_exited());
+    app.send(SIGTERM);
+    EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
 }
 
 TEST_F(JackAppTest, BadSituationsEndWithTheirDocumentedCodes) {

@@ -1,6 +1,6 @@
 // The JACK application's window under a private X server: a fixed 512 × 384 top-level window
 // titled after the effect shows the headless face, a real pointer drag turns a knob and the
-// effect takes the value, and closing the window ends the application with its state saved.
+// output follows it, and closing the window ends the application with its state saved.
 
 #include "tests/e2e/E2eEnvironment.h"
 #include "tests/jack/JackTestRig.h"
@@ -19,6 +19,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -104,10 +106,10 @@ protected:
     std::vector<std::uint32_t> screen(Window window) {
         return _display->read_pixels(window, face_width, face_height);
     }
-    // The headless face for the values of a fresh application (every value 0).
-    std::vector<std::uint32_t> expected_face() {
-        for (int i = 0; i < felinade::FelinadeDsp::nbr_params; ++i) {
-            _renderer.set_value(i, 0.0f);
+    // The headless face for these values.
+    std::vector<std::uint32_t> expected_face(const std::vector<float>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            _renderer.set_value(static_cast<int>(i), values[i]);
         }
         const widgetry::HeadlessWindow& face = _renderer.paint();
         std::vector<std::uint32_t> pixels;
@@ -137,8 +139,32 @@ protected:
     felinade::face::FaceRenderer _renderer;
 };
 
+// The loudest sample the application gives over that many blocks, with silence as its input.
+float record_peak(const std::string& server, std::size_t blocks) {
+    TestClients clients(server, {}, {}, blocks);
+    if (!clients.connect_to("Felinade", settle_limit)) {
+        ADD_FAILURE() << "the test clients could not connect";
+        return -1.0f;
+    }
+    std::this_thread::sleep_for(50ms);
+    clients.start(0);
+    EXPECT_TRUE(clients.wait_recorded(settle_limit));
+    float peak = 0.0f;
+    for (const auto& block : clients.get_blocks()) {
+        for (std::size_t i = 0; i < block.left.size(); ++i) {
+            peak = std::max({peak, std::abs(block.left[i]), std::abs(block.right[i])});
+        }
+    }
+    return peak;
+}
+
 TEST_F(JackWindowTest, TheWindowShowsTheFaceADragTurnsAKnobAndClosingEnds) {
-    AppProcess app({"--server", _server.get_name()});
+    // Cats that would sound often, at level 0: silence until Gauloises goes up.
+    const std::vector<float> quiet_cats = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    std::filesystem::create_directories(_home);
+    const std::string preset = (_home / "quiet.fxp").string();
+    write_program(preset, quiet_cats);
+    AppProcess app({"--server", _server.get_name(), "--load-preset", preset});
     Display* d = _display->get();
     Window window = 0;
     ASSERT_TRUE(wait_until([&] { return (window = find_window(d, title)) != 0; }))
@@ -157,22 +183,25 @@ TEST_F(JackWindowTest, TheWindowShowsTheFaceADragTurnsAKnobAndClosingEnds) {
     EXPECT_EQ(hints.min_height, face_height);
     EXPECT_EQ(hints.max_height, face_height);
 
-    const std::vector<std::uint32_t> face = expected_face();
+    const std::vector<std::uint32_t> face = expected_face(quiet_cats);
     EXPECT_TRUE(wait_until([&] { return screen(window) == face; }))
         << count_differences(screen(window), face) << " pixels differ from the headless face";
 
-    // A drag up on the Bof knob, as a user makes it.
-    const widgetry::Point anchor = knob_of(Index::index_bof).anchor;
+    EXPECT_LT(record_peak(_server.get_name(), 40), 1e-6f);
+
+    // A drag up on the Gauloises knob, as a user makes it: the cats are heard.
+    const widgetry::Point anchor = knob_of(Index::index_gauloises).anchor;
     _display->move_to(anchor.x, anchor.y);
     _display->button(Button1, true);
     std::this_thread::sleep_for(30ms);
-    for (int step = 0; step < 16; ++step) {
+    for (int step = 0; step < 24; ++step) {
         XTestFakeRelativeMotionEvent(d, 0, -4, CurrentTime);
         _display->sync();
         std::this_thread::sleep_for(15ms);
     }
     _display->button(Button1, false);
     EXPECT_TRUE(wait_until([&] { return screen(window) != face; })) << "the knob never turned";
+    EXPECT_GT(record_peak(_server.get_name(), 200), 1e-4f);
 
     ask_to_close(window);
     EXPECT_EQ(app.wait_for_exit(settle_limit), static_cast<int>(plugkit::JackExitCode::ok));
@@ -180,9 +209,11 @@ TEST_F(JackWindowTest, TheWindowShowsTheFaceADragTurnsAKnobAndClosingEnds) {
     // The effect took the knob's value: it is in the state saved at the end.
     const std::vector<float> saved = read_program_values(state_path(_home.string()));
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(felinade::FelinadeDsp::nbr_params));
-    EXPECT_GT(saved[Index::index_bof], 0.1f);
-    for (int i : {Index::index_gauloises, Index::index_oignons, Index::index_vin_rouge}) {
-        EXPECT_EQ(saved[static_cast<std::size_t>(i)], 0.0f) << "parameter " << i;
+    EXPECT_GT(saved[Index::index_gauloises], 0.2f);
+    for (int i :
+         {Index::index_bof, Index::index_nuke, Index::index_oignons, Index::index_vin_rouge}) {
+        EXPECT_EQ(saved[static_cast<std::size_t>(i)], quiet_cats[static_cast<std::size_t>(i)])
+            << "parameter " << i;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "plugkit/jack/JackClient.h"
 #include "plugkit/jack/JackPlugin.h"
 #include "plugkit/jack/JackPreferences.h"
+#include "sys/UserFolders.h"
 #include "widgetry/x11/TopLevelWindowX11.h"
 #include "widgetry/x11/WindowX11.h"
 
@@ -169,7 +170,8 @@ int Application::save_all() {
     int result = code(JackExitCode::ok);
     const std::vector<std::uint8_t> state = _plugin->get_state();
     const std::string path = get_state_path();
-    if (path.empty() || !make_folders(_preference_folder) || !write_file_atomically(path, state)) {
+    if (path.empty() || !sys::make_folders(_preference_folder) ||
+        !write_file_atomically(path, state)) {
         say("cannot save the state into \"" + path + "\"");
         result = code(JackExitCode::unwritable);
     }

@@ -2,8 +2,7 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
-#include "plugkit/HostDspInterface.h"
-#include "plugkit/HostTimeInfo.h"
+#include "plugkit/HostTempo.h"
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/ProgramSlot.h"
@@ -114,19 +113,8 @@ void JackPlugin::process(const float* const* inputs, float** outputs, std::int32
 }
 
 void JackPlugin::pass_host_tempo() {
-    HostDspInterface* host = _dsp->get_host();
-    if (host == nullptr) {
-        return;
-    }
-    HostTimeInfo info;
-    info.want_tempo = true;
-    host->get_time_info(info);
-    if (info.no_time || !info.want_tempo) {
-        return;
-    }
-    const auto tempo = static_cast<float>(info.tempo);
-    // A tempo that is not a finite positive number never reaches the effect.
-    if (!std::isfinite(tempo) || tempo <= 0.0f || tempo == _last_host_tempo) {
+    float tempo = 0.0f;
+    if (!read_new_host_tempo(_dsp->get_host(), _last_host_tempo, tempo)) {
         return;
     }
     _dsp->set_host_tempo(tempo);
@@ -193,10 +181,8 @@ void JackPlugin::release(int index, std::int32_t prio) {
 }
 
 float JackPlugin::sanitize_value(int index, float value) const {
-    if (std::isnan(value)) {
-        return is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f;
-    }
-    return std::clamp(value, 0.0f, 1.0f);
+    return sanitize_normalized(value,
+                               is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f);
 }
 
 bool JackPlugin::set_param(int index, float value, std::int32_t prio) {

@@ -2,6 +2,7 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/InfoKeys.h"
+#include "sys/UserFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,26 +10,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace plugkit {
 
 namespace {
 
-constexpr mode_t folder_mode = 0700;
 constexpr mode_t file_mode = 0666;
-
-std::string get_config_home() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return xdg;
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config";
-    }
-    return {};
-}
 
 bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
@@ -48,22 +35,12 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 std::string get_preference_folder(DspInterface& dsp) {
-    const std::string home = get_config_home();
+    const std::string home = sys::get_config_home();
     if (home.empty()) {
         return {};
     }
     return home + "/" + dsp.get_info_string(info_key::manufacturer) + "/" +
            dsp.get_info_string(info_key::plugin_name);
-}
-
-bool make_folders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1)) {
-        mkdir(folder.substr(0, slash).c_str(), folder_mode);
-    }
-    mkdir(folder.c_str(), folder_mode);
-    struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool write_file_atomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {

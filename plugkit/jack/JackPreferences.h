@@ -10,12 +10,9 @@ class DspInterface;
 
 // The application's preference folder: "<config home>/<manufacturer>/<plugin name>", where the
 // config home is $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when
-// neither is set. The names are the DSP object's "manufacturer" and "plugin_name".
+// neither is set (sys::get_config_home). The names are the DSP object's "manufacturer" and
+// "plugin_name".
 std::string get_preference_folder(DspInterface& dsp);
-
-// Creates the folder and the missing folders above it (private to the user). False when it
-// does not exist afterwards.
-bool make_folders(const std::string& folder);
 
 // Writes bytes to path through a temporary file in the same folder, renamed into place once
 // complete and flushed, so that a reader sees the old file or the new one, never a part.

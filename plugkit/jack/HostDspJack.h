@@ -1,18 +1,16 @@
 #pragma once
 
 #include "plugkit/HostDspInterface.h"
+#include "plugkit/jack/JackHostServices.h"
 
 namespace plugkit {
-
-class JackPlugin;
 
 // The DSP object's host services in the JACK application: the cycle's transport tempo and
 // pin connections, and the adapter's command path. The time and pin queries run on the JACK
 // process thread and only read what the process callback stored for the cycle.
-class HostDspJack final : public HostDspInterface {
+class HostDspJack final : public JackHostServices<HostDspInterface> {
 public:
-    // plugin: not owned; outlives the services (the DSP object it owns deletes them).
-    explicit HostDspJack(JackPlugin& plugin) : _plugin(plugin) {}
+    using JackHostServices::JackHostServices;
 
     std::int32_t start_up() override { return 0; }
     // "can_tempo": 1.0 while the transport gives a tempo (last cycle), else 0.0.
@@ -21,24 +19,15 @@ public:
     void get_time_info(HostTimeInfo& info) override;
     bool is_in_connected(int group, int pin) const override;
     bool is_out_connected(int group, int pin) const override;
-    MidiMgr* use_midi_mgr() override;
-    bool can_take(int index, std::int32_t priority) override;
-    bool take(int index, std::int32_t priority) override;
-    void release(int index, std::int32_t priority) override;
-    bool set_param_and_notify(int index, float value, std::int32_t priority) override;
-    std::int32_t notify_host(int index, float value) override;
-    bool set_param(int index, float value, std::int32_t priority) override;
-    // Without releasing; there is no host to tell.
-    void load_program(const ProgramSlot& program, std::int32_t priority) override;
+    std::int32_t notify_host(int index, float value) override {
+        return _plugin.notify_host(index, value);
+    }
+    bool set_param(int index, float value, std::int32_t priority) override {
+        return _plugin.set_param(index, value, priority);
+    }
     ParamReorder* use_param_reorder() override { return nullptr; }
-    // The application has one program and no bank: nothing to hand over.
-    void send_bank(const BankManager& /*bank*/) override {}
     std::int32_t start_bkg_job() override { return -1; }
     void stop_bkg_job() override {}
-    std::string get_data_path() const override;
-
-private:
-    JackPlugin& _plugin;
 };
 
 } // namespace plugkit

@@ -1,10 +1,7 @@
 #include "plugkit/HostTimeInfo.h"
 #include "plugkit/InfoKeys.h"
-#include "plugkit/PluginCmdInterface.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "plugkit/jack/HostGuiJack.h"
-#include "plugkit/jack/JackPlugin.h"
-#include "plugkit/jack/JackPreferences.h"
 
 namespace plugkit {
 
@@ -15,8 +12,6 @@ bool is_stereo_pin(int group, int pin) {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- HostDspJack
 
 double HostDspJack::get_info_double(const std::string& key) const {
     if (key == info_key::can_tempo) {
@@ -45,74 +40,8 @@ bool HostDspJack::is_out_connected(int group, int pin) const {
     return is_stereo_pin(group, pin) && _plugin.get_cycle().out_connected[pin];
 }
 
-MidiMgr* HostDspJack::use_midi_mgr() {
-    return _plugin.use_midi_mgr();
-}
-
-bool HostDspJack::can_take(int index, std::int32_t priority) {
-    return _plugin.can_take(index, priority);
-}
-
-bool HostDspJack::take(int index, std::int32_t priority) {
-    return _plugin.take(index, priority);
-}
-
-void HostDspJack::release(int index, std::int32_t priority) {
-    _plugin.release(index, priority);
-}
-
-bool HostDspJack::set_param_and_notify(int index, float value, std::int32_t priority) {
-    return _plugin.set_param_and_notify(index, value, priority);
-}
-
-std::int32_t HostDspJack::notify_host(int index, float value) {
-    return _plugin.notify_host(index, value);
-}
-
-bool HostDspJack::set_param(int index, float value, std::int32_t priority) {
-    return _plugin.set_param(index, value, priority);
-}
-
-void HostDspJack::load_program(const ProgramSlot& program, std::int32_t priority) {
-    _plugin.load_program(program, priority, false, true);
-}
-
-std::string HostDspJack::get_data_path() const {
-    return get_preference_folder(_plugin.use_dsp());
-}
-
-// ---------------------------------------------------------------- HostGuiJack
-
 std::string HostGuiJack::get_info_string(const std::string& key) const {
     return key == info_key::interface_standard ? interface_standard_text : std::string();
-}
-
-bool HostGuiJack::can_take(int index, std::int32_t priority) {
-    return _plugin.can_take(index, priority);
-}
-
-bool HostGuiJack::take(int index, std::int32_t priority) {
-    return _plugin.take(index, priority);
-}
-
-void HostGuiJack::release(int index, std::int32_t priority) {
-    _plugin.release(index, priority);
-}
-
-bool HostGuiJack::set_param_and_notify(int index, float value, std::int32_t priority) {
-    return _plugin.set_param_and_notify(index, value, priority);
-}
-
-void HostGuiJack::load_program(const ProgramSlot& program, std::int32_t priority) {
-    _plugin.load_program(program, priority, false, true);
-}
-
-std::string HostGuiJack::get_data_path() const {
-    return get_preference_folder(_plugin.use_dsp());
-}
-
-MidiMgr* HostGuiJack::use_midi_mgr() {
-    return _plugin.use_midi_mgr();
 }
 
 } // namespace plugkit

@@ -12,6 +12,8 @@
 #include "widgetry/x11/TopLevelWindowX11.h"
 #include "widgetry/x11/WindowX11.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -33,12 +35,30 @@ extern "C" void on_stop_signal(int signal_number) {
     stop_signal = signal_number;
 }
 
+void set_stop_signals(sigset_t& set) {
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+}
+
+// Installs the handlers and blocks the signals, so that the threads started from now on (JACK's,
+// the MIDI devices') inherit the block and the signals reach the main thread only, once
+// unblock_stop_signals has run; a signal that comes meanwhile waits for it.
 void install_stop_handlers() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigset_t set;
+    set_stop_signals(set);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void unblock_stop_signals() {
+    sigset_t set;
+    set_stop_signals(set);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 int code(JackExitCode value) {
@@ -239,6 +259,7 @@ int Application::run() {
             say("cannot open the display; running without the window");
         }
     }
+    unblock_stop_signals();
     int result = loop();
     _window.reset();
     const bool lost_server = result == code(JackExitCode::server_gone);

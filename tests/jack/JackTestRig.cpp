@@ -9,7 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -22,8 +26,8 @@ constexpr auto poll_interval = std::chrono::milliseconds(10);
 constexpr auto server_start_limit = std::chrono::seconds(10);
 constexpr auto server_stop_limit = std::chrono::seconds(5);
 
-// quiet: the child's standard output and error go to /dev/null.
-int spawn(const std::vector<std::string>& command, bool quiet_output = false) {
+// log: when not empty, the file the child's standard output and error go to.
+int spawn(const std::vector<std::string>& command, const std::string& log = {}) {
     std::vector<char*> argv;
     for (const std::string& part : command) {
         argv.push_back(const_cast<char*>(part.c_str()));
@@ -31,10 +35,10 @@ int spawn(const std::vector<std::string>& command, bool quiet_output = false) {
     argv.push_back(nullptr);
     const int pid = fork();
     if (pid == 0) {
-        if (quiet_output) {
-            const int null_fd = open("/dev/null", O_WRONLY);
-            dup2(null_fd, STDOUT_FILENO);
-            dup2(null_fd, STDERR_FILENO);
+        if (!log.empty()) {
+            const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(log_fd, STDOUT_FILENO);
+            dup2(log_fd, STDERR_FILENO);
         }
         execvp(argv[0], argv.data());
         _exit(127);
@@ -62,6 +66,16 @@ bool wait_pid(int pid, std::chrono::milliseconds limit, int& status) {
     return false;
 }
 
+// One name per test program and build, the same from run to run: jackd keeps a table of a few
+// servers per user, and only a server of the same name reclaims the entry that a server ended
+// without cleaning up (killed, or stopped under a client) left behind.
+std::string make_server_name() {
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename();
+    char tag[16];
+    std::snprintf(tag, sizeof(tag), "%06zx", std::hash<std::string>{}(FELINADE_JACK_APP)&0xFFFFFF);
+    return "felinade-" + program + "-" + tag;
+}
+
 jack_client_t* open_client(const std::string& name, const std::string& server) {
     jack_status_t status{};
     return jack_client_open(name.c_str(),
@@ -75,12 +89,12 @@ void quiet(const char* /*message*/) {}
 
 // ---------------------------------------------------------------- server
 
-PrivateJackServer::PrivateJackServer() : _name("felinade-test-" + std::to_string(getpid())) {
+PrivateJackServer::PrivateJackServer() : _name(make_server_name()) {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     _pid = spawn({"jackd", "--no-realtime", "--sync", "-n", _name, "-d", "dummy", "-r",
                   std::to_string(sample_rate), "-p", std::to_string(period)},
-                 true);
+                 get_log_path());
     const auto end = Clock::now() + server_start_limit;
     while (_pid > 0 && Clock::now() < end) {
         if (jack_client_t* probe = open_client("probe", _name)) {
@@ -101,9 +115,18 @@ PrivateJackServer::~PrivateJackServer() {
     stop();
 }
 
+std::string PrivateJackServer::get_log_path() const {
+    return (std::filesystem::temp_directory_path() / (_name + ".log")).string();
+}
+
 bool PrivateJackServer::is_running(std::string& reason) const {
     if (!_answered) {
-        reason = "jackd (dummy driver) could not be started";
+        std::ifstream log(get_log_path());
+        std::string line;
+        reason = "jackd (dummy driver) could not be started:";
+        while (std::getline(log, line)) {
+            reason += "\n" + line;
+        }
     }
     return _answered;
 }
@@ -196,24 +219,33 @@ TestClients::~TestClients() {
 }
 
 bool TestClients::connect_to(const std::string& app, std::chrono::milliseconds limit) {
+    const char* ins[2] = {":in_left", ":in_right"};
+    const char* outs[2] = {":out_left", ":out_right"};
+    // A connection made already answers EEXIST.
+    const auto connected = [](int result) { return result == 0 || result == EEXIST; };
+    const auto connect_all = [&] {
+        bool ok = connected(
+            jack_connect(_player, jack_port_name(_player_midi), (app + ":midi_in").c_str()));
+        for (std::size_t c = 0; c < 2; ++c) {
+            ok = connected(jack_connect(_player, jack_port_name(_player_out[c]),
+                                        (app + ins[c]).c_str())) &&
+                 ok;
+            ok = connected(jack_connect(_recorder, (app + outs[c]).c_str(),
+                                        jack_port_name(_recorder_in[c]))) &&
+                 ok;
+        }
+        return ok;
+    };
+    // The application's ports exist a little before it is active, and JACK connects only the
+    // ports of active clients: try until every connection holds.
     const auto end = Clock::now() + limit;
-    while (jack_port_by_name(_player, (app + ":midi_in").c_str()) == nullptr) {
+    while (!is_open() || !connect_all()) {
         if (Clock::now() > end) {
             return false;
         }
         std::this_thread::sleep_for(poll_interval);
     }
-    const char* ins[2] = {":in_left", ":in_right"};
-    const char* outs[2] = {":out_left", ":out_right"};
-    bool ok = true;
-    for (std::size_t c = 0; c < 2; ++c) {
-        ok = ok &&
-             jack_connect(_player, jack_port_name(_player_out[c]), (app + ins[c]).c_str()) == 0;
-        ok = ok &&
-             jack_connect(_recorder, (app + outs[c]).c_str(), jack_port_name(_recorder_in[c])) == 0;
-    }
-    return ok &&
-           jack_connect(_player, jack_port_name(_player_midi), (app + ":midi_in").c_str()) == 0;
+    return true;
 }
 
 void TestClients::start(std::size_t lead_blocks) {

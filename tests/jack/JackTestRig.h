@@ -34,6 +34,9 @@ public:
     void stop();
 
 private:
+    // jackd's messages, kept for the reason of a failed start.
+    std::string get_log_path() const;
+
     std::string _name;
     int _pid = -1;
     bool _answered = false;
@@ -82,7 +85,8 @@ public:
     TestClients& operator=(const TestClients&) = delete;
 
     bool is_open() const { return _player != nullptr && _recorder != nullptr; }
-    // Waits until the application's ports exist, then connects player → app → recorder.
+    // Connects player → app → recorder once the application is active; false when that did not
+    // happen within limit.
     bool connect_to(const std::string& app_client, std::chrono::milliseconds limit);
     // The recorder records from its next cycle on; the player starts playing after
     // lead_blocks recorded blocks.

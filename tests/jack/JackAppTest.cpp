@@ -14,6 +14,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -233,6 +234,33 @@ TEST_F(JackAppTest, TheServerGoingAwayKeepsTheStateAndEndsWithItsCode) {
     _server->stop();
     EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::server_gone));
     EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
+}
+
+TEST_F(JackAppTest, ConnectJoinsTheFirstCaptureAndPlaybackPorts) {
+    ASSERT_TRUE(start_server());
+    AppProcess app(app_args({"--connect"}));
+    TestClients clients(_server->get_name(), {}, {}, 0);
+    ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    const std::pair<const char*, const char*> expected[] = {
+        {"Felinade:in_left", "system:capture_1"},
+        {"Felinade:in_right", "system:capture_2"},
+        {"Felinade:out_left", "system:playback_1"},
+        {"Felinade:out_right", "system:playback_2"},
+    };
+    const auto is_connected = [&](const char* port, const char* physical) {
+        const std::vector<std::string> connections = clients.get_connections(port);
+        return std::find(connections.begin(), connections.end(), physical) != connections.end();
+    };
+    // The application connects right after it became active.
+    const auto end = std::chrono::steady_clock::now() + start_limit;
+    for (const auto& [port, physical] : expected) {
+        while (!is_connected(port, physical) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(is_connected(port, physical)) << port << " is not connected to " << physical;
+    }
+    app.send(SIGTERM);
+    EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
 }
 
 TEST_F(JackAppTest, ADisplayThatCannotBeOpenedLeavesTheApplicationRunningWithoutItsWindow) {

@@ -280,6 +280,17 @@ bool TestClients::wait_midi_sent(std::chrono::milliseconds limit) const {
     return true;
 }
 
+std::vector<std::string> TestClients::get_connections(const std::string& port) const {
+    std::vector<std::string> names;
+    jack_port_t* found = jack_port_by_name(_player, port.c_str());
+    const char** list = found != nullptr ? jack_port_get_all_connections(_player, found) : nullptr;
+    for (std::size_t i = 0; list != nullptr && list[i] != nullptr; ++i) {
+        names.emplace_back(list[i]);
+    }
+    jack_free(static_cast<void*>(list));
+    return names;
+}
+
 bool TestClients::is_recording_contiguous() const {
     for (std::size_t i = 1; i < _blocks.size(); ++i) {
         if (_blocks[i].frame_time - _blocks[i - 1].frame_time != period) {

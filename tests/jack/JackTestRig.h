@@ -99,6 +99,8 @@ public:
     const std::vector<Block>& get_blocks() const { return _blocks; }
     // The recorded block in which playing began.
     std::size_t get_lead_blocks() const { return _lead_blocks; }
+    // The full names of the ports connected to port (a full port name).
+    std::vector<std::string> get_connections(const std::string& port) const;
     // False when a cycle of the recorder was missed (frame times not one period apart).
     bool is_recording_contiguous() const;
 

@@ -182,7 +182,11 @@ void Application::restore_state() {
         return; // a first start
     }
     if (!_plugin->set_state(bytes)) {
-        say("the saved state in \"" + path + "\" is damaged; starting from the defaults");
+        // Kept aside, so that saving at the end does not overwrite what may still be mended.
+        const std::string aside = path + ".damaged";
+        std::rename(path.c_str(), aside.c_str());
+        say("the saved state in \"" + path + "\" is damaged (kept as \"" + aside +
+            "\"); starting from the defaults");
     }
 }
 

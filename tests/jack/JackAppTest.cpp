@@ -309,6 +309,19 @@ TEST_F(JackAppTest, BadSituationsEndWithTheirDocumentedCodes) {
     EXPECT_EQ(run_app(app_args({"--load-preset", file("junk.fxp")}), exit_limit),
               code(JackExitCode::bad_preset));
     EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
+
+    // A damaged saved state is kept aside and the application starts from the defaults.
+    std::filesystem::copy_file(file("junk.fxp"), state_path(_home.string()),
+                               std::filesystem::copy_options::overwrite_existing);
+    AppProcess app(app_args());
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    }
+    app.send(SIGTERM);
+    EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
+    EXPECT_EQ(read_program_values(state_path(_home.string())), std::vector<float>(6, 0.0f));
+    EXPECT_TRUE(std::filesystem::exists(state_path(_home.string()) + ".damaged"));
 }
 
 } // namespace

@@ -5,12 +5,11 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "plugkit/jack/HostGuiJack.h"
+#include "plugkit/jack/JackAppWindowX11.h"
 #include "plugkit/jack/JackClient.h"
 #include "plugkit/jack/JackPlugin.h"
 #include "plugkit/jack/JackPreferences.h"
 #include "sys/UserFolders.h"
-#include "widgetry/x11/TopLevelWindowX11.h"
-#include "widgetry/x11/WindowX11.h"
 
 #include <pthread.h>
 
@@ -27,7 +26,6 @@ namespace {
 constexpr const char* state_file_name = "JACK state.fxp";
 // The main loop's period: the editor's timers and the window's events are handled this often.
 constexpr long loop_period_ns = 5'000'000;
-constexpr widgetry::Point initial_window_size{100, 100};
 
 volatile std::sig_atomic_t stop_signal = 0;
 
@@ -70,51 +68,6 @@ void sleep_one_period() {
     nanosleep(&period, nullptr); // a signal only shortens the wait
 }
 
-// The face in its own top-level window; absent when the display cannot be opened.
-class AppWindow {
-public:
-    AppWindow(GuiInterface& gui, const std::string& title)
-        : _gui(gui), _frame(title, title, face_size(gui)) {}
-    ~AppWindow() {
-        if (_open) {
-            _gui.close();
-        }
-    }
-    AppWindow(const AppWindow&) = delete;
-    AppWindow& operator=(const AppWindow&) = delete;
-
-    bool open() {
-        if (!_frame.open()) {
-            return false;
-        }
-        _gui.set_window(new widgetry::WindowX11(initial_window_size));
-        _open = _gui.open(_frame.get_parent_handle()) == 0;
-        return _open;
-    }
-
-    // One turn of the loop: the frame's events, then the editor's. True once closing was
-    // asked.
-    bool process_events() {
-        const bool close_asked = _frame.process_events();
-        if (auto* window = dynamic_cast<widgetry::WindowX11*>(_gui.get_window())) {
-            window->process_events();
-        }
-        return close_asked;
-    }
-
-private:
-    static widgetry::Point face_size(const GuiInterface& gui) {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        gui.get_size(width, height);
-        return {width, height};
-    }
-
-    GuiInterface& _gui;
-    widgetry::TopLevelWindowX11 _frame;
-    bool _open = false;
-};
-
 class Application {
 public:
     Application(std::string program, const JackAppOptions& options, JackAppParts parts)
@@ -136,9 +89,11 @@ private:
     JackAppParts _parts;
     std::string _name;
     std::string _preference_folder;
+    // Destroyed in the reverse order: the window, then the client (processing ends), then the
+    // adapter with the DSP and editor objects.
     std::unique_ptr<JackPlugin> _plugin;
     std::unique_ptr<JackClient> _client;
-    std::unique_ptr<AppWindow> _window;
+    std::unique_ptr<JackAppWindowX11> _window;
 };
 
 std::string Application::get_state_path() const {
@@ -257,7 +212,7 @@ int Application::run() {
         say("could not connect to the server's capture and playback ports");
     }
     if (GuiInterface* gui = _plugin->use_gui()) {
-        _window = std::make_unique<AppWindow>(*gui, _name);
+        _window = std::make_unique<JackAppWindowX11>(*gui, _name);
         if (!_window->open()) {
             _window.reset();
             say("cannot open the display; running without the window");

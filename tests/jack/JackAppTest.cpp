@@ -236,6 +236,25 @@ TEST_F(JackAppTest, TheServerGoingAwayKeepsTheStateAndEndsWithItsCode) {
     EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
 }
 
+// The Tempo parameter follows the transport's tempo: its normalized value is (bpm - 60) / 180.
+TEST_F(JackAppTest, TheTransportsTempoIsTheHostTempoAndBadTemposAreRefused) {
+    ASSERT_TRUE(start_server());
+    AppProcess app(app_args());
+    TestClients clients(_server->get_name(), {}, {}, 0);
+    ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    ASSERT_TRUE(clients.provide_tempo(150.0));
+    std::this_thread::sleep_for(150ms);
+    for (const double bad : {0.0, -120.0, std::nan(""), HUGE_VAL}) {
+        clients.provide_tempo(bad);
+        std::this_thread::sleep_for(50ms);
+    }
+    app.send(SIGTERM);
+    ASSERT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
+    const std::vector<float> saved = read_program_values(state_path(_home.string()));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NEAR(saved[Index::index_tempo], (150.0f - 60.0f) / 180.0f, 1e-6f);
+}
+
 TEST_F(JackAppTest, ConnectJoinsTheFirstCaptureAndPlaybackPorts) {
     ASSERT_TRUE(start_server());
     AppProcess app(app_args({"--connect"}));

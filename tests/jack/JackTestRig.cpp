@@ -210,6 +210,9 @@ TestClients::TestClients(const std::string& server, std::vector<float> play_left
 }
 
 TestClients::~TestClients() {
+    if (_timebase) {
+        jack_release_timebase(_player);
+    }
     for (jack_client_t* client : {_player, _recorder}) {
         if (client != nullptr) {
             jack_deactivate(client);
@@ -251,6 +254,29 @@ bool TestClients::connect_to(const std::string& app, std::chrono::milliseconds l
 void TestClients::start(std::size_t lead_blocks) {
     _lead_blocks = lead_blocks;
     _recording.store(true, std::memory_order_release);
+}
+
+bool TestClients::provide_tempo(double bpm) {
+    _tempo.store(bpm, std::memory_order_release);
+    if (!_timebase) {
+        _timebase = jack_set_timebase_callback(_player, 0, on_timebase, this) == 0;
+        jack_transport_start(_player);
+    }
+    return _timebase;
+}
+
+void TestClients::on_timebase(jack_transport_state_t /*state*/, jack_nframes_t /*frames*/,
+                              jack_position_t* position, int /*new_position*/, void* self) {
+    position->valid = JackPositionBBT;
+    position->bar = 1;
+    position->beat = 1;
+    position->tick = 0;
+    position->bar_start_tick = 0.0;
+    position->beats_per_bar = 4.0f;
+    position->beat_type = 4.0f;
+    position->ticks_per_beat = 1920.0;
+    position->beats_per_minute =
+        static_cast<TestClients*>(self)->_tempo.load(std::memory_order_acquire);
 }
 
 void TestClients::send_midi(const std::vector<std::uint8_t>& bytes) {

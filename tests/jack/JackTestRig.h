@@ -5,6 +5,7 @@
 // record what it gives.
 
 #include <jack/jack.h>
+#include <jack/transport.h>
 
 #include <array>
 #include <atomic>
@@ -91,6 +92,9 @@ public:
     // The recorder records from its next cycle on; the player starts playing after
     // lead_blocks recorded blocks.
     void start(std::size_t lead_blocks);
+    // Makes the player the transport's timebase master with a bar-beat-tick position at bpm
+    // (any value, even one that is no tempo) and starts the transport; later calls change bpm.
+    bool provide_tempo(double bpm);
     // Queues a MIDI message the player sends at its next cycle (at frame 0).
     void send_midi(const std::vector<std::uint8_t>& bytes);
     // Waits until blocks_to_record blocks are recorded or the MIDI queue is sent.
@@ -107,6 +111,8 @@ public:
 private:
     static int on_player(jack_nframes_t frames, void* self);
     static int on_recorder(jack_nframes_t frames, void* self);
+    static void on_timebase(jack_transport_state_t state, jack_nframes_t frames,
+                            jack_position_t* position, int new_position, void* self);
     int play(jack_nframes_t frames);
     int record(jack_nframes_t frames);
 
@@ -124,6 +130,8 @@ private:
     std::atomic<std::size_t> _nbr_recorded{0};
     std::array<std::uint8_t, 64> _midi{};
     std::atomic<std::size_t> _midi_size{0}; // bytes waiting; 0 once sent
+    std::atomic<double> _tempo{0.0};
+    bool _timebase = false;
 };
 
 // Every message the test needs of the preference folder: the path of the saved state.

@@ -2,6 +2,8 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "plugkit/jack/HostGuiJack.h"
+#include "plugkit/jack/JackPlugin.h"
+#include "plugkit/jack/JackPreferences.h"
 
 namespace plugkit {
 
@@ -12,6 +14,12 @@ bool is_stereo_pin(int group, int pin) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- HostDspJack
+
+HostDspJack::HostDspJack(JackPlugin& plugin) : _plugin(plugin) {
+    set_cmd(&plugin);
+}
 
 double HostDspJack::get_info_double(const std::string& key) const {
     if (key == info_key::can_tempo) {
@@ -40,8 +48,46 @@ bool HostDspJack::is_out_connected(int group, int pin) const {
     return is_stereo_pin(group, pin) && _plugin.get_cycle().out_connected[pin];
 }
 
+MidiMgr* HostDspJack::use_midi_mgr() {
+    return _plugin.use_midi_mgr();
+}
+
+std::string HostDspJack::get_data_path() const {
+    return get_preference_folder(_plugin.use_dsp());
+}
+
+// ---------------------------------------------------------------- HostGuiJack
+
 std::string HostGuiJack::get_info_string(const std::string& key) const {
     return key == info_key::interface_standard ? interface_standard_text : std::string();
+}
+
+bool HostGuiJack::can_take(int index, std::int32_t priority) {
+    return _plugin.can_take(index, priority);
+}
+
+bool HostGuiJack::take(int index, std::int32_t priority) {
+    return _plugin.take(index, priority);
+}
+
+void HostGuiJack::release(int index, std::int32_t priority) {
+    _plugin.release(index, priority);
+}
+
+bool HostGuiJack::set_param_and_notify(int index, float value, std::int32_t priority) {
+    return _plugin.set_param_and_notify(index, value, priority);
+}
+
+void HostGuiJack::load_program(const ProgramSlot& program, std::int32_t priority) {
+    _plugin.load_program(program, priority, false, true);
+}
+
+std::string HostGuiJack::get_data_path() const {
+    return get_preference_folder(_plugin.use_dsp());
+}
+
+MidiMgr* HostGuiJack::use_midi_mgr() {
+    return _plugin.use_midi_mgr();
 }
 
 } // namespace plugkit

@@ -2,9 +2,10 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
-#include "plugkit/HostTempo.h"
+#include "plugkit/HostTempoPass.h"
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
+#include "plugkit/ParamValueRules.h"
 #include "plugkit/ProgramSlot.h"
 #include "plugkit/jack/JackMidiDevSelComp.h"
 #include "plugkit/midi/MidiDevSelDispatcher.h"
@@ -101,7 +102,9 @@ void JackPlugin::init_and_start(float sample_rate) {
 void JackPlugin::process(const float* const* inputs, float** outputs, std::int32_t frames) {
     const sys::RoundingModeGuard guard;
     _transport_tempo.store(_cycle.tempo_valid, std::memory_order_relaxed);
-    pass_host_tempo();
+    if (pass_host_tempo(*_dsp, _last_host_tempo) && _gui != nullptr) {
+        _editor_tempo.store(_last_host_tempo, std::memory_order_release);
+    }
     if (_midi_mgr != nullptr) {
         _midi_mgr->begin_block();
     }
@@ -110,18 +113,6 @@ void JackPlugin::process(const float* const* inputs, float** outputs, std::int32
         _midi_mgr->set_frame_offset(0);
         _midi_mgr->end_block();
     }
-}
-
-void JackPlugin::pass_host_tempo() {
-    float tempo = 0.0f;
-    if (!read_new_host_tempo(_dsp->get_host(), _last_host_tempo, tempo)) {
-        return;
-    }
-    _dsp->set_host_tempo(tempo);
-    if (_gui != nullptr) {
-        _editor_tempo.store(tempo, std::memory_order_release);
-    }
-    _last_host_tempo = tempo;
 }
 
 void JackPlugin::pass_tempo_to_editor() {
@@ -180,17 +171,12 @@ void JackPlugin::release(int index, std::int32_t prio) {
     _priorities.release(index, prio);
 }
 
-float JackPlugin::sanitize_value(int index, float value) const {
-    return sanitize_normalized(value,
-                               is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f);
-}
-
 bool JackPlugin::set_param(int index, float value, std::int32_t prio) {
     if (!is_param_index(index) || !_priorities.take(index, sys::get_time_s(), prio)) {
         return false;
     }
     NormalizedParamInterface& param = *_dsp->use_param(index);
-    param.apply_normalized(sanitize_value(index, value));
+    param.apply_normalized(sanitize_norm(*_dsp, index, value));
     if (_gui != nullptr) {
         _gui->param_changed(index, param.norm, prio);
     }
@@ -199,7 +185,7 @@ bool JackPlugin::set_param(int index, float value, std::int32_t prio) {
 
 std::int32_t JackPlugin::notify_host(int index, float value) {
     if (!_hide_params && is_param_index(index) && _midi_mgr != nullptr) {
-        _midi_mgr->send_param(echo_channel, index, sanitize_value(index, value));
+        _midi_mgr->send_param(echo_channel, index, sanitize_norm(*_dsp, index, value));
     }
     return 1;
 }
@@ -216,13 +202,10 @@ void JackPlugin::load_program(const ProgramSlot& program, std::int32_t prio, boo
                               bool /*tell_host*/) {
     const double now = sys::get_time_s();
     ProgramSlot clean = program;
-    auto& values = clean.use_values();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = sanitize_value(static_cast<int>(i), values[i]);
-    }
+    sanitize_program(*_dsp, clean);
     _dsp->set_program_name(clean.get_name());
     _dsp->set_param_values(clean);
-    const int nbr_values = std::min(static_cast<int>(values.size()), _nbr_param);
+    const int nbr_values = std::min(static_cast<int>(clean.use_values().size()), _nbr_param);
     for (int i = 0; i < nbr_values; ++i) {
         if (!_priorities.take(i, now, prio)) {
             continue;

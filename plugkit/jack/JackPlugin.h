@@ -85,8 +85,6 @@ public:
 
 private:
     bool is_param_index(int index) const { return index >= 0 && index < _nbr_param; }
-    float sanitize_value(int index, float value) const;
-    void pass_host_tempo();
 
     DspInterface* _dsp;
     GuiInterface* _gui;

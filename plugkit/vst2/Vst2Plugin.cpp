@@ -3,7 +3,7 @@
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
 #include "plugkit/HostDspInterface.h"
-#include "plugkit/HostTempo.h"
+#include "plugkit/HostTimeInfo.h"
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
@@ -184,8 +184,10 @@ void Vst2Plugin::release(int index, std::int32_t prio) {
 }
 
 float Vst2Plugin::sanitize_value(int index, float value) const {
-    return sanitize_normalized(value,
-                               is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f);
+    if (std::isnan(value)) {
+        return is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f;
+    }
+    return std::clamp(value, 0.0f, 1.0f);
 }
 
 void Vst2Plugin::sanitize_program(ProgramSlot& program) const {
@@ -599,8 +601,19 @@ void Vst2Plugin::process_block(float** inputs, float** outputs, std::int32_t fra
 }
 
 void Vst2Plugin::pass_host_tempo() {
-    float tempo = 0.0f;
-    if (!read_new_host_tempo(_dsp->get_host(), _last_host_tempo, tempo)) {
+    HostDspInterface* host = _dsp->get_host();
+    if (host == nullptr) {
+        return;
+    }
+    HostTimeInfo info;
+    info.want_tempo = true;
+    host->get_time_info(info);
+    if (info.no_time || !info.want_tempo) {
+        return;
+    }
+    const auto tempo = static_cast<float>(info.tempo);
+    // A tempo that is not a finite positive number never reaches the effect.
+    if (!std::isfinite(tempo) || tempo <= 0.0f || tempo == _last_host_tempo) {
         return;
     }
     _dsp->set_host_tempo(tempo);

@@ -8,10 +8,11 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 FELINADE_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libasound2-dev libx11-dev libxext-dev libxtst-dev libjack-jackd2-dev
+  # the JACK application's headers, and the server its tests start on the dummy driver
+  libjack-jackd2-dev jackd2
+  libsndfile1-dev libasound2-dev libx11-dev libxext-dev libxtst-dev
   xvfb x11-apps
   g++-mingw-w64-x86-64-posix wine wine64 xdotool imagemagick
-  jackd2
 )
 
 felinade_missing_packages() {

@@ -59,10 +59,8 @@ std::int32_t ConfKeyFactory::tokenize(const std::string& text) {
         bool quoted = false;
         for (std::size_t i = line_start; i < line_end; ++i) {
             const char c = text[i];
-            if (c == quote) {
-                quoted = !quoted;
-                line += c;
-            } else if (quoted) {
+            if (c == quote || quoted) {
+                quoted = quoted != (c == quote);
                 line += c;
             } else if (c == '/' && i + 1 < line_end && text[i + 1] == '/') {
                 break;

@@ -60,7 +60,6 @@ public:
     }
     const T& use_slot(std::int32_t index) const { return _slots[index & 1]; }
     std::int32_t get_index_a() const { return _index_a.load(std::memory_order_acquire); }
-    std::int32_t get_index_b() const { return _index_b.load(std::memory_order_acquire); }
 
 private:
     T _slots[2];

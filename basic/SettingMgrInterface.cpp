@@ -41,7 +41,8 @@ std::int32_t read_whole_file(const std::string& path, std::string& text) {
 // list stands for (the way an empty block reads back). Null for anything else.
 std::unique_ptr<ConfKeyMulti> take_root_block(std::unique_ptr<ConfKeyInterface> root) {
     if (auto* block = dynamic_cast<ConfKeyMulti*>(root.get())) {
-        root.release();
+        // Ownership moves from root to the block's own pointer.
+        static_cast<void>(root.release());
         return std::unique_ptr<ConfKeyMulti>(block);
     }
     const auto* data = dynamic_cast<const ConfKeyData*>(root.get());

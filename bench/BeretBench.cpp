@@ -1,6 +1,7 @@
 // Realtime factor of the Beret alone at 44.1 kHz in sub-blocks of 256 frames: seconds of audio
 // rendered per second of CPU, reported as the counter "realtime".
 #include "felinade/beret/Beret.h"
+#include "felinade/beret/DenormalOffsets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +14,6 @@ constexpr float sample_rate = 44100.0f;
 constexpr int block_size = 256;
 // Blocks rendered per benchmark iteration: one second of audio at 44.1 kHz, roughly.
 constexpr int blocks_per_iteration = 172;
-
-// The effect's anti-denormal offsets, added to the send the way it adds them to each sub-block.
-constexpr float denormal_offset_first = 1e-20f * 7.0f;
-constexpr float denormal_offset_middle = 1e-20f * 3.0f;
 
 enum class Input { noise, silence };
 
@@ -48,8 +45,8 @@ struct Fixture {
                 x = 0.0f;
             }
         }
-        input[0] += denormal_offset_first;
-        input[block_size / 2] -= denormal_offset_middle;
+        // The effect adds these to the send of each sub-block.
+        felinade::add_denormal_offsets(input.data(), block_size);
     }
 };
 

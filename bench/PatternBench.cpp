@@ -4,9 +4,9 @@
 // is mostly preemption). The worst-state benchmark composes from many generator states, keeps
 // the fastest of several runs of each state (which removes preemption) and reports the slowest
 // state ("worst_state_us"): the cost of the most expensive pattern itself.
+#include "felinade/RndGen.h"
 #include "felinade/rhythm/Pattern.h"
 #include "felinade/rhythm/PatternComposer.h"
-#include "felinade/RndGen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // Painting the editor-sized face through the headless window: a full 512 × 384 repaint and the
 // repaint of one knob's box during a drag, with pictures of the editor's sizes.
 
+#include "widgetry/controls/FlipFlop.h"
+#include "widgetry/controls/Knob.h"
 #include "widgetry/pictures/AlphaPicData8.h"
+#include "widgetry/pictures/PicData8.h"
 #include "widgetry/tree/BackgroundItem.h"
 #include "widgetry/tree/CtrlGroupItem.h"
-#include "widgetry/controls/FlipFlop.h"
 #include "widgetry/window/HeadlessWindow.h"
-#include "widgetry/controls/Knob.h"
-#include "widgetry/pictures/PicData8.h"
 
 #include <benchmark/benchmark.h>
 

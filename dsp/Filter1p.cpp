@@ -34,7 +34,6 @@ void Filter1p::update_coefs() {
     const double g = 1.0 / (_a0 + _a1 * k);
     _b0z = static_cast<float>((_b0 + _b1 * k) * g);
     _b1z = static_cast<float>((_b0 - _b1 * k) * g);
-    _a0z = 1.0f;
     _a1z = static_cast<float>((_a0 - _a1 * k) * g);
 }
 

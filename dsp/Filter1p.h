@@ -24,7 +24,6 @@ private:
 
     float _b0z = 1.0f;
     float _b1z = 0.0f;
-    float _a0z = 1.0f;
     float _a1z = 0.0f;
     float _x_prev = 0.0f;
     float _y_prev = 0.0f;

@@ -1,5 +1,6 @@
 #include "felinade/FelinadeDsp.h"
 
+#include "felinade/beret/DenormalOffsets.h"
 #include "felinade/params/ParamBof.h"
 #include "felinade/params/ParamGauloises.h"
 #include "felinade/params/ParamNuke.h"
@@ -9,6 +10,7 @@
 #include "plugkit/HostDspInterface.h"
 #include "plugkit/InfoKeys.h"
 #include "plugkit/ProgramSlot.h"
+#include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "sys/Clock.h"
 
@@ -28,7 +30,6 @@ constexpr double silence_length_s = 7200.0;
 constexpr float min_sample_freq = 1000.0f;
 constexpr float max_sample_freq = 768000.0f;
 // NRPN controllers 6 + k are bound to the extra targets 6 + k, which this effect ignores.
-constexpr int nrpn_kind = 99;
 constexpr int first_extra_target = FelinadeDsp::nbr_params;
 
 // Cat level from "Gauloises": (e^(a p) - 1) / (e^a - 1) with a = 6 ln 2, i.e. (2^(6p) - 1) / 63.
@@ -98,10 +99,10 @@ void FelinadeDsp::bind_midi() {
     if (midi == nullptr) {
         return;
     }
-    midi->load_options(get_info_string(plugkit::info_key::plugin_name));
+    midi->load_options(plugkit::ProductIdentity::of(*this));
     midi->reset_control_map();
     for (int k = 0; k < get_nbr_param(); ++k) {
-        midi->bind(first_extra_target + k, nrpn_kind, first_extra_target + k);
+        midi->bind(first_extra_target + k, plugkit::midi_key::k_kind_nrpn, first_extra_target + k);
     }
 }
 
@@ -306,9 +307,7 @@ void FelinadeDsp::render(int frames) {
         const auto k = static_cast<std::size_t>(i);
         _send[k] += (_cat_left[k] + _cat_right[k]) * send_gain;
     }
-    // Keeps the Beret's feedback paths away from denormal numbers on silence.
-    _send[0] += 1e-20f * 7.0f;
-    _send[static_cast<std::size_t>(frames / 2)] -= 1e-20f * 3.0f;
+    add_denormal_offsets(_send.data(), frames);
     _beret_ctrl.process(frames);
     const float direct_gain = (1.0f - _send_share) * _cat_level;
     for (int i = 0; i < frames; ++i) {

@@ -78,6 +78,7 @@ public:
     virtual BkgInterface* use_bkg_job() = 0;
     // Null: the framework writes and reads its own chunk format.
     virtual basic::SerializableInterface* use_chunk_serializer() = 0;
+    // A placeholder query of the framework's contract, answering 0; nothing asks it yet.
     virtual std::int32_t get_zero_query() const { return 0; }
     // Every parameter whose value differs takes the program's value by the change protocol.
     virtual void set_param_values(const ProgramSlot& program) = 0;

@@ -40,6 +40,7 @@ public:
     // Closes the window and calls the DSP object's gui_closed.
     virtual void close() = 0;
     virtual void param_changed(int index, float value, std::int32_t priority) = 0;
+    // A placeholder call of the framework's contract that does nothing; nothing makes it yet.
     virtual void two_argument_call(std::int32_t /*a*/, std::int32_t /*b*/) {}
     virtual void bank_changed(const BankManager& bank) = 0;
     virtual void tempo_changed(float tempo) = 0;

@@ -23,8 +23,11 @@ public:
     // Copies the name into text: at most max_len characters including the terminating zero.
     virtual void get_name(char* text, int max_len) const = 0;
     virtual void get_unit(char* text, int max_len) const = 0;
-    // 1 when the natural value takes whole numbers only.
-    virtual std::int32_t get_type() const { return 0; }
+    // Kinds that get_type answers.
+    static constexpr std::int32_t type_continuous = 0;
+    static constexpr std::int32_t type_integer = 1; // the natural value takes whole numbers only
+
+    virtual std::int32_t get_type() const { return type_continuous; }
     virtual bool is_automatable() const { return true; }
     // Applies the stored value to the effect.
     virtual void update() {}

@@ -2,30 +2,42 @@
 set -euo pipefail
 
 FELINADE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# JOBS in the environment caps the parallel build and test jobs (default: one per core).
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-# Debian packages the build and tests need.
-FELINADE_PACKAGES=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+# Debian packages that building the module and the tools and rendering the demo need.
+FELINADE_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config help2man
+  libsndfile1-dev libasound2-dev libx11-dev
+  # the JACK application's headers
+  libjack-jackd2-dev
+)
+# What the test command needs beyond those: the test and benchmark libraries, clang with its
+# sanitizer and fuzzer runtimes, the X server and X tools of the editor tests, the Windows
+# cross compiler and Wine, and the tools that make and check the Debian package.
+FELINADE_TEST_PACKAGES=(
+  clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the JACK application's headers, and the server its tests start on the dummy driver
-  libjack-jackd2-dev jackd2
-  libsndfile1-dev libasound2-dev libx11-dev libxext-dev libxtst-dev
-  xvfb x11-apps
-  g++-mingw-w64-x86-64-posix wine wine64 xdotool imagemagick
+  libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
+  g++-mingw-w64-x86-64-posix wine wine64
+  dpkg-dev file lintian
+  # the JACK server the JACK application's tests start on the dummy driver
+  jackd2
 )
 
+# felinade_missing_packages PACKAGE...: the ones not installed.
 felinade_missing_packages() {
   local missing=()
-  for p in "${FELINADE_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   echo "${missing[@]:-}"
 }
 
+# felinade_install_deps PACKAGE...: installs the missing ones as root, else names them.
 felinade_install_deps() {
   local missing
-  missing="$(felinade_missing_packages)"
+  missing="$(felinade_missing_packages "$@")"
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" = 0 ]; then
     echo "Installing: $missing"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and renders the demo through the built VST 2 module with felinade-render:
+# Builds the module and the tools (no tests) and renders the demo through the built VST 2
+# module with felinade-render:
 # 24 seconds of a little tune with the cats up, Nuclear Power switched on half-way by MIDI
 # (NRPN 3), written to build/demo/felinade-demo.wav.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-felinade_install_deps
-felinade_build default
+felinade_install_deps "${FELINADE_BUILD_PACKAGES[@]}"
+felinade_build default -DFELINADE_TESTS=OFF -DFELINADE_BENCH=OFF
 bin="$FELINADE_ROOT/build/default"
 out="$FELINADE_ROOT/build/demo"
 mkdir -p "$out"

@@ -45,8 +45,6 @@ public:
 
     bool is_gate_open() const { return _gate_open; }
     float get_drive() const { return _drive; }
-    float get_vin_rouge() const { return _vin_rouge; }
-    float get_held_feedback() const { return _held_feedback; }
     const BeretDelayLine& use_delay_line() const { return _delay; }
     const BeretFilterCore& use_core() const { return _core; }
 

@@ -6,9 +6,9 @@
 #include "felinade/editor/MetaControl.h"
 #include "felinade/editor/PostedChangeTimer.h"
 #include "plugkit/GuiInterface.h"
+#include "widgetry/controls/Knob.h"
 #include "widgetry/tree/BackgroundItem.h"
 #include "widgetry/tree/CtrlGroupItem.h"
-#include "widgetry/controls/Knob.h"
 
 #include <array>
 #include <atomic>

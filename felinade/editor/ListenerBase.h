@@ -31,7 +31,6 @@ public:
 
     void set_bindings(std::vector<MetaControl>* bindings) { _bindings = bindings; }
     std::vector<MetaControl>* get_bindings() const { return _bindings; }
-    plugkit::HostGuiInterface* get_host_gui() const { return _host; }
     void set_host_gui(plugkit::HostGuiInterface* host) { _host = host; }
     void bind_param(int index, plugkit::NormalizedParamInterface* param);
     int get_param_index() const { return _index; }

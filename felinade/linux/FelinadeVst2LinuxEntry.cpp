@@ -14,6 +14,7 @@ constexpr std::int32_t felinade_unique_id = 0x466C6E64; // 'Flnd'
 
 // The one entry of the module; the linker exports it under the names VSTPluginMain and main.
 extern "C" __attribute__((visibility("default"))) plugkit::vst2::EffectRecord*
+// NOLINTNEXTLINE(readability-identifier-naming): the name hosts look up
 VSTPluginMain(plugkit::vst2::HostCallbackFn callback) {
     const plugkit::Vst2ModuleRecipe recipe{felinade_unique_id, "Quarnix\\Felinade VST2",
                                            felinade::FelinadeDsp::nbr_params};

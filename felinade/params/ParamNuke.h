@@ -11,7 +11,7 @@ class ParamNuke final : public plugkit::NormalizedParamInterface {
 public:
     void get_name(char* text, int max_len) const override;
     void get_unit(char* text, int max_len) const override;
-    std::int32_t get_type() const override { return 1; }
+    std::int32_t get_type() const override { return type_integer; }
     double conv_norm_to_nat(float norm_val) const override;
     float conv_nat_to_norm(double nat_val) const override;
     void conv_nat_to_str(char* text, int max_len, double nat_val) const override;

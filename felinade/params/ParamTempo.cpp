@@ -47,12 +47,16 @@ void ParamTempo::update() {
     }
 }
 
+// The forward conversion runs in single precision, as stored programs have always been read.
 double ParamTempo::conv_norm_to_nat(float norm_val) const {
-    return 180.0f * norm_val + 60.0f;
+    constexpr auto span = static_cast<float>(max_bpm - min_bpm);
+    constexpr auto low = static_cast<float>(min_bpm);
+    return span * norm_val + low;
 }
 
 float ParamTempo::conv_nat_to_norm(double nat_val) const {
-    return static_cast<float>((nat_val - 60.0) * 0.005555555555555556);
+    constexpr double per_bpm = 1.0 / (max_bpm - min_bpm);
+    return static_cast<float>((nat_val - min_bpm) * per_bpm);
 }
 
 void ParamTempo::conv_nat_to_str(char* text, int max_len, double nat_val) const {

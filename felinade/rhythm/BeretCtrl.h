@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/LinearRamp.h"
+#include "felinade/RndGen.h"
 #include "felinade/rhythm/BeretLoop.h"
 #include "felinade/rhythm/Pattern.h"
-#include "felinade/RndGen.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "felinade/rhythm/Pattern.h"
 #include "felinade/RndGen.h"
+#include "felinade/rhythm/Pattern.h"
 
 namespace felinade {
 

@@ -21,8 +21,6 @@ public:
     void render(float* left, float* right, std::int32_t n);
     void stop() { _sample = nullptr; }
     bool is_active() const { return _sample != nullptr; }
-    // Source frames per output frame of the current or last playback.
-    float get_ratio() const { return _ratio; }
 
     // The 32.32 fixed-point step of a rate ratio, the fraction truncated; at least the
     // smallest step, so a voice always moves.

@@ -24,6 +24,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
 
 // The one entry of the module; the module definition file exports it as VSTPluginMain and
 // main.
+// NOLINTNEXTLINE(readability-identifier-naming): the name hosts look up
 extern "C" __declspec(dllexport) plugkit::vst2::EffectRecord* __cdecl VSTPluginMain(
     plugkit::vst2::HostCallbackFn callback) {
     const plugkit::Vst2ModuleRecipe recipe{felinade_unique_id, "Quarnix\\Felinade VST2",

@@ -35,19 +35,6 @@ void OfflineEffect::set_param(int index, float value) {
     _host->set_param(index, value, 0);
 }
 
-bool OfflineEffect::set_param_text(int index, const std::string& text) {
-    if (index < 0 || index >= _dsp->get_nbr_param()) {
-        return false;
-    }
-    auto& param = *_dsp->use_param(index);
-    bool ok = false;
-    const double nat = param.conv_str_to_nat(text.c_str(), ok);
-    if (ok) {
-        param.apply_normalized(param.conv_nat_to_norm(nat));
-    }
-    return ok;
-}
-
 void OfflineEffect::render(const float* in_left, const float* in_right, float* out_left,
                            float* out_right, int frame_count, int block_size) {
     block_size = std::max(1, block_size);

@@ -24,8 +24,6 @@ public:
 
     // Sets a parameter by its normalized value, through the change protocol.
     void set_param(int index, float value);
-    // Sets a parameter from a display text such as "75" or "OUI"; false when not understood.
-    bool set_param_text(int index, const std::string& text);
 
     // Renders frame_count frames of stereo audio in blocks of block_size frames, the way a host
     // calls processReplacing. Inputs and outputs are left and right channel buffers.

@@ -1,11 +1,14 @@
 // felinade-render: a command-line VST 2 host that renders audio files through a module.
 #include "host/render/AudioIo.h"
+#include "host/render/DefaultModule.h"
 #include "host/render/ModuleInfo.h"
 #include "host/render/ProgressBar.h"
 #include "host/render/RenderFailure.h"
 #include "host/render/RenderOptions.h"
 #include "host/render/Terminal.h"
 #include "host/vst2host/HostedEffect.h"
+
+#include "FelinadeVersion.h"
 
 #include <algorithm>
 #include <chrono>
@@ -259,9 +262,13 @@ void report(const RenderStats& stats, const RenderOptions& options, double sampl
 }
 
 int run(const std::vector<std::string>& args) {
-    const RenderOptions options = render::parse_options(args, FELINADE_RENDER_DEFAULT_MODULE);
+    const RenderOptions options = render::parse_options(args, render::get_default_module_path());
     if (options.help) {
-        std::fputs(render::usage_text(FELINADE_RENDER_DEFAULT_MODULE).c_str(), stdout);
+        std::fputs(render::usage_text(render::get_default_module_rule()).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(felinade::get_version_line("felinade-render").c_str(), stdout);
         return 0;
     }
     // Nothing is read when only --info or a chunk made from settings is asked for; generated

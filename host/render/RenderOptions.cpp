@@ -236,6 +236,7 @@ RenderOptions parse_options(const std::vector<std::string>& args,
     const std::map<std::string, bool*> flags{
         {"--info", &options.info},       {"--bench", &options.bench}, {"--quiet", &options.quiet},
         {"--no-time", &options.no_time}, {"--help", &options.help},   {"-h", &options.help},
+        {"--version", &options.version},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -272,7 +273,7 @@ RenderOptions parse_options(const std::vector<std::string>& args,
             files.push_back(arg);
         }
     }
-    if (options.help) {
+    if (options.help || options.version) {
         return options;
     }
 
@@ -311,7 +312,7 @@ std::string usage_text(const std::string& default_module) {
            "whole render succeeded.\n"
            "\n"
            "Module and host:\n"
-           "  --module PATH        the module (default " +
+           "  --module PATH        the module (default: " +
            default_module +
            ")\n"
            "  --rate HZ            sample rate (default: the input's, else 44100)\n"
@@ -338,6 +339,7 @@ std::string usage_text(const std::string& default_module) {
            "  --bench              print the realtime factor (output file optional)\n"
            "  --quiet              no progress bar, no notes\n"
            "  --help               this text\n"
+           "  --version            the version\n"
            "\n"
            "Exit codes: 0 done, 1 unexpected failure, 2 usage, 3 module cannot be loaded,\n"
            "4 not a VST 2 module, 5 unreadable file, 6 unwritable file, 7 unknown parameter,\n"

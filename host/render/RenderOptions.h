@@ -51,13 +51,14 @@ struct RenderOptions {
     bool bench = false;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv[1..]; throws RenderFailure with ExitCode::usage or ExitCode::bad_value.
 RenderOptions parse_options(const std::vector<std::string>& args,
                             const std::string& default_module);
 
-// The --help text.
+// The --help text; default_module says which module loads without --module.
 std::string usage_text(const std::string& default_module);
 
 // Parsing helpers shared with the tests: each throws RenderFailure(bad_value) naming `what`.

@@ -65,7 +65,6 @@ public:
     HostedEffect& operator=(const HostedEffect&) = delete;
 
     plugkit::vst2::EffectRecord& use_record() { return *_effect; }
-    HostConfig& use_config() { return _config; }
 
     std::intptr_t dispatch(plugkit::vst2::EffOp op, std::int32_t index = 0, std::intptr_t value = 0,
                            void* ptr = nullptr, float opt = 0.0f);

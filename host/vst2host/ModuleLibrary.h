@@ -24,7 +24,6 @@ public:
 
     bool is_open() const { return _handle != nullptr; }
     const std::string& get_error() const { return _error; }
-    const std::string& get_path() const { return _path; }
 
     // The entry as hosts look it up: `VSTPluginMain`, then `main`. Null when neither exists.
     EntryFn find_entry() const;

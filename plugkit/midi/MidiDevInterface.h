@@ -35,7 +35,6 @@ public:
 
     MidiMgr* use_midi_mgr() const { return _midi_mgr; }
     DspInterface* use_dsp() const { return _dsp; }
-    MidiReceiverInterface* use_receiver() const { return _receiver; }
 
 protected:
     // The "NRPN Compatibility" option of the manager; 1 (standard roles) when not attached.

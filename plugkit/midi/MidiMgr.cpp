@@ -57,10 +57,10 @@ void MidiMgr::setup(MidiReceiverInterface* in_receiver, DspInterface* dsp,
     }
 }
 
-void MidiMgr::load_options(const std::string& plugin_name) {
-    _options.reg_path = std::string(k_vendor_key) + "/" + plugin_name;
+void MidiMgr::load_options(const ProductIdentity& identity) {
+    _options.reg_path = identity.get_preference_path();
     read_option(_options.reg_path, k_opt_nrpn_compat, _options.nrpn_compatibility);
-    read_option(k_vendor_key, k_opt_autobind, _options.autobind_mode);
+    read_option(identity.maker, k_opt_autobind, _options.autobind_mode);
     _options.loaded = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "basic/SettingClientInterface.h"
 #include "plugkit/MidiReceiverInterface.h"
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/midi/MidiOptions.h"
 
 #include <cstdint>
@@ -41,9 +42,8 @@ class MidiMgr : public MidiReceiverInterface, public basic::SettingClientInterfa
 public:
     using ControlMap = std::map<std::int32_t, std::int32_t>;
 
-    // "NRPN Compatibility" is kept below vendor_key / plugin name, "Autobind Mode" below
-    // vendor_key.
-    static constexpr const char* k_vendor_key = "Quarnix";
+    // "NRPN Compatibility" is kept below the maker's key / product name, "Autobind Mode"
+    // below the maker's key.
     static constexpr const char* k_opt_nrpn_compat = "NRPN Compatibility";
     static constexpr const char* k_opt_autobind = "Autobind Mode";
 
@@ -58,7 +58,7 @@ public:
 
     // Reads both options; a missing or unrecognised value is replaced by the default "1".
     // Throws std::runtime_error when the persistent key cannot be opened or created.
-    void load_options(const std::string& plugin_name);
+    void load_options(const ProductIdentity& identity);
 
     // Empties the map and binds NRPN i to target i for every parameter index.
     void reset_control_map();
@@ -96,7 +96,6 @@ public:
     void end_block();
 
     const MidiOptions& use_options() const { return _options; }
-    PluginCmdInterface* use_cmd() const { return _cmd; }
     DspInterface* use_dsp() const { return _dsp; }
     MidiReceiverInterface* use_in_receiver() const { return _in_receiver; }
     MidiDevSelectorInterface* use_selector() const { return _selector; }

@@ -24,7 +24,7 @@ public:
     // setting_mgr (not owned) loads the file; it owns this object.
     explicit SettingAutoload(basic::SettingMgrInterface& setting_mgr);
 
-    // The key path of the plug-in, such as "Quarnix/Felinade".
+    // The key path of the plug-in: the maker's key and the product's name, "maker/product".
     void set_reg_path(const std::string& reg_path) { _reg_path = reg_path; }
     const std::string& get_reg_path() const { return _reg_path; }
 

@@ -46,7 +46,6 @@ public:
     std::int32_t get_current_program() const {
         return _current_program.load(std::memory_order_relaxed);
     }
-    Vst2EditorInterface* use_editor() { return _editor.get(); }
 
     // ------------------------------------------------------------ requests
     virtual void set_parameter(std::int32_t /*index*/, float /*value*/) {}
@@ -123,7 +122,6 @@ protected:
     void set_nbr_programs(std::int32_t n) { _record.num_programs = n; }
     void set_unique_id(std::int32_t id) { _record.unique_id = id; }
     void set_flag(std::int32_t flag, bool on);
-    bool has_flag(std::int32_t flag) const { return (_record.flags & flag) != 0; }
     // Takes ownership of the editor shell and announces it in the record.
     void set_editor(std::unique_ptr<Vst2EditorInterface> editor);
     void store_current_program(std::int32_t program) {

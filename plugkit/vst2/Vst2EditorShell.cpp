@@ -1,15 +1,20 @@
 #include "plugkit/vst2/Vst2EditorShell.h"
 
+#include "widgetry/controls/MouseCompatibility.h"
+
 #include "plugkit/GuiInterface.h"
 #include "plugkit/HostGuiInterface.h"
 #include "plugkit/InfoKeys.h"
 #include "widgetry/window/WindowInterface.h"
 
+#include <utility>
+
 namespace plugkit {
 
 Vst2EditorShell::Vst2EditorShell(GuiInterface& gui,
-                                 std::unique_ptr<widgetry::WindowInterface> window)
-    : _gui(gui) {
+                                 std::unique_ptr<widgetry::WindowInterface> window,
+                                 std::string preference_root)
+    : _gui(gui), _preference_root(std::move(preference_root)) {
     _gui.set_window(window.release());
 }
 
@@ -31,6 +36,7 @@ bool Vst2EditorShell::get_rect(vst2::EditorRect** rect) {
 }
 
 bool Vst2EditorShell::open(void* parent, std::intptr_t /*display*/) {
+    widgetry::MouseCompatibility::set_key_path(_preference_root);
     return _gui.open(parent) == 0;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/vst2/Vst2EditorInterface.h"
+#include "widgetry/window/WindowNames.h"
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace widgetry {
 class WindowInterface;
@@ -13,6 +16,11 @@ namespace plugkit {
 
 class GuiInterface;
 class HostGuiInterface;
+
+// The names of the editor's window: "<maker> Audio Plug-in", class "<maker>AudioPlugin…".
+inline widgetry::WindowNames make_editor_window_names(const ProductIdentity& identity) {
+    return {identity.get_window_title(), identity.get_window_class_prefix()};
+}
 
 // Shows the editor object in the host's window: hands it the toolkit window, turns the host's
 // editor requests into GuiInterface operations and carries the host tempo from the audio
@@ -24,7 +32,9 @@ class HostGuiInterface;
 class Vst2EditorShell : public vst2::Vst2EditorInterface {
 public:
     // gui: not owned. window: handed to the editor object, which owns it from then on.
-    Vst2EditorShell(GuiInterface& gui, std::unique_ptr<widgetry::WindowInterface> window);
+    // preference_root: the maker's key path, below which the toolkit keeps its options.
+    Vst2EditorShell(GuiInterface& gui, std::unique_ptr<widgetry::WindowInterface> window,
+                    std::string preference_root);
 
     bool get_rect(vst2::EditorRect** rect) override;
     bool open(void* parent, std::intptr_t display) override;
@@ -38,6 +48,7 @@ public:
 
 private:
     GuiInterface& _gui;
+    std::string _preference_root;
     vst2::EditorRect _rect{};
     std::atomic<double> _pending_tempo{0.0};
     std::atomic<bool> _update{false};

@@ -48,7 +48,9 @@ void Vst2HostCallback::want_midi() const {
 }
 
 const TimeInfo* Vst2HostCallback::get_time(std::int32_t wanted_flags) const {
-    return reinterpret_cast<const TimeInfo*>(call(HostOp::get_time, 0, wanted_flags));
+    // The binary interface answers pointers as integers.
+    return reinterpret_cast<const TimeInfo*>( // NOLINT(performance-no-int-to-ptr)
+        call(HostOp::get_time, 0, wanted_flags));
 }
 
 std::intptr_t Vst2HostCallback::pin_connected(std::int32_t channel, bool output) const {
@@ -94,7 +96,8 @@ std::string Vst2HostCallback::get_product_string() const {
 }
 
 std::string Vst2HostCallback::get_directory() const {
-    const auto* dir = reinterpret_cast<const char*>(call(HostOp::get_directory));
+    const auto* dir = reinterpret_cast<const char*>( // NOLINT(performance-no-int-to-ptr)
+        call(HostOp::get_directory));
     return dir != nullptr ? std::string(dir) : std::string();
 }
 

@@ -35,8 +35,6 @@ public:
     std::int32_t start_dsp_job();
     void stop_dsp_job();
 
-    // False under the host whose own idle calls end the gestures.
-    bool ends_gestures_in_background() const { return _gestures_in_background; }
     // Case-insensitive check of the host quirk (vendor "Ableton", product "Live").
     static bool is_idle_gesture_host(const std::string& vendor, const std::string& product);
 

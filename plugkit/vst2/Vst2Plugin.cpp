@@ -7,6 +7,7 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/midi/MidiDevSelDispatcher.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
@@ -511,7 +512,7 @@ bool Vst2Plugin::get_parameter_properties(std::int32_t index, ParameterPropertie
     param.get_name(props.label, text_len::label);
     copy_text_bounded(props.short_label, text_len::short_label, props.label);
     std::memset(props.future, 0, sizeof(props.future));
-    if (param.get_type() == 1) {
+    if (param.get_type() == NormalizedParamInterface::type_integer) {
         const long long a = round_half_up(param.conv_norm_to_nat(0.0f));
         const long long b = round_half_up(param.conv_norm_to_nat(1.0f));
         const long long lo = std::min(a, b);
@@ -742,14 +743,16 @@ bool Vst2Plugin::get_effect_name(char* text) {
 }
 
 bool Vst2Plugin::get_vendor_string(char* text) {
-    copy_text_bounded(text, text_len::vendor_string, vendor_name);
+    copy_text_bounded(text, text_len::vendor_string,
+                      _dsp->get_info_string(info_key::manufacturer).c_str());
     return true;
 }
 
 bool Vst2Plugin::get_product_string(char* text) {
-    const std::string name = _dsp->get_info_string(info_key::plugin_name);
+    const ProductIdentity identity = ProductIdentity::of(*_dsp);
     const double version = _dsp->get_info_double(info_key::plugin_version);
-    std::snprintf(text, text_len::product_string, "%s %s %.2f", vendor_name, name.c_str(), version);
+    std::snprintf(text, text_len::product_string, "%s %s %.2f", identity.maker.c_str(),
+                  identity.product.c_str(), version);
     return true;
 }
 

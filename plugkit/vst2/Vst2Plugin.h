@@ -53,7 +53,6 @@ class Vst2Plugin : public vst2::Vst2Dispatcher,
                    public PluginCmdInterface,
                    public Vst2EventHostInterface {
 public:
-    static constexpr const char* vendor_name = "Quarnix";
     static constexpr std::int32_t unlimited_automation_level = 999999999;
 
     // dsp: owned from the end of construction (a throwing constructor leaves it to the
@@ -97,7 +96,6 @@ public:
     DspInterface& use_dsp() { return *_dsp; }
     GuiInterface* use_gui() { return _gui; }
     MidiMgr* use_midi_mgr() { return _midi_mgr.get(); }
-    MidiDevSelDispatcher* use_midi_dev_dispatcher() { return _midi_dispatcher.get(); }
     ParamReorder& use_param_reorder() { return _reorder; }
     basic::LockFreeBuffer<BankManager>& use_bank_buffer() { return _bank_buffer; }
     // The DSP object's background job (owned here), or null.
@@ -110,7 +108,6 @@ public:
     // A copy of program index (0 .. program count - 1; throws std::out_of_range otherwise),
     // taken under the bank's lock.
     ProgramSlot get_program_copy(int index);
-    std::int32_t get_automation_level_limit() const { return _automation_level_limit; }
 
     // Vst2EventHostInterface (host MIDI output port, audio thread).
     void send_events_to_host(Vst2Events* events) override;

@@ -102,6 +102,7 @@ void draw_title(Canvas& c) {
     constexpr double stroke = scale + 0.5, outline = 2.0, shadow = 3.0;
     const std::vector<std::pair<Vec, Vec>> strokes = text_strokes(x, y, name, scale);
     std::vector<std::pair<Vec, Vec>> shadow_strokes;
+    shadow_strokes.reserve(strokes.size());
     for (const auto& [a, b] : strokes) {
         shadow_strokes.emplace_back(Vec{a.x + shadow, a.y + shadow},
                                     Vec{b.x + shadow, b.y + shadow});

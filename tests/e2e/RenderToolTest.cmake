@@ -91,6 +91,7 @@ run_tool(NAME "a loaded bank shows in --info" CODE 0 OUT_MATCH "Gauloises +100.0
 run_tool(NAME "benchmark prints the realtime factor" CODE 0 OUT_MATCH "realtime factor: [0-9.]+x"
          ARGS --bench --quiet --noise 1)
 run_tool(NAME "help" CODE 0 OUT_MATCH "Exit codes" ARGS --help)
+run_tool(NAME "version" CODE 0 OUT_MATCH "^felinade-render \\(Felinade\\) 1\\.12\n$" ARGS --version)
 
 # Failures: a distinct exit code each, and no output file, whole or partial.
 file(WRITE "${WORK}/garbage.chunk" "not a chunk")

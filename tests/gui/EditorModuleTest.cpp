@@ -1,7 +1,8 @@
 // The module's editor in a host's X11 window, driven only through the VST 2 interface: the
 // rectangle it reports, the face on screen equal to the headless rendering of the same
-// values, a host window larger than the face, a drag on the Bof knob seen as a host gesture,
-// a host's parameter change on screen, and many open and close cycles.
+// values, a host window larger than the face (the editor keeps the face's size), a drag on the
+// Bof knob seen as a host gesture, a host's parameter change on screen, and many open and
+// close cycles.
 
 #include "tests/support/x11/XvfbServer.h"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace felinade_gui_test {
 namespace {
@@ -33,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int face_width = 512;
 constexpr int face_height = 384;
 constexpr int bof = 1;
-constexpr std::uint32_t strip_colour = widgetry::HeadlessWindow::face_colour;
+constexpr std::uint32_t host_colour = 0; // the test host window's background
 constexpr auto idle_interval = std::chrono::milliseconds(10);
 constexpr auto settle_limit = std::chrono::seconds(3);
 
@@ -135,6 +137,19 @@ protected:
     }
     Difference compare_with_face() { return compare_face(screen(), host_width, expected_face()); }
     bool screen_shows_face() { return compare_with_face().pixels == 0; }
+    // The windows inside the host's window: the editor's, while it is open.
+    std::vector<Window> host_children() const {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned nbr_children = 0;
+        XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
+        std::vector<Window> found(children, children + nbr_children);
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return found;
+    }
     std::vector<vst2host::HostCall> calls_of(HostOp op) const {
         std::vector<vst2host::HostCall> found;
         for (const auto& call : plugin->get_calls()) {
@@ -185,21 +200,29 @@ TEST_F(EditorModuleTest, RectIsTheFaceAndTheScreenShowsTheHeadlessFace) {
         << compare_with_face().pixels << " pixels differ";
 }
 
-TEST_F(EditorModuleTest, LargerHostWindowShowsStripsBesideAFaceOfFixedSize) {
+TEST_F(EditorModuleTest, LargerHostWindowShowsTheFaceAtItsSizeAndTheHostBesideIt) {
     const int width = 600;
     const int height = 450;
     open_editor(width, height);
-    const auto strips_and_face = [&] {
+    const auto host_beside_face = [&] {
         const std::vector<std::uint32_t> pixels = display->read_pixels(host, width, height);
-        bool strips = true;
+        bool host_shows = true;
         for (int y = 0; y < height; ++y) {
             for (int x = y < face_height ? face_width : 0; x < width; ++x) {
-                strips = strips && pixels[static_cast<std::size_t>(y * width + x)] == strip_colour;
+                host_shows =
+                    host_shows && pixels[static_cast<std::size_t>(y * width + x)] == host_colour;
             }
         }
-        return strips && compare_face(pixels, width, expected_face()).pixels == 0;
+        return host_shows && compare_face(pixels, width, expected_face()).pixels == 0;
     };
-    EXPECT_TRUE(idle_until(strips_and_face));
+    EXPECT_TRUE(idle_until(host_beside_face));
+
+    const std::vector<Window> children = host_children();
+    ASSERT_EQ(children.size(), 1u);
+    XWindowAttributes editor{};
+    XGetWindowAttributes(display->get(), children.front(), &editor);
+    EXPECT_EQ(editor.width, face_width);
+    EXPECT_EQ(editor.height, face_height);
 }
 
 TEST_F(EditorModuleTest, DragUpOnTheBofKnobIsAHostGestureWithRisingValues) {
@@ -245,15 +268,7 @@ TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
         plugin->dispatch(EffOp::edit_close);
     }
     display->sync();
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned nbr_children = 0;
-    XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
-    EXPECT_EQ(nbr_children, 0u);
-    if (children != nullptr) {
-        XFree(children);
-    }
+    EXPECT_EQ(host_children().size(), 0u);
 }
 
 } // namespace

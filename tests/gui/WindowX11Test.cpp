@@ -1,29 +1,30 @@
 // The X11 window under a private X server: what reaches the screen equals the headless
 // rendering, faked pointer input becomes the toolkit's messages (masks, double-clicks, wheel,
-// the grab and the endless drag's warps), the text entry and the pop-up menu work, and the
-// window survives its host window and many open and close cycles.
+// the grab and the endless drag's warps), the text entry and the pop-up menu work, the window
+// keeps its size whatever its host window does, and it survives its host window and many open
+// and close cycles.
 
 #include "tests/support/x11/XvfbServer.h"
 
 #include "sys/ManualClock.h"
-#include "widgetry/pictures/AlphaPicData8.h"
-#include "widgetry/tree/BackgroundItem.h"
-#include "widgetry/tree/CtrlGroupItem.h"
 #include "widgetry/controls/FlipFlop.h"
-#include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/controls/Knob.h"
 #include "widgetry/menus/MenuDelimiter.h"
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
+#include "widgetry/menus/MenuTargetInterface.h"
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/MenuStop.h"
-#include "widgetry/menus/MenuTargetInterface.h"
+#include "widgetry/messages/TextInputFinished.h"
+#include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/pictures/AlphaPicData8.h"
+#include "widgetry/pictures/PicData24.h"
 #include "widgetry/pointer/MouseButtons.h"
 #include "widgetry/pointer/MouseClick.h"
 #include "widgetry/pointer/MouseWheelMove.h"
-#include "widgetry/pictures/PicData24.h"
-#include "widgetry/messages/TextInputFinished.h"
-#include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/tree/BackgroundItem.h"
+#include "widgetry/tree/CtrlGroupItem.h"
+#include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/x11/DoubleClickDetector.h"
 #include "widgetry/x11/MenuX11.h"
 #include "widgetry/x11/WindowX11.h"
@@ -32,8 +33,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace widgetry {
@@ -215,6 +218,11 @@ struct X11WindowFixture : ::testing::Test {
         face.root.add_control(probe);
         face.root.set_position({0, 0}); // places the new member
     }
+    Point native_window_size() const {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display->get(), window.get_native_window(), &attributes);
+        return {attributes.width, attributes.height};
+    }
     bool test_can_grab() const {
         const int result =
             XGrabPointer(display->get(), DefaultRootWindow(display->get()), False, ButtonPressMask,
@@ -228,7 +236,7 @@ struct X11WindowFixture : ::testing::Test {
     sys::ScopedClock scoped_clock{clock};
     std::unique_ptr<TestDisplay> display;
     Window host = 0;
-    WindowX11 window{editor_size};
+    WindowX11 window{editor_size, {"Quarnix Audio Plug-in", "QuarnixAudioPlugin"}};
     TestFace face{window};
     PointerProbe probe; // joins the face in the tests that add it
 };
@@ -258,21 +266,81 @@ TEST_F(X11WindowFixture, ScreenEqualsHeadlessRenderingWithStripsOutsideTheEditor
     headless.close(); // before its face goes
 }
 
-TEST_F(X11WindowFixture, HostWindowLargerThanTheWindowIsCoveredAndFollowed) {
-    host = display->create_host_window(600, 450); // the window size stays the editor's
-    ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0);
-    pump();
-    XResizeWindow(display->get(), host, 700, 500);
-    pump();
-    const std::vector<std::uint32_t> pixels = display->read_pixels(host, 700, 500);
-    for (const Point p : {Point{650, 100}, Point{100, 480}, Point{699, 499}, Point{520, 300}}) {
-        EXPECT_EQ(pixels[static_cast<std::size_t>(p.y * 700 + p.x)], WindowX11::face_colour)
-            << p.x << "," << p.y;
+// The window keeps the editor's size in a host's window of any size, and when the host
+// resizes its window: a smaller one clips it, in a larger one the host's background shows.
+TEST_F(X11WindowFixture, HostWindowOfAnotherSizeLeavesTheWindowItsSize) {
+    struct Case {
+        Point host_at_open;
+        Point host_later;
+    };
+    const std::vector<Case> cases = {
+        {{300, 200}, {200, 100}},
+        {{600, 450}, {700, 500}},
+        {editor_size, {editor_size.x, editor_size.y + 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "host " << c.host_at_open.x << "x" << c.host_at_open.y
+                                        << " then " << c.host_later.x << "x" << c.host_later.y);
+        host = display->create_host_window(c.host_at_open.x, c.host_at_open.y);
+        ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0);
+        pump();
+        XResizeWindow(display->get(), host, static_cast<unsigned>(c.host_later.x),
+                      static_cast<unsigned>(c.host_later.y));
+        pump();
+        const Point size = native_window_size();
+        EXPECT_EQ(size, editor_size) << size.x << "x" << size.y;
+        // Beside and below the window, the host's own black background shows.
+        const std::vector<std::uint32_t> pixels =
+            display->read_pixels(host, c.host_later.x, c.host_later.y);
+        for (const Point p : {Point{editor_size.x, 0}, Point{0, editor_size.y},
+                              Point{c.host_later.x - 1, c.host_later.y - 1}}) {
+            const bool beside = p.x >= editor_size.x || p.y >= editor_size.y;
+            if (beside && p.x < c.host_later.x && p.y < c.host_later.y) {
+                EXPECT_EQ(pixels[static_cast<std::size_t>(p.y * c.host_later.x + p.x)], 0u)
+                    << p.x << "," << p.y;
+            }
+        }
+        window.close();
+        XDestroyWindow(display->get(), host);
     }
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display->get(), window.get_native_window(), &attributes);
-    EXPECT_EQ(attributes.width, 700);
-    EXPECT_EQ(attributes.height, 500);
+}
+
+// A host that fits its window to the plug-in's, as some do: at the window's appearance and at
+// every size change of it, the host makes its own window the window's size plus a margin. The
+// window must not answer by growing, or the two grow each other without end.
+TEST_F(X11WindowFixture, HostThatFitsItsWindowToTheEditorSettlesAtOnce) {
+    constexpr int host_margin = 6;
+    host = display->create_host_window(editor_size.x, editor_size.y);
+    XSelectInput(display->get(), host, SubstructureNotifyMask);
+    display->sync();
+    ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0);
+    int host_resizes = 0;
+    const auto fit_host = [&](int width, int height) {
+        XResizeWindow(display->get(), host, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height + host_margin));
+        ++host_resizes;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end && host_resizes < 50) {
+        pump(1);
+        while (XPending(display->get()) > 0) {
+            XEvent event;
+            XNextEvent(display->get(), &event);
+            if (event.type == MapNotify) {
+                const Point size = native_window_size();
+                fit_host(size.x, size.y);
+            } else if (event.type == ConfigureNotify && event.xconfigure.window != host) {
+                fit_host(event.xconfigure.width, event.xconfigure.height);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const Point size = native_window_size();
+    EXPECT_EQ(size, editor_size) << size.x << "x" << size.y;
+    XWindowAttributes host_attributes{};
+    XGetWindowAttributes(display->get(), host, &host_attributes);
+    EXPECT_EQ(host_attributes.height, editor_size.y + host_margin) << "the host fitted";
+    EXPECT_LE(host_resizes, 2);
 }
 
 TEST_F(X11WindowFixture, ExposureRepaintsWhatAnotherWindowCovered) {
@@ -291,19 +359,18 @@ TEST_F(X11WindowFixture, WindowCarriesTitleClassAndSize) {
     open_in_host(editor_size);
     char* name = nullptr;
     ASSERT_NE(XFetchName(display->get(), window.get_native_window(), &name), 0);
-    EXPECT_STREQ(name, WindowX11::title);
+    EXPECT_STREQ(name, "Quarnix Audio Plug-in");
     XFree(name);
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(display->get(), window.get_native_window(), &hint), 0);
-    EXPECT_STREQ(hint.res_name, WindowX11::get_class_name());
+    EXPECT_EQ(hint.res_name, window.get_class_name());
     EXPECT_STREQ(hint.res_class, "QuarnixAudioPlugin");
     EXPECT_EQ(std::string(hint.res_name).size(), std::string("QuarnixAudioPlugin").size() + 8);
     XFree(hint.res_name);
     XFree(hint.res_class);
+    EXPECT_EQ(native_window_size(), editor_size);
     XWindowAttributes attributes{};
     XGetWindowAttributes(display->get(), window.get_native_window(), &attributes);
-    EXPECT_EQ(attributes.width, editor_size.x);
-    EXPECT_EQ(attributes.height, editor_size.y);
     EXPECT_EQ(attributes.map_state, IsViewable);
 }
 

@@ -86,6 +86,7 @@ public:
         _out.set_pin_name(0, "Out L");
         _out.set_pin_name(1, "Out R");
         info_string["plugin_name"] = "Felinade";
+        info_string["manufacturer"] = "Quarnix";
         info_string["plugin_category"] = "effect";
         info_double["plugin_version"] = 1.12;
     }

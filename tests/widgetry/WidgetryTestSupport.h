@@ -4,20 +4,20 @@
 // them, a handler that stands for the window, and a picture that records how it was asked to
 // draw.
 
-#include "widgetry/messages/ClearTimer.h"
 #include "widgetry/controls/ControlInterface.h"
-#include "widgetry/tree/DefaultEventListener.h"
+#include "widgetry/messages/ClearTimer.h"
 #include "widgetry/messages/Invalidate.h"
 #include "widgetry/messages/MessageUp.h"
-#include "widgetry/pointer/MouseClick.h"
-#include "widgetry/pointer/MouseMove.h"
 #include "widgetry/messages/Notify.h"
-#include "widgetry/pictures/PicDataInterface.h"
 #include "widgetry/messages/Redraw.h"
 #include "widgetry/messages/RedrawBegin.h"
 #include "widgetry/messages/RedrawEnd.h"
 #include "widgetry/messages/SetTimer.h"
 #include "widgetry/messages/ShowObject.h"
+#include "widgetry/pictures/PicDataInterface.h"
+#include "widgetry/pointer/MouseClick.h"
+#include "widgetry/pointer/MouseMove.h"
+#include "widgetry/tree/DefaultEventListener.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
-// The Windows editor under Wine: its window in the host's, the face it paints, a click on the
-// switch with the host gesture it opens and the worker ends, and a knob dragged with the
-// pointer. Runs with a display or with Wine's null graphics driver. Pointer input is sent
-// straight to the editor's window (a window of the calling thread handles a sent message at
-// once); pump_messages plays the host's message loop.
+// The Windows editor under Wine: its window in the host's, of its own size whatever the
+// host's window does, the face it paints, a click on the switch with the host gesture it opens
+// and the worker ends, and a knob dragged with the pointer. Runs with a display or with Wine's
+// null graphics driver. Pointer input is sent straight to the editor's window (a window of the
+// calling thread handles a sent message at once); pump_messages plays the host's message loop.
 #include "felinade/tools/face/FaceRenderer.h"
 #include "sys/win32/ModuleInstance.h"
 #include "tests/e2e/ModuleFixture.h"
@@ -61,6 +61,15 @@ bool pump_until(Done done, std::chrono::milliseconds limit) {
     return true;
 }
 
+constexpr DWORD host_window_style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN;
+
+// The outer size of a host window whose client area has this size.
+SIZE host_frame_size(int width, int height) {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRect(&frame, host_window_style, FALSE);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 // A visible top-level window of the test program whose client area has this size: the
 // stand-in for a host's window.
 HWND create_host_window(int width, int height) {
@@ -69,12 +78,22 @@ HWND create_host_window(int width, int height) {
     window_class.hInstance = GetModuleHandleA(nullptr);
     window_class.lpszClassName = host_window_class;
     RegisterClassA(&window_class); // fails harmlessly when already registered
-    RECT frame{0, 0, width, height};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    return CreateWindowExA(0, host_window_class, "Felinade test host",
-                           WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    const SIZE frame = host_frame_size(width, height);
+    return CreateWindowExA(0, host_window_class, "Felinade test host", host_window_style, 0, 0,
+                           frame.cx, frame.cy, nullptr, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
+}
+
+void resize_host_window(HWND window, int width, int height) {
+    const SIZE frame = host_frame_size(width, height);
+    SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE client_size_of(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
 }
 
 void click(HWND window, int x, int y) {
@@ -168,10 +187,9 @@ protected:
 TEST_F(EditorWinTest, EditorIsAChildOfTheHostsWindowOfItsOwnClassAndGoesWithClose) {
     EXPECT_EQ(class_name_of(editor).rfind("QuarnixAudioPlugin", 0), 0u) << class_name_of(editor);
     EXPECT_EQ(title_of(editor), "Quarnix Audio Plug-in");
-    RECT client{};
-    GetClientRect(editor, &client);
-    EXPECT_EQ(client.right, editor_width);
-    EXPECT_EQ(client.bottom, editor_height);
+    const SIZE size = client_size_of(editor);
+    EXPECT_EQ(size.cx, editor_width);
+    EXPECT_EQ(size.cy, editor_height);
 
     plugin->dispatch(EffOp::edit_close);
     editor_open = false;
@@ -180,6 +198,42 @@ TEST_F(EditorWinTest, EditorIsAChildOfTheHostsWindowOfItsOwnClassAndGoesWithClos
     ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, parent), 1);
     editor_open = true;
     EXPECT_NE(GetWindow(parent, GW_CHILD), nullptr);
+}
+
+// The editor keeps its size in a host window of any size: a smaller one clips it.
+TEST_F(EditorWinTest, HostWindowOfAnotherSizeLeavesTheEditorItsSize) {
+    for (const SIZE host :
+         {SIZE{300, 200}, SIZE{700, 500}, SIZE{editor_width, editor_height + 6}}) {
+        resize_host_window(parent, host.cx, host.cy);
+        pump_messages(std::chrono::milliseconds(20));
+        const SIZE size = client_size_of(editor);
+        EXPECT_EQ(size.cx, editor_width) << "host " << host.cx << "x" << host.cy;
+        EXPECT_EQ(size.cy, editor_height) << "host " << host.cx << "x" << host.cy;
+    }
+}
+
+// A host that fits its window to the plug-in's, as some do: whenever it sees the editor's
+// size change (and once when it appears), it makes its own window the editor's size plus a
+// margin. The editor must not answer by growing, or the two grow each other without end.
+TEST_F(EditorWinTest, HostThatFitsItsWindowToTheEditorSettlesAtOnce) {
+    constexpr int host_margin = 6;
+    SIZE seen{0, 0};
+    int host_resizes = 0;
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < end && host_resizes < 50) {
+        const SIZE size = client_size_of(editor);
+        if (size.cx != seen.cx || size.cy != seen.cy) {
+            seen = size;
+            resize_host_window(parent, size.cx, size.cy + host_margin);
+            ++host_resizes;
+        }
+        pump_messages(std::chrono::milliseconds(5));
+    }
+    const SIZE size = client_size_of(editor);
+    EXPECT_EQ(size.cx, editor_width);
+    EXPECT_EQ(size.cy, editor_height);
+    EXPECT_EQ(client_size_of(parent).cy, editor_height + host_margin) << "the host fitted";
+    EXPECT_LE(host_resizes, 2);
 }
 
 TEST_F(EditorWinTest, WindowShowsTheFaceAsTheHeadlessRendering) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgetry/tree/BoundingBoxDefaultChecker.h"
-#include "widgetry/messages/MessageHandlerInterface.h"
 #include "widgetry/controls/PictureSlot.h"
+#include "widgetry/messages/MessageHandlerInterface.h"
+#include "widgetry/tree/BoundingBoxDefaultChecker.h"
 
 #include <array>
 #include <cstdint>

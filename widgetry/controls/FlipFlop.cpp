@@ -1,12 +1,12 @@
 #include "widgetry/controls/FlipFlop.h"
 
 #include "sys/Clock.h"
-#include "widgetry/messages/ClearTimer.h"
 #include "widgetry/controls/LayerPainter.h"
-#include "widgetry/pointer/MouseClick.h"
+#include "widgetry/messages/ClearTimer.h"
 #include "widgetry/messages/Notify.h"
 #include "widgetry/messages/Redraw.h"
 #include "widgetry/messages/SetTimer.h"
+#include "widgetry/pointer/MouseClick.h"
 
 #include <algorithm>
 #include <cmath>

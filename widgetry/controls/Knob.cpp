@@ -2,12 +2,12 @@
 
 #include "sys/Clock.h"
 #include "widgetry/controls/LayerPainter.h"
-#include "widgetry/pointer/MouseCaptureLost.h"
-#include "widgetry/pointer/MouseClick.h"
 #include "widgetry/controls/MouseCompatibility.h"
-#include "widgetry/pointer/MouseMove.h"
 #include "widgetry/messages/Notify.h"
 #include "widgetry/messages/Redraw.h"
+#include "widgetry/pointer/MouseCaptureLost.h"
+#include "widgetry/pointer/MouseClick.h"
+#include "widgetry/pointer/MouseMove.h"
 
 #include <cmath>
 #include <numbers>

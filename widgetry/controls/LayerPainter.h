@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgetry/pictures/Picture.h"
 #include "widgetry/messages/Redraw.h"
+#include "widgetry/pictures/Picture.h"
 
 namespace widgetry {
 
@@ -12,9 +12,6 @@ class LayerPainter {
 public:
     // anchor: the control's anchor in window coordinates.
     LayerPainter(const Redraw& redraw, Point anchor, float opacity);
-
-    // The part being painted, relative to the anchor.
-    const Rect& get_area() const { return _area; }
 
     // The picture with its hotspot on the anchor.
     void at_anchor(const Picture& picture) const { at_anchor(picture, _opacity); }

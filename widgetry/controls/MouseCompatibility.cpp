@@ -11,11 +11,14 @@ namespace widgetry {
 
 namespace {
 
-constexpr const char* key_path = "Quarnix";
 constexpr const char* value_name = "MouseCompatibility";
 constexpr std::int32_t not_read = -1;
 
 std::atomic<std::int32_t> current_mode{not_read};
+std::string& use_key_path() {
+    static std::string key_path; // editor thread only
+    return key_path;
+}
 
 // The decimal integer at the start of text (after blanks, with an optional sign), as "%d"
 // reads it; false when none is there.
@@ -28,7 +31,7 @@ bool parse_leading_int(const std::string& text, long& value) {
 
 } // namespace
 
-std::int32_t MouseCompatibility::read() {
+std::int32_t MouseCompatibility::read(const std::string& key_path) {
     std::int32_t mode = relative;
     try {
         sys::PersistentKeyList keys(key_path, true);
@@ -49,7 +52,14 @@ std::int32_t MouseCompatibility::read() {
 
 std::int32_t MouseCompatibility::get() {
     const std::int32_t mode = current_mode.load();
-    return mode != not_read ? mode : read();
+    if (mode != not_read) {
+        return mode;
+    }
+    return use_key_path().empty() ? relative : read(use_key_path());
+}
+
+void MouseCompatibility::set_key_path(const std::string& key_path) {
+    use_key_path() = key_path;
 }
 
 void MouseCompatibility::set(std::int32_t mode) {

@@ -1,12 +1,12 @@
 #include "widgetry/controls/PotBehaviour.h"
 
 #include "sys/Clock.h"
-#include "widgetry/pointer/CaptureMode.h"
-#include "widgetry/messages/ClearTimer.h"
 #include "widgetry/controls/ControlInterface.h"
+#include "widgetry/messages/ClearTimer.h"
+#include "widgetry/messages/SetTimer.h"
+#include "widgetry/pointer/CaptureMode.h"
 #include "widgetry/pointer/MouseCapture.h"
 #include "widgetry/pointer/MouseRelease.h"
-#include "widgetry/messages/SetTimer.h"
 
 #include <algorithm>
 #include <cmath>

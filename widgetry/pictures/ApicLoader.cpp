@@ -1,12 +1,12 @@
 #include "widgetry/pictures/ApicLoader.h"
 
+#include "widgetry/fonts/MulticolorFont.h"
+#include "widgetry/fonts/UnicolorFont.h"
 #include "widgetry/pictures/AlphaPicData24.h"
 #include "widgetry/pictures/AlphaPicData8.h"
-#include "widgetry/fonts/MulticolorFont.h"
 #include "widgetry/pictures/PicBlit.h"
 #include "widgetry/pictures/PicData24.h"
 #include "widgetry/pictures/PicData8.h"
-#include "widgetry/fonts/UnicolorFont.h"
 
 #include <algorithm>
 #include <cstddef>

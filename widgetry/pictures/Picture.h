@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgetry/tree/BoundingBoxDefaultChecker.h"
 #include "widgetry/pictures/PicDataInterface.h"
+#include "widgetry/tree/BoundingBoxDefaultChecker.h"
 #include "widgetry/tree/Point.h"
 #include "widgetry/tree/Rect.h"
 #include "widgetry/window/RenderingBufferInterface.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgetry/pointer/CaptureMode.h"
 #include "widgetry/messages/MessageHandlerInterface.h"
 #include "widgetry/messages/MessageUp.h"
+#include "widgetry/pointer/CaptureMode.h"
 #include "widgetry/pointer/MouseMessage.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "widgetry/controls/ControlInterface.h"
 #include "widgetry/messages/MessageDown.h"
-#include "widgetry/pointer/MouseMessage.h"
 #include "widgetry/messages/ShowObject.h"
+#include "widgetry/pointer/MouseMessage.h"
 
 namespace widgetry {
 

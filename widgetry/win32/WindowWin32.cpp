@@ -23,6 +23,7 @@ constexpr float wheel_notch = 120.0f; // WHEEL_DELTA: one notch of the wheel
 // Open windows of the module, and whether the class is registered: the editor's thread only.
 int open_windows = 0;
 bool class_registered = false;
+std::string registered_class; // the class name while class_registered
 
 std::uint32_t buttons_of(WPARAM keys) {
     return ((keys & MK_LBUTTON) != 0 ? mouse_button::left : 0u) |
@@ -58,13 +59,14 @@ struct WindowWin32::Services {
     MenuWin32* menu_ptr = menu.get();
 };
 
-WindowWin32::WindowWin32(Point editor_size) : WindowWin32(editor_size, Services()) {}
+WindowWin32::WindowWin32(Point editor_size, WindowNames names)
+    : WindowWin32(editor_size, std::move(names), Services()) {}
 
-WindowWin32::WindowWin32(Point editor_size, Services services)
+WindowWin32::WindowWin32(Point editor_size, WindowNames names, Services services)
     : WindowInterface(editor_size, std::move(services.buffer), std::move(services.text_editor),
                       std::move(services.menu)),
-      _buffer_win32(*services.buffer_ptr), _text_editor(*services.text_editor_ptr),
-      _menu(*services.menu_ptr) {}
+      _names(std::move(names)), _buffer_win32(*services.buffer_ptr),
+      _text_editor(*services.text_editor_ptr), _menu(*services.menu_ptr) {}
 
 WindowWin32::~WindowWin32() {
     close();
@@ -73,18 +75,15 @@ WindowWin32::~WindowWin32() {
     }
 }
 
-const char* WindowWin32::get_class_name() {
+std::string WindowWin32::get_class_name() const {
     // The address of the window procedure tells two loaded builds of the module apart.
-    static const std::string name = [] {
-        char text[40];
-        std::snprintf(text, sizeof(text), "QuarnixAudioPlugin%08X",
-                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&window_proc)));
-        return std::string(text);
-    }();
-    return name.c_str();
+    char number[16];
+    std::snprintf(number, sizeof(number), "%08X",
+                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&window_proc)));
+    return _names.class_prefix + number;
 }
 
-bool WindowWin32::register_class() {
+bool WindowWin32::register_class(const std::string& name) {
     if (class_registered) {
         return true;
     }
@@ -93,31 +92,32 @@ bool WindowWin32::register_class() {
     window_class.lpfnWndProc = &WindowWin32::window_proc;
     window_class.hInstance = sys::get_module_instance();
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    window_class.lpszClassName = get_class_name();
+    window_class.lpszClassName = name.c_str();
     if (RegisterClassA(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         report_last_error("widgetry::WindowWin32::open() : Cannot register the window class: ");
         return false;
     }
     class_registered = true;
+    registered_class = name;
     return true;
 }
 
 void WindowWin32::unregister_class() {
     if (class_registered) {
-        UnregisterClassA(get_class_name(), sys::get_module_instance());
+        UnregisterClassA(registered_class.c_str(), sys::get_module_instance());
         class_registered = false;
     }
 }
 
 bool WindowWin32::create_native(void* parent, Point size) {
-    if (!register_class()) {
+    if (!register_class(get_class_name())) {
         return false;
     }
     _parent = static_cast<HWND>(parent);
     const DWORD style = (_parent != nullptr ? WS_CHILD : WS_POPUP) | WS_VISIBLE | WS_CLIPCHILDREN;
     _cursor_hidden = false;
-    _hwnd = CreateWindowExA(0, get_class_name(), title, style, 0, 0, size.x, size.y, _parent,
-                            nullptr, sys::get_module_instance(), nullptr);
+    _hwnd = CreateWindowExA(0, registered_class.c_str(), _names.title.c_str(), style, 0, 0, size.x,
+                            size.y, _parent, nullptr, sys::get_module_instance(), nullptr);
     if (_hwnd == nullptr) {
         return false;
     }

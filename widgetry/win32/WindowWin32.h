@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgetry/window/WindowInterface.h"
+#include "widgetry/window/WindowNames.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,27 +20,31 @@ class TextLineEditorWin32;
 // the editor is filled with the system's button-face colour. The capture is the system's
 // mouse capture; the endless drag hides the cursor and moves it back with SetCursorPos.
 //
+// The window keeps its own size whatever the host's window does: only the editor resizes it
+// (a host that fits its window to the plug-in's would otherwise grow both without end).
+//
 // Thread: the thread that opens the window (the host's user-interface thread), whose message
 // loop delivers its messages; invalidation may come from any thread.
 class WindowWin32 final : public WindowInterface {
 public:
     static constexpr std::int32_t tile_size = 128;
     static constexpr UINT timer_period_ms = 2;
-    static constexpr const char* title = "Quarnix Audio Plug-in";
 
-    explicit WindowWin32(Point editor_size);
+    WindowWin32(Point editor_size, WindowNames names);
     ~WindowWin32() override;
 
     // The native window (null when closed), for tests and tools.
     HWND get_native_window() const { return _hwnd.load(); }
-    // "QuarnixAudioPlugin" and eight hexadecimal digits unique to the loaded module.
-    static const char* get_class_name();
+    const std::string& get_title() const { return _names.title; }
+    // The class prefix and eight hexadecimal digits unique to the loaded module. Every window
+    // of a module shares the class, registered by the first one that opens.
+    std::string get_class_name() const;
 
     Point get_pointer_position() const override;
 
 private:
     struct Services;
-    WindowWin32(Point editor_size, Services services);
+    WindowWin32(Point editor_size, WindowNames names, Services services);
 
     bool create_native(void* parent, Point size) override;
     void destroy_native() override;
@@ -54,12 +59,13 @@ private:
     void move_pointer(Point position) override;
 
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-    static bool register_class();
+    static bool register_class(const std::string& name);
     static void unregister_class();
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void handle_button(WPARAM wparam, LPARAM lparam, std::uint32_t double_click);
     void paint();
 
+    WindowNames _names;
     RenderingBufferWin32& _buffer_win32; // owned by WindowInterface
     TextLineEditorWin32& _text_editor;   // owned by WindowInterface
     MenuWin32& _menu;                    // owned by WindowInterface

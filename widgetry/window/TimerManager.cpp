@@ -71,8 +71,4 @@ void TimerManager::clear() {
     _to_erase.clear();
 }
 
-bool TimerManager::has_timer(std::int32_t id) const {
-    return _timers.contains(id);
-}
-
 } // namespace widgetry

@@ -25,7 +25,6 @@ public:
     // Forgets every timer.
     void clear();
 
-    bool has_timer(std::int32_t id) const;
     std::size_t get_nbr_timers() const { return _timers.size(); }
 
 private:

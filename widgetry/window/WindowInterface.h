@@ -2,9 +2,9 @@
 
 #include "widgetry/menus/MenuInterface.h"
 #include "widgetry/messages/MessageHandlerInterface.h"
-#include "widgetry/window/NativeWindowInterface.h"
 #include "widgetry/tree/Point.h"
 #include "widgetry/tree/Rect.h"
+#include "widgetry/window/NativeWindowInterface.h"
 #include "widgetry/window/RenderingBufferInterface.h"
 #include "widgetry/window/TextLineEditorInterface.h"
 #include "widgetry/window/TimerManager.h"
@@ -53,7 +53,6 @@ public:
     // other repainted whole.
     void set_size(Point size);
     Point get_editor_size() const { return _editor_size; }
-    Point get_window_size() const { return _window_size; }
 
     // Roots of the tree (not owned); the window becomes their parent.
     void set_background_root(BackgroundNodeInterface* root);
@@ -96,8 +95,6 @@ protected:
     // Sends RedrawBegin, one Redraw per tile of the buffer's size (each presented once) and
     // RedrawEnd for area. Never allocates.
     void redraw(const Rect& area);
-
-    RenderingBufferInterface& use_buffer() { return *_buffer; }
 
 private:
     // The receiver of a pointer message at position; relative captures turn position into

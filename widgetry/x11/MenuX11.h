@@ -55,7 +55,6 @@ public:
     // The lines shown for menu: shown nodes in order; a labelled delimiter becomes a disabled
     // heading, a submenu its label followed by its own lines one level deeper.
     static std::vector<MenuRow> build_rows(const MenuList& menu);
-    const std::vector<MenuRow>& get_rows() const { return _rows; }
     // The row under a position in the pop-up window, or -1.
     int find_row(Point position) const;
 

@@ -21,6 +21,9 @@ namespace widgetry {
 
 namespace {
 
+// Its address is a number unique to the loaded module.
+void module_address_marker() {}
+
 constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                                PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
 constexpr int max_events_per_call = 1000;
@@ -80,29 +83,27 @@ struct WindowX11::Services {
     MenuX11* menu_ptr = menu.get();
 };
 
-WindowX11::WindowX11(Point editor_size) : WindowX11(editor_size, Services()) {}
+WindowX11::WindowX11(Point editor_size, WindowNames names)
+    : WindowX11(editor_size, std::move(names), Services()) {}
 
-WindowX11::WindowX11(Point editor_size, Services services)
+WindowX11::WindowX11(Point editor_size, WindowNames names, Services services)
     : WindowInterface(editor_size, std::move(services.buffer), std::move(services.text_editor),
                       std::move(services.menu)),
-      _buffer_x11(*services.buffer_ptr), _text_editor(*services.text_editor_ptr),
-      _menu(*services.menu_ptr) {}
+      _names(std::move(names)), _buffer_x11(*services.buffer_ptr),
+      _text_editor(*services.text_editor_ptr), _menu(*services.menu_ptr) {}
 
 WindowX11::~WindowX11() {
     close();
     release_connection();
 }
 
-const char* WindowX11::get_class_name() {
+std::string WindowX11::get_class_name() const {
     // A number unique to the loaded module, so that two builds loaded at once never share the
     // name (the address of one of its functions).
-    static const std::string name = [] {
-        char text[40];
-        std::snprintf(text, sizeof(text), "QuarnixAudioPlugin%08X",
-                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&get_class_name)));
-        return std::string(text);
-    }();
-    return name.c_str();
+    char number[16];
+    std::snprintf(number, sizeof(number), "%08X",
+                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&module_address_marker)));
+    return _names.class_prefix + number;
 }
 
 bool WindowX11::create_native(void* parent, Point size) {
@@ -120,14 +121,6 @@ bool WindowX11::create_native(void* parent, Point size) {
     return true;
 }
 
-Point WindowX11::get_covering_size(Point size) const {
-    XWindowAttributes parent{};
-    if (_parent == 0 || XGetWindowAttributes(_display, _parent, &parent) == 0) {
-        return size;
-    }
-    return {std::max(size.x, parent.width), std::max(size.y, parent.height)};
-}
-
 bool WindowX11::create_window(Point size) {
     Display* const d = _display;
     const int screen = DefaultScreen(d);
@@ -141,7 +134,7 @@ bool WindowX11::create_window(Point size) {
     attributes.colormap = DefaultColormap(d, screen);
     attributes.event_mask = window_events;
     attributes.cursor = _arrow_cursor;
-    _extent = get_covering_size(size);
+    _extent = size;
     const Window parent = _parent != 0 ? _parent : DefaultRootWindow(d);
     _window = XCreateWindow(
         d, parent, 0, 0, to_extent(_extent.x), to_extent(_extent.y), 0, depth, InputOutput, visual,
@@ -168,9 +161,6 @@ bool WindowX11::create_window(Point size) {
     set_window_names();
     _text_editor.attach(d, _window, format);
     _menu.attach(d, _window, format);
-    if (_parent != 0) {
-        XSelectInput(d, _parent, StructureNotifyMask); // to follow the host's window size
-    }
     XMapWindow(d, _window);
 
     _grabbed = false;
@@ -185,9 +175,9 @@ bool WindowX11::create_window(Point size) {
 }
 
 void WindowX11::set_window_names() {
-    XStoreName(_display, _window, title);
+    XStoreName(_display, _window, _names.title.c_str());
     std::string name = get_class_name();
-    std::string class_name = "QuarnixAudioPlugin";
+    std::string class_name = _names.class_prefix;
     XClassHint hint{name.data(), class_name.data()};
     XSetClassHint(_display, _window, &hint);
 }
@@ -233,19 +223,10 @@ void WindowX11::release_connection() {
 
 void WindowX11::resize_native(Point size) {
     const X11ErrorTrap trap(_display);
-    _extent = get_covering_size(size);
+    _extent = size;
     XResizeWindow(_display, _window, to_extent(_extent.x), to_extent(_extent.y));
     XFlush(_display);
     add_invalid(Rect(0, 0, _extent.x, _extent.y));
-}
-
-void WindowX11::fit_to_parent() {
-    const Point extent = get_covering_size(get_native_size());
-    if (extent != _extent) {
-        _extent = extent;
-        XResizeWindow(_display, _window, to_extent(_extent.x), to_extent(_extent.y));
-        add_invalid(Rect(0, 0, _extent.x, _extent.y));
-    }
 }
 
 void WindowX11::add_invalid(const Rect& area) {
@@ -274,16 +255,6 @@ void WindowX11::paint_invalid() {
         return;
     }
     handle_paint(area);
-    // What covers a parent larger than the window size looks like the strips.
-    const Point native = get_native_size();
-    const Rect right = Rect(native.x, 0, _extent.x, _extent.y).intersected(area);
-    const Rect below =
-        Rect(0, native.y, std::min(native.x, _extent.x), _extent.y).intersected(area);
-    for (const Rect& part : {right, below}) {
-        if (!part.is_empty()) {
-            fill_outside_editor(part);
-        }
-    }
 }
 
 void WindowX11::fill_outside_editor(const Rect& area) {
@@ -332,10 +303,6 @@ bool WindowX11::is_stale_motion(const XEvent& event) {
 
 void WindowX11::dispatch(XEvent& event) {
     if (_text_editor.handle_event(event) || _menu.handle_event(event)) {
-        return;
-    }
-    if (event.type == ConfigureNotify && _parent != 0 && event.xconfigure.window == _parent) {
-        fit_to_parent();
         return;
     }
     if (event.xany.window != _window) {

@@ -2,6 +2,7 @@
 
 #include "widgetry/tree/Rect.h"
 #include "widgetry/window/WindowInterface.h"
+#include "widgetry/window/WindowNames.h"
 #include "widgetry/x11/DoubleClickDetector.h"
 
 #include <X11/Xlib.h>
@@ -22,9 +23,10 @@ class TextLineEditorX11;
 // plug-in: the host's idle call runs process_events, which handles the pending events, runs the
 // timers and paints what became invalid.
 //
-// The window covers its parent: when the host's window is larger than the window size, the
-// part beyond it is filled like the strips outside the editor, and the window follows the
-// parent's size.
+// The window keeps its own size whatever the host's window does: it never resizes itself
+// after its parent (hosts that fit their window to the plug-in's would answer every such
+// resize with a larger window of their own, without end). A smaller parent clips it; in a
+// larger one the host's own background shows beside it.
 //
 // Pointer buttons 1, 2 and 3 are left, middle and right; 4 and 5 the wheel; double-clicks are
 // found from press times and distances. The capture is a pointer grab; the hidden pointer an
@@ -37,9 +39,8 @@ public:
     static constexpr std::int32_t tile_size = 128;
     // Fills the window outside the editor (0x00RRGGBB, a neutral light grey).
     static constexpr std::uint32_t face_colour = 0x00F0F0F0;
-    static constexpr const char* title = "Quarnix Audio Plug-in";
 
-    explicit WindowX11(Point editor_size);
+    WindowX11(Point editor_size, WindowNames names);
     ~WindowX11() override;
 
     // Handles every pending X event, runs the timers and repaints the invalid area. Does
@@ -49,14 +50,15 @@ public:
     // The native window (0 when closed) and its connection, for tests and tools.
     Window get_native_window() const { return _window; }
     Display* get_display() const { return _display; }
-    // The WM_CLASS name: "QuarnixAudioPlugin" and a number unique to the loaded module.
-    static const char* get_class_name();
+    const std::string& get_title() const { return _names.title; }
+    // The WM_CLASS name: the class prefix and a number unique to the loaded module.
+    std::string get_class_name() const;
 
     Point get_pointer_position() const override;
 
 private:
     struct Services;
-    WindowX11(Point editor_size, Services services);
+    WindowX11(Point editor_size, WindowNames names, Services services);
 
     bool create_native(void* parent, Point size) override;
     void destroy_native() override;
@@ -71,9 +73,6 @@ private:
     void move_pointer(Point position) override;
 
     bool create_window(Point size);
-    // The size that covers both size and the parent window.
-    Point get_covering_size(Point size) const;
-    void fit_to_parent();
     void set_window_names();
     void release_connection();
     void dispatch(XEvent& event);
@@ -85,13 +84,14 @@ private:
     void paint_invalid();
     void apply_cursor();
 
+    WindowNames _names;
     RenderingBufferX11& _buffer_x11; // owned by WindowInterface
     TextLineEditorX11& _text_editor; // owned by WindowInterface
     MenuX11& _menu;                  // owned by WindowInterface
     Display* _display = nullptr;
     Window _window = 0;
     Window _parent = 0; // the host's window; 0 when top-level
-    Point _extent;      // the native window's size
+    Point _extent;      // the native window's size, as this window last set it
     GC _gc = nullptr;
     Cursor _arrow_cursor = 0;
     Cursor _invisible_cursor = 0;

@@ -18,7 +18,6 @@ public:
     X11SubwindowMixin(const X11SubwindowMixin&) = delete;
     X11SubwindowMixin& operator=(const X11SubwindowMixin&) = delete;
 
-    bool is_attached() const { return _display != nullptr; }
     Window get_native_window() const { return _subwindow; }
 
 protected:

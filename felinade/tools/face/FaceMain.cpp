@@ -7,6 +7,8 @@
 // parameter starts at 0.5.
 #include "felinade/tools/face/FaceRenderer.h"
 
+#include "FelinadeVersion.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,9 +18,31 @@ namespace {
 
 constexpr int exit_usage = 2;
 
+constexpr const char* usage_line =
+    "Usage: felinade-face OUTPUT.png [all=VALUE] [INDEX=VALUE ...]\n";
+
 void print_usage() {
-    std::fprintf(stderr, "usage: felinade-face OUTPUT.png [all=VALUE] [INDEX=VALUE ...]\n"
-                         "  VALUE: normalized, 0 to 1; INDEX: parameter index 0 to 5\n");
+    std::fprintf(stderr, "%s  VALUE: normalized, 0 to 1; INDEX: parameter index 0 to 5\n",
+                 usage_line);
+}
+
+void print_help() {
+    std::printf("%s"
+                "\n"
+                "Paints the Felinade editor's face, 512 x 384 pixels, for the given parameter\n"
+                "values and writes it as a PNG file, without a screen or a host.\n"
+                "\n"
+                "Settings (later ones override earlier ones; every parameter starts at 0.5):\n"
+                "  INDEX=VALUE          parameter INDEX (0 Tempo, 1 Bof, 2 Gauloises,\n"
+                "                       3 Nuclear Power, 4 Oignons, 5 Vin Rouge) at the\n"
+                "                       normalized VALUE, 0 to 1\n"
+                "  all=VALUE            every parameter at VALUE\n"
+                "Other:\n"
+                "  --help               this text\n"
+                "  --version            the version\n"
+                "\n"
+                "Exit codes: 0 done, 1 the face cannot be painted or written, 2 usage.\n",
+                usage_line);
 }
 
 bool parse_value(const std::string& text, float& value) {
@@ -62,6 +86,15 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         print_usage();
         return exit_usage;
+    }
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h") {
+        print_help();
+        return EXIT_SUCCESS;
+    }
+    if (first == "--version") {
+        std::fputs(felinade::get_version_line("felinade-face").c_str(), stdout);
+        return EXIT_SUCCESS;
     }
     try {
         felinade::face::FaceRenderer renderer;

@@ -51,7 +51,7 @@ int AlsaMidiDevSelComp::open_input(int index, MidiInInterface*& port) {
     }
     const int result =
         create_device_port(use_selector(), _input, _in_addresses[static_cast<std::size_t>(device)],
-                           k_input_queue_size);
+                           k_input_queue_size, _client_name);
     if (result == 0) {
         port = _input.get();
     }
@@ -65,8 +65,8 @@ int AlsaMidiDevSelComp::open_output(int index, MidiOutInterface*& port) {
         device >= static_cast<int>(_out_addresses.size())) {
         return 0;
     }
-    const int result = create_device_port(use_selector(), _output,
-                                          _out_addresses[static_cast<std::size_t>(device)]);
+    const int result = create_device_port(
+        use_selector(), _output, _out_addresses[static_cast<std::size_t>(device)], _client_name);
     if (result == 0) {
         port = _output.get();
     }

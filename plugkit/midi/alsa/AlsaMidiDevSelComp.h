@@ -6,6 +6,8 @@
 #include "plugkit/midi/alsa/AlsaSeqClient.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace plugkit {
@@ -21,6 +23,9 @@ class AlsaMidiDevSelComp : public MidiDevSelCompInterface {
 public:
     static constexpr int k_input_queue_size = 4000;
 
+    // client_name: the name the plug-in's ports carry in the sequencer (the product's).
+    explicit AlsaMidiDevSelComp(std::string client_name) : _client_name(std::move(client_name)) {}
+
     ~AlsaMidiDevSelComp() override;
 
     int activate_ports() override { return 0; }
@@ -33,6 +38,7 @@ public:
     int close_output() override;
 
 private:
+    std::string _client_name;
     std::vector<AlsaPortAddress> _in_addresses;
     std::vector<AlsaPortAddress> _out_addresses;
     std::unique_ptr<AlsaMidiIn> _input;

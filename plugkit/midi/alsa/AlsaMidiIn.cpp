@@ -17,8 +17,9 @@ constexpr int k_bend_centre = 8192;
 
 } // namespace
 
-AlsaMidiIn::AlsaMidiIn(const AlsaPortAddress& source, int queue_size)
-    : MidiInQueueMixin(queue_size), _source(source) {}
+AlsaMidiIn::AlsaMidiIn(const AlsaPortAddress& source, int queue_size,
+                       const std::string& client_name)
+    : MidiInQueueMixin(queue_size), _source(source), _client(client_name) {}
 
 AlsaMidiIn::~AlsaMidiIn() {
     stop();

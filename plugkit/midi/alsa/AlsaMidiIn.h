@@ -15,7 +15,7 @@ namespace plugkit {
 // reads the sequencer and pushes (the ring's single writer).
 class AlsaMidiIn : public MidiInQueueMixin {
 public:
-    AlsaMidiIn(const AlsaPortAddress& source, int queue_size);
+    AlsaMidiIn(const AlsaPortAddress& source, int queue_size, const std::string& client_name);
     ~AlsaMidiIn() override;
 
     // 0, or -1 when the sequencer, the connection or the thread cannot be set up.

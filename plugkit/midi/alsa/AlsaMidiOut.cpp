@@ -29,8 +29,8 @@ int message_length(int status) {
 
 } // namespace
 
-AlsaMidiOut::AlsaMidiOut(const AlsaPortAddress& destination)
-    : _destination(destination), _queue(k_queue_capacity) {}
+AlsaMidiOut::AlsaMidiOut(const AlsaPortAddress& destination, const std::string& client_name)
+    : _destination(destination), _client(client_name), _queue(k_queue_capacity) {}
 
 AlsaMidiOut::~AlsaMidiOut() {
     stop();

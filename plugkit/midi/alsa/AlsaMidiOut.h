@@ -24,7 +24,7 @@ class AlsaMidiOut : public MidiOut4BPacketMixin {
 public:
     static constexpr int k_queue_capacity = 1024;
 
-    explicit AlsaMidiOut(const AlsaPortAddress& destination);
+    AlsaMidiOut(const AlsaPortAddress& destination, const std::string& client_name);
     ~AlsaMidiOut() override;
 
     int start() override;

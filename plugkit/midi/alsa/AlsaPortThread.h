@@ -19,7 +19,6 @@ public:
     // 0, or -1 when the thread or its wake pipe cannot be created.
     int start(std::function<void()> body);
     void stop();
-    bool is_running() const { return _thread.joinable(); }
 
     // For the body: poll this descriptor for reading, and end when stop is requested.
     int get_wake_fd() const { return _wake[0]; }

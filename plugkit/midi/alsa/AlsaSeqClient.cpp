@@ -7,9 +7,6 @@ namespace plugkit {
 
 namespace {
 
-constexpr const char* k_client_name = "Felinade";
-constexpr const char* k_port_name_in = "Felinade MIDI In";
-constexpr const char* k_port_name_out = "Felinade MIDI Out";
 // Without this node there is no sequencer; testing for it first keeps the library from
 // printing its own open error on every scan.
 constexpr const char* k_seq_device = "/dev/snd/seq";
@@ -46,12 +43,13 @@ int AlsaSeqClient::open(Direction direction, const AlsaPortAddress& peer) {
     if (open_seq(seq, SND_SEQ_NONBLOCK) != 0) {
         return -1;
     }
-    snd_seq_set_client_name(seq, k_client_name);
+    snd_seq_set_client_name(seq, _client_name.c_str());
     const bool input = direction == Direction::input;
+    const std::string port_name = _client_name + (input ? " MIDI In" : " MIDI Out");
     const unsigned int caps = input ? (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)
                                     : (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
     const int port =
-        snd_seq_create_simple_port(seq, input ? k_port_name_in : k_port_name_out, caps,
+        snd_seq_create_simple_port(seq, port_name.c_str(), caps,
                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     const int connected = port < 0 ? -1
                           : input  ? snd_seq_connect_from(seq, port, peer.client, peer.port)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _snd_seq;
@@ -26,7 +27,9 @@ class AlsaSeqClient {
 public:
     enum class Direction { input, output };
 
-    AlsaSeqClient() = default;
+    // client_name names the client in the sequencer's lists; its port is called
+    // "<client_name> MIDI In" or "<client_name> MIDI Out".
+    explicit AlsaSeqClient(std::string client_name) : _client_name(std::move(client_name)) {}
     ~AlsaSeqClient();
     AlsaSeqClient(const AlsaSeqClient&) = delete;
     AlsaSeqClient& operator=(const AlsaSeqClient&) = delete;
@@ -45,6 +48,7 @@ public:
     static std::vector<AlsaPortInfo> list_ports(Direction direction);
 
 private:
+    std::string _client_name;
     _snd_seq* _seq = nullptr;
     int _port = -1;
 };

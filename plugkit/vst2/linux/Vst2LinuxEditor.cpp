@@ -11,8 +11,12 @@ constexpr widgetry::Point initial_window_size{100, 100};
 
 } // namespace
 
-Vst2LinuxEditor::Vst2LinuxEditor(GuiInterface& gui)
-    : Vst2EditorShell(gui, std::make_unique<widgetry::WindowX11>(initial_window_size)), _gui(gui) {}
+Vst2LinuxEditor::Vst2LinuxEditor(GuiInterface& gui, const ProductIdentity& identity)
+    : Vst2EditorShell(gui,
+                      std::make_unique<widgetry::WindowX11>(initial_window_size,
+                                                            make_editor_window_names(identity)),
+                      identity.maker),
+      _gui(gui) {}
 
 void Vst2LinuxEditor::idle() {
     Vst2EditorShell::idle();

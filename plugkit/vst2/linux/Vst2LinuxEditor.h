@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/vst2/Vst2EditorShell.h"
 
 namespace plugkit {
@@ -11,7 +12,7 @@ namespace plugkit {
 class Vst2LinuxEditor final : public Vst2EditorShell {
 public:
     // The toolkit window starts at 100 × 100; the editor object sizes it.
-    explicit Vst2LinuxEditor(GuiInterface& gui);
+    Vst2LinuxEditor(GuiInterface& gui, const ProductIdentity& identity);
 
     void idle() override;
 

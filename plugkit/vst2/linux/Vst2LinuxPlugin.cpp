@@ -1,5 +1,6 @@
 #include "plugkit/vst2/linux/Vst2LinuxPlugin.h"
 
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
 #include "plugkit/vst2/linux/BkgThreadPosix.h"
 #include "plugkit/vst2/linux/Vst2LinuxEditor.h"
@@ -19,11 +20,12 @@ Vst2LinuxPlugin::Vst2LinuxPlugin(vst2::HostCallbackFn callback, DspInterface* ds
                                  const BankManager& bank, std::int32_t unique_id)
     : Vst2PlatformPlugin(callback, dsp, gui, midi_receiver, bank, unique_id,
                          std::make_unique<BkgThreadPosix>()) {
+    const ProductIdentity identity = ProductIdentity::of(*dsp);
     if (midi_receiver != nullptr) {
-        add_midi_device_component(std::make_unique<AlsaMidiDevSelComp>());
+        add_midi_device_component(std::make_unique<AlsaMidiDevSelComp>(identity.product));
     }
     if (gui != nullptr) {
-        install_editor(std::make_unique<Vst2LinuxEditor>(*gui));
+        install_editor(std::make_unique<Vst2LinuxEditor>(*gui, identity));
     }
     start_worker();
 }

@@ -10,7 +10,10 @@ constexpr widgetry::Point initial_window_size{100, 100};
 
 } // namespace
 
-Vst2WinEditor::Vst2WinEditor(GuiInterface& gui)
-    : Vst2EditorShell(gui, std::make_unique<widgetry::WindowWin32>(initial_window_size)) {}
+Vst2WinEditor::Vst2WinEditor(GuiInterface& gui, const ProductIdentity& identity)
+    : Vst2EditorShell(gui,
+                      std::make_unique<widgetry::WindowWin32>(initial_window_size,
+                                                              make_editor_window_names(identity)),
+                      identity.maker) {}
 
 } // namespace plugkit

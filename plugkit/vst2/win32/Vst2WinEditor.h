@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/vst2/Vst2EditorShell.h"
 
 namespace plugkit {
@@ -10,7 +11,7 @@ namespace plugkit {
 class Vst2WinEditor final : public Vst2EditorShell {
 public:
     // The toolkit window starts at 100 × 100; the editor object sizes it.
-    explicit Vst2WinEditor(GuiInterface& gui);
+    Vst2WinEditor(GuiInterface& gui, const ProductIdentity& identity);
 };
 
 } // namespace plugkit

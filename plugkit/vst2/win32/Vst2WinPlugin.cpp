@@ -23,7 +23,7 @@ Vst2WinPlugin::Vst2WinPlugin(vst2::HostCallbackFn callback, DspInterface* dsp, G
         add_midi_device_component(std::make_unique<MciMidiDevSelComp>());
     }
     if (gui != nullptr) {
-        install_editor(std::make_unique<Vst2WinEditor>(*gui));
+        install_editor(std::make_unique<Vst2WinEditor>(*gui, ProductIdentity::of(*dsp)));
     }
     start_worker();
 }

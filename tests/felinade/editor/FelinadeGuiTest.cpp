@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
-#include "widgetry/tree/CtrlGroupItem.h"
 #include "widgetry/fonts/FontInterface.h"
+#include "widgetry/tree/CtrlGroupItem.h"
 
 #include <gtest/gtest.h>
 

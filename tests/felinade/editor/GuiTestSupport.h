@@ -9,8 +9,8 @@
 #include "felinade/editor/FelinadeGui.h"
 #include "plugkit/HostGuiInterface.h"
 #include "sys/ManualClock.h"
-#include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/controls/MouseCompatibility.h"
+#include "widgetry/window/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "dsp/FastPow2.h"
+#include "felinade/RndGen.h"
 #include "felinade/rhythm/BeretCtrl.h"
 #include "felinade/rhythm/BeretLoop.h"
 #include "felinade/rhythm/Pattern.h"
 #include "felinade/rhythm/PatternComposer.h"
 #include "felinade/rhythm/RandPow2.h"
-#include "felinade/RndGen.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@ TEST(MidiAlsa, WithoutASequencerOnlyTheHostPortsAreOffered) {
     if (has_sequencer()) {
         GTEST_SKIP() << "this machine has a sequencer";
     }
-    plugkit::AlsaMidiDevSelComp alsa_comp;
+    plugkit::AlsaMidiDevSelComp alsa_comp{"Felinade"};
     midi_test::SelectionRig rig(&alsa_comp);
     auto& selector = rig.selector;
     auto& mgr = rig.mgr;
@@ -46,8 +46,8 @@ TEST(MidiAlsa, DevicePortsFailToStartWithoutASequencer) {
     if (has_sequencer()) {
         GTEST_SKIP() << "this machine has a sequencer";
     }
-    plugkit::AlsaMidiIn in({20, 0}, 4000);
-    plugkit::AlsaMidiOut out({20, 0});
+    plugkit::AlsaMidiIn in({20, 0}, 4000, "Felinade");
+    plugkit::AlsaMidiOut out({20, 0}, "Felinade");
     EXPECT_EQ(in.start(), -1);
     EXPECT_EQ(out.start(), -1);
     EXPECT_EQ(out.channel_message(0, 11, 7, 1), 0); // a closed output takes nothing

@@ -233,7 +233,7 @@ TEST(MidiDecode, NrpnCompatibilityZeroExchangesSelectionRoles) {
     }
     Decoder standard;
     Decoder exchanged;
-    exchanged.mgr.load_options("Felinade");
+    exchanged.mgr.load_options({"Quarnix", "Felinade"});
     ASSERT_EQ(exchanged.mgr.use_options().nrpn_compatibility, 0);
 
     const std::vector<Message> rpn = {{0xB0, 101, 1}, {0xB0, 100, 0}};

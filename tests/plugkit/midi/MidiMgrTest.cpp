@@ -344,13 +344,12 @@ TEST(MidiMgr, OptionsReadFromPersistentKeys) {
     for (const auto& c : cases) {
         midi_test::ScopedConfigHome home;
         if (c.stored != nullptr) {
-            sys::PersistentKeyList(MidiMgr::k_vendor_key, true)
-                .write_value(MidiMgr::k_opt_autobind, c.stored);
+            sys::PersistentKeyList("Quarnix", true).write_value(MidiMgr::k_opt_autobind, c.stored);
             sys::PersistentKeyList("Quarnix/Felinade", true)
                 .write_value(MidiMgr::k_opt_nrpn_compat, c.stored);
         }
         Manager m;
-        m.mgr.load_options("Felinade");
+        m.mgr.load_options({"Quarnix", "Felinade"});
         const std::string what = c.stored == nullptr ? "missing" : c.stored;
         EXPECT_EQ(m.mgr.use_options().nrpn_compatibility, c.flag) << what;
         EXPECT_EQ(m.mgr.use_options().autobind_mode, c.flag) << what;
@@ -368,7 +367,7 @@ TEST(MidiMgr, OptionsThatCannotBeOpenedThrow) {
     std::filesystem::create_directories(home.config());
     { std::ofstream(home.config() / "Quarnix") << "x"; }
     Manager m;
-    EXPECT_THROW(m.mgr.load_options("Felinade"), std::runtime_error);
+    EXPECT_THROW(m.mgr.load_options({"Quarnix", "Felinade"}), std::runtime_error);
 }
 
 } // namespace

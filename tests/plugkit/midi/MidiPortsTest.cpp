@@ -88,7 +88,7 @@ TEST(MidiPorts, PacketEncoding) {
     for (const auto& c : cases) {
         Manager standard;
         Manager exchanged;
-        exchanged.mgr.load_options("Felinade");
+        exchanged.mgr.load_options({"Quarnix", "Felinade"});
         midi_test::PacketRecorder a;
         midi_test::PacketRecorder b;
         a.attach(standard.mgr);

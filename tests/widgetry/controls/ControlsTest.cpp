@@ -6,15 +6,15 @@
 
 #include "sys/ManualClock.h"
 #include "sys/PersistentKeyList.h"
-#include "widgetry/pictures/AlphaPicData8.h"
-#include "widgetry/tree/BackgroundItem.h"
-#include "widgetry/pointer/CaptureMode.h"
-#include "widgetry/tree/CtrlGroupItem.h"
 #include "widgetry/controls/FlipFlop.h"
-#include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/controls/Knob.h"
 #include "widgetry/controls/MouseCompatibility.h"
+#include "widgetry/pictures/AlphaPicData8.h"
 #include "widgetry/pictures/PicData8.h"
+#include "widgetry/pointer/CaptureMode.h"
+#include "widgetry/tree/BackgroundItem.h"
+#include "widgetry/tree/CtrlGroupItem.h"
+#include "widgetry/window/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -467,7 +467,8 @@ TEST(MouseCompatibilityTest, AcceptsOnly0Or1AndRewritesAnythingElseAs0) {
         if (c.stored != nullptr) {
             sys::PersistentKeyList("Quarnix", true).write_value("MouseCompatibility", c.stored);
         }
-        EXPECT_EQ(MouseCompatibility::read(), c.expected) << (c.stored ? c.stored : "missing");
+        EXPECT_EQ(MouseCompatibility::read("Quarnix"), c.expected)
+            << (c.stored ? c.stored : "missing");
         EXPECT_EQ(MouseCompatibility::get(), c.expected);
         std::string text;
         sys::PersistentKeyList("Quarnix", false).read_value("MouseCompatibility", text);

@@ -1,13 +1,13 @@
 #include "widgetry/pictures/ApicLoader.h"
 #include "resources/pictures/Generator.h"
 #include "tests/widgetry/pictures/ApicBlock.h"
+#include "widgetry/fonts/MulticolorFont.h"
+#include "widgetry/fonts/UnicolorFont.h"
 #include "widgetry/pictures/AlphaPicData24.h"
 #include "widgetry/pictures/AlphaPicData8.h"
-#include "widgetry/fonts/MulticolorFont.h"
 #include "widgetry/pictures/PicData24.h"
 #include "widgetry/pictures/PicData8.h"
 #include "widgetry/window/RenderingBufferMemory.h"
-#include "widgetry/fonts/UnicolorFont.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "resources/pictures/Generator.h"
+#include "widgetry/fonts/FontFactory.h"
+#include "widgetry/fonts/UnicolorFont.h"
 #include "widgetry/pictures/AlphaPicData8.h"
 #include "widgetry/pictures/ApicLoader.h"
-#include "widgetry/fonts/FontFactory.h"
 #include "widgetry/pictures/PicData8.h"
 #include "widgetry/pictures/PicDataFactory.h"
 #include "widgetry/window/RenderingBufferMemory.h"
-#include "widgetry/fonts/UnicolorFont.h"
 
 #include <gtest/gtest.h>
 

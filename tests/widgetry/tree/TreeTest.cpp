@@ -3,17 +3,17 @@
 
 #include "tests/widgetry/WidgetryTestSupport.h"
 
-#include "widgetry/tree/BackgroundItem.h"
-#include "widgetry/tree/CtrlGroupItem.h"
-#include "widgetry/messages/Disconnecting.h"
 #include "widgetry/controls/HighlightMixin.h"
 #include "widgetry/controls/LayerPainter.h"
 #include "widgetry/menus/MenuDelimiter.h"
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
 #include "widgetry/menus/MenuTargetInterface.h"
+#include "widgetry/messages/Disconnecting.h"
 #include "widgetry/pictures/PicData8.h"
 #include "widgetry/pictures/Picture.h"
+#include "widgetry/tree/BackgroundItem.h"
+#include "widgetry/tree/CtrlGroupItem.h"
 #include "widgetry/window/RenderingBufferMemory.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // felinade: the effect and its face as a JACK application.
+#include "FelinadeVersion.h"
 #include "felinade/FelinadeDsp.h"
 #include "felinade/editor/FelinadeGui.h"
 #include "plugkit/jack/JackApplication.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     parts.midi_receiver = dsp.get();
     parts.dsp = std::move(dsp);
     parts.make_gui = [] { return std::make_unique<felinade::FelinadeGui>(); };
+    parts.version_line = felinade::get_version_line("felinade");
     return plugkit::run_jack_application(program, args, std::move(parts));
 }

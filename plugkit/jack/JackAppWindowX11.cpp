@@ -1,6 +1,7 @@
 #include "plugkit/jack/JackAppWindowX11.h"
 
 #include "plugkit/GuiInterface.h"
+#include "plugkit/ProductIdentity.h"
 #include "widgetry/x11/WindowX11.h"
 
 namespace plugkit {
@@ -19,8 +20,9 @@ widgetry::Point get_face_size(const GuiInterface& gui) {
 
 } // namespace
 
-JackAppWindowX11::JackAppWindowX11(GuiInterface& gui, const std::string& title)
-    : _gui(gui), _frame(title, title, get_face_size(gui)) {}
+JackAppWindowX11::JackAppWindowX11(GuiInterface& gui, const ProductIdentity& identity)
+    : _gui(gui), _editor_names{identity.product, identity.get_window_class_prefix()},
+      _frame(identity.product, identity.product, get_face_size(gui)) {}
 
 JackAppWindowX11::~JackAppWindowX11() {
     if (_open) {
@@ -32,7 +34,7 @@ bool JackAppWindowX11::open() {
     if (!_frame.open()) {
         return false;
     }
-    _gui.set_window(new widgetry::WindowX11(initial_window_size));
+    _gui.set_window(new widgetry::WindowX11(initial_window_size, _editor_names));
     _open = _gui.open(_frame.get_parent_handle()) == 0;
     return _open;
 }

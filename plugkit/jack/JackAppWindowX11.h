@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgetry/window/WindowNames.h"
 #include "widgetry/x11/TopLevelWindowX11.h"
 
 #include <string>
@@ -7,13 +8,15 @@
 namespace plugkit {
 
 class GuiInterface;
+struct ProductIdentity;
 
 // The JACK application's face: the editor object's toolkit window (an X11 child window) inside
-// a top-level window of the editor's fixed size, titled with the effect's name. Main thread.
+// a top-level window of the editor's fixed size, titled and classed with the product's name.
+// Main thread.
 class JackAppWindowX11 {
 public:
     // gui: not owned; outlives the window.
-    JackAppWindowX11(GuiInterface& gui, const std::string& title);
+    JackAppWindowX11(GuiInterface& gui, const ProductIdentity& identity);
     // Closes the editor when it is open.
     ~JackAppWindowX11();
     JackAppWindowX11(const JackAppWindowX11&) = delete;
@@ -28,6 +31,7 @@ public:
 
 private:
     GuiInterface& _gui;
+    widgetry::WindowNames _editor_names; // of the editor's window inside
     widgetry::TopLevelWindowX11 _frame;
     bool _open = false;
 };

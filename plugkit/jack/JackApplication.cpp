@@ -2,7 +2,7 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
-#include "plugkit/InfoKeys.h"
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "plugkit/jack/HostGuiJack.h"
 #include "plugkit/jack/JackAppWindowX11.h"
@@ -87,7 +87,7 @@ private:
     std::string _program;
     JackAppOptions _options;
     JackAppParts _parts;
-    std::string _name;
+    ProductIdentity _identity;
     std::string _preference_folder;
     // Destroyed in the reverse order: the window, then the client (processing ends), then the
     // adapter with the DSP and editor objects.
@@ -119,7 +119,7 @@ void Application::create_plugin(float sample_rate) {
     }
     _plugin = std::make_unique<JackPlugin>(dsp, gui.get(), _parts.midi_receiver);
     // From here on the adapter owns the DSP and editor objects.
-    _parts.dsp.release();
+    static_cast<void>(_parts.dsp.release());
     GuiInterface* gui_ptr = gui.release();
     dsp->set_host(new HostDspJack(*_plugin));
     if (gui_ptr != nullptr) {
@@ -180,7 +180,7 @@ int Application::loop() {
 int Application::run() {
     install_stop_handlers();
     DspInterface& dsp = *_parts.dsp;
-    _name = dsp.get_info_string(info_key::plugin_name);
+    _identity = ProductIdentity::of(dsp);
     _preference_folder = get_preference_folder(dsp);
 
     std::vector<std::uint8_t> preset;
@@ -188,7 +188,7 @@ int Application::run() {
         return code(JackExitCode::bad_preset);
     }
     std::string error;
-    _client = JackClient::open(_name, _options.server, error);
+    _client = JackClient::open(_identity.product, _options.server, error);
     if (_client == nullptr) {
         say(error +
             ". Start one first, for example with \"jackd -d alsa\", or run under "
@@ -212,7 +212,7 @@ int Application::run() {
         say("could not connect to the server's capture and playback ports");
     }
     if (GuiInterface* gui = _plugin->use_gui()) {
-        _window = std::make_unique<JackAppWindowX11>(*gui, _name);
+        _window = std::make_unique<JackAppWindowX11>(*gui, _identity);
         if (!_window->open()) {
             _window.reset();
             say("cannot open the display; running without the window");
@@ -245,8 +245,7 @@ int run_jack_application(const std::string& program, const std::vector<std::stri
         return code(JackExitCode::ok);
     }
     if (options.show_version) {
-        std::printf("%s %.2f\n", program.c_str(),
-                    parts.dsp->get_info_double(info_key::plugin_version));
+        std::cout << parts.version_line;
         return code(JackExitCode::ok);
     }
     try {

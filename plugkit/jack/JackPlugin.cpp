@@ -6,6 +6,7 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/ParamValueRules.h"
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/ProgramSlot.h"
 #include "plugkit/jack/JackMidiDevSelComp.h"
 #include "plugkit/midi/MidiDevSelDispatcher.h"
@@ -44,7 +45,7 @@ JackPlugin::JackPlugin(DspInterface* dsp, GuiInterface* gui, MidiReceiverInterfa
         _midi_mgr = std::make_unique<MidiMgr>();
         _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
         _jack_midi = std::make_unique<JackMidiDevSelComp>();
-        _device_midi = std::make_unique<AlsaMidiDevSelComp>();
+        _device_midi = std::make_unique<AlsaMidiDevSelComp>(ProductIdentity::of(*_dsp).product);
         _midi_mgr->setup(midi_receiver, _dsp, _midi_dispatcher.get(), this);
         _midi_dispatcher->add_component(*_jack_midi);
         _midi_dispatcher->add_component(*_device_midi);

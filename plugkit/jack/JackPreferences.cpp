@@ -1,7 +1,7 @@
 #include "plugkit/jack/JackPreferences.h"
 
 #include "plugkit/DspInterface.h"
-#include "plugkit/InfoKeys.h"
+#include "plugkit/ProductIdentity.h"
 #include "sys/UserFolders.h"
 
 #include <fcntl.h>
@@ -34,13 +34,12 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
 
 } // namespace
 
-std::string get_preference_folder(DspInterface& dsp) {
+std::string get_preference_folder(const DspInterface& dsp) {
     const std::string home = sys::get_config_home();
     if (home.empty()) {
         return {};
     }
-    return home + "/" + dsp.get_info_string(info_key::manufacturer) + "/" +
-           dsp.get_info_string(info_key::plugin_name);
+    return home + "/" + ProductIdentity::of(dsp).get_preference_path();
 }
 
 bool write_file_atomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {

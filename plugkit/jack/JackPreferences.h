@@ -8,11 +8,9 @@ namespace plugkit {
 
 class DspInterface;
 
-// The application's preference folder: "<config home>/<manufacturer>/<plugin name>", where the
-// config home is $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when
-// neither is set (sys::get_config_home). The names are the DSP object's "manufacturer" and
-// "plugin_name".
-std::string get_preference_folder(DspInterface& dsp);
+// The application's preference folder: the product's preference path (ProductIdentity) below
+// the user's configuration folder (sys::get_config_home); empty without one.
+std::string get_preference_folder(const DspInterface& dsp);
 
 // Writes bytes to path through a temporary file in the same folder, renamed into place once
 // complete and flushed, so that a reader sees the old file or the new one, never a part.

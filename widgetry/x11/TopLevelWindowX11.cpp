@@ -98,7 +98,9 @@ bool TopLevelWindowX11::process_events() {
 }
 
 void* TopLevelWindowX11::get_parent_handle() const {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(_window));
+    // The toolkit takes a native parent as a pointer-sized handle, as hosts pass it.
+    return reinterpret_cast<void*>( // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::uintptr_t>(_window));
 }
 
 void TopLevelWindowX11::release() {

@@ -47,6 +47,10 @@ public:
     std::int32_t load_file(const std::string& path);
 
     int get_nbr_clients() const { return static_cast<int>(_clients.size()); }
+    // index in 0 .. get_nbr_clients() - 1, in registration order.
+    SettingClientInterface& use_client(int index) const {
+        return *_clients[static_cast<std::size_t>(index)];
+    }
 
 private:
     std::vector<SettingClientInterface*> _clients;

@@ -45,7 +45,7 @@ struct Rig {
 };
 
 void check_map(const plugkit::MidiMgr& mgr) {
-    for (const auto& [key, target] : mgr.use_control_map()) {
+    for (const auto& [key, target] : mgr.get_control_map()) {
         const int kind = plugkit::midi_key::get_kind(key);
         if (target < 0 || kind < 0 || kind > plugkit::midi_key::k_max_controller) {
             std::abort();

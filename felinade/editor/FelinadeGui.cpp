@@ -33,7 +33,7 @@ const std::array<GraphRscMixin::PictureRow, FelinadeGui::nbr_pictures> FelinadeG
         {"kn_04_spn", 29, 27},
     }};
 
-// Loaded with the pictures; no control of this face draws text.
+// Loaded with the pictures; the status line draws with it.
 const std::array<const char*, FelinadeGui::nbr_fonts> FelinadeGui::font_table = {{"font_03"}};
 
 FelinadeGui::FelinadeGui(std::span<const PictureRow> pictures)
@@ -138,6 +138,9 @@ std::int32_t FelinadeGui::open(void* parent) {
 }
 
 void FelinadeGui::close() {
+    if (is_built()) {
+        _midi_learn.editor_closed();
+    }
     if (_dsp != nullptr) {
         _dsp->gui_closed();
     }
@@ -198,6 +201,13 @@ void FelinadeGui::apply_posted_changes() {
     }
 }
 
+void FelinadeGui::tick(double now) {
+    apply_posted_changes();
+    if (is_built()) {
+        _midi_learn.tick(now);
+    }
+}
+
 void FelinadeGui::build_face() {
     // Bindings exist only for parameters the DSP object has.
     _bindings =
@@ -212,6 +222,9 @@ void FelinadeGui::build_face() {
     }
     _effect.set_owner(*this);
     _effect.build();
+    _midi_learn.set_owner(*this);
+    _midi_learn.build();
+    _control_root.set_listener(&_midi_learn);
     _background.set_picture(get_picture(background_picture));
     _background.set_position({0, 0});
     _control_root.set_position({0, 0});

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "felinade/editor/ContextClickRoot.h"
 #include "felinade/editor/GraphRscMixin.h"
 #include "felinade/editor/GuiEffect.h"
 #include "felinade/editor/ListenerBase.h"
 #include "felinade/editor/MetaControl.h"
+#include "felinade/editor/MidiLearnPart.h"
 #include "felinade/editor/PostedChangeTimer.h"
 #include "plugkit/GuiInterface.h"
 #include "widgetry/controls/Knob.h"
@@ -94,12 +96,16 @@ public:
 
     // Editor thread: shows the values that other threads posted.
     void apply_posted_changes();
+    // The editor's window timer at toolkit time now: the posted values, then the MIDI learn
+    // part.
+    void tick(double now);
 
     bool is_built() const { return _built.load(std::memory_order_acquire); }
     int get_nbr_param() const { return _nbr_param; }
     // One per parameter index once built.
     const std::vector<MetaControl>& get_bindings() const { return _bindings; }
     GuiEffect& use_effect() { return _effect; }
+    MidiLearnPart& use_midi_learn() { return _midi_learn; }
 
 private:
     void build_face();
@@ -111,10 +117,11 @@ private:
 
     std::span<const PictureRow> _picture_rows;
     GuiEffect _effect;
+    MidiLearnPart _midi_learn;
     std::unique_ptr<plugkit::HostGuiInterface> _host;
     plugkit::DspInterface* _dsp = nullptr;
     std::unique_ptr<widgetry::WindowInterface> _window;
-    widgetry::CtrlGroupItem _control_root;
+    ContextClickRoot _control_root;
     widgetry::BackgroundItem _background;
     std::vector<MetaControl> _bindings;
     std::vector<std::unique_ptr<widgetry::Knob>> _hidden_knobs;

@@ -14,7 +14,7 @@ int PostedChangeTimer::start(widgetry::MessageHandlerInterface& window) {
 int PostedChangeTimer::process_message(widgetry::MessageInterface& message) {
     const auto* notify = dynamic_cast<const widgetry::Notify*>(&message);
     if (notify != nullptr && notify->timer_id == _timer_id) {
-        _gui.apply_posted_changes();
+        _gui.tick(notify->time);
     }
     return 0;
 }

@@ -9,7 +9,7 @@ namespace felinade {
 class FelinadeGui;
 
 // The editor's own window timer: at every tick it lets the editor apply the parameter
-// changes that other threads posted. Editor thread.
+// changes that other threads posted and follow MIDI learn. Editor thread.
 class PostedChangeTimer : public widgetry::MessageHandlerInterface {
 public:
     // Seconds between two looks at the posted changes (the controls' own timer rhythm).
@@ -19,7 +19,7 @@ public:
 
     // Asks window for the timer; 0, or -1 when the window refused (it is not open).
     int start(widgetry::MessageHandlerInterface& window);
-    // Applies the posted changes on a timer Notify; 0 for any other message.
+    // Runs the editor's tick on a timer Notify; 0 for any other message.
     int process_message(widgetry::MessageInterface& message) override;
 
 private:

@@ -1,5 +1,7 @@
 // felinade-render: a command-line VST 2 host that renders audio files through a module.
 #include "host/render/AudioIo.h"
+#include "host/render/ConfigHome.h"
+#include "host/render/ControlMapInfo.h"
 #include "host/render/DefaultModule.h"
 #include "host/render/ModuleInfo.h"
 #include "host/render/ProgressBar.h"
@@ -55,6 +57,8 @@ void note(const RenderOptions& options, const std::string& text) {
 // is closed before its module is let go.
 struct LoadedModule {
     std::unique_ptr<vst2host::ModuleLibrary> library;
+    // Holds the private preference folder of --config while the module lives.
+    std::unique_ptr<render::ConfigHome> config_home;
     std::unique_ptr<HostedEffect> effect;
 };
 
@@ -70,6 +74,14 @@ LoadedModule load_module(const RenderOptions& options, int sample_rate) {
     config.gives_time = !options.no_time;
     config.tempo = options.tempo;
     config.record_calls = false;
+    if (!options.config.empty()) {
+        // The module's names lead to its keys: a first instance tells them.
+        auto probe = HostedEffect::create(*loaded.library, config);
+        if (probe.effect) {
+            loaded.config_home = std::make_unique<render::ConfigHome>(
+                options.config, probe.effect->get_vendor(), probe.effect->get_effect_name());
+        }
+    }
     auto created = HostedEffect::create(*loaded.library, config);
     if (!created.effect) {
         throw RenderFailure(ExitCode::not_vst2,
@@ -296,6 +308,9 @@ int run(const std::vector<std::string>& args) {
     if (options.info) {
         // After the settings, so that --info shows what a preset or --set would give.
         render::print_module_info(effect, options.module_path);
+        if (!options.config.empty()) {
+            render::print_control_map(effect, options.config);
+        }
         return 0;
     }
     std::unique_ptr<render::AudioSink> sink;

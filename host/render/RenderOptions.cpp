@@ -232,6 +232,7 @@ RenderOptions parse_options(const std::vector<std::string>& args,
         {"--load-bank", [&](const std::string& v) { options.load_bank = v; }},
         {"--save-preset", [&](const std::string& v) { options.save_preset = v; }},
         {"--save-bank", [&](const std::string& v) { options.save_bank = v; }},
+        {"--config", [&](const std::string& v) { options.config = v; }},
     };
     const std::map<std::string, bool*> flags{
         {"--info", &options.info},       {"--bench", &options.bench}, {"--quiet", &options.quiet},
@@ -304,7 +305,7 @@ RenderOptions parse_options(const std::vector<std::string>& args,
 std::string usage_text(const std::string& default_module) {
     return "Usage: felinade-render [options] INPUT OUTPUT\n"
            "       felinade-render [options] --silence SECONDS|--noise SECONDS OUTPUT\n"
-           "       felinade-render --info [--module PATH]\n"
+           "       felinade-render --info [--module PATH] [--config FILE]\n"
            "\n"
            "Renders audio through a VST 2 effect module, block by block, like a host.\n"
            "INPUT is any file libsndfile reads; OUTPUT's type follows its extension\n"
@@ -329,6 +330,8 @@ std::string usage_text(const std::string& default_module) {
            "  --set-norm NAME=X    set a parameter to a normalized value 0..1\n"
            "  --load-bank FILE     --load-preset FILE   restore a bank or program chunk\n"
            "  --save-bank FILE     --save-preset FILE   store the state after the render\n"
+           "  --config FILE        load a configuration file (MIDI map, ports, parameter order)\n"
+           "                       as the module's autoload would, before everything else\n"
            "MIDI (TIME in seconds, or frames with a suffix f; CHANNEL 1..16):\n"
            "  --midi TIME:HEX      raw channel messages, e.g. 1.5:B0077F\n"
            "  --cc TIME:CHANNEL:CONTROLLER:VALUE\n"
@@ -336,6 +339,7 @@ std::string usage_text(const std::string& default_module) {
            "                       14-bit number and value, sent as CC 101/100 (99/98), 6, 38\n"
            "Other:\n"
            "  --info               print the module's identity, parameters, pins and abilities\n"
+           "                       (with --config, also the control map it loaded)\n"
            "  --bench              print the realtime factor (output file optional)\n"
            "  --quiet              no progress bar, no notes\n"
            "  --help               this text\n"

@@ -47,6 +47,7 @@ struct RenderOptions {
     bool no_time = false;        // the host gives no time information at all
     std::vector<TimedMidi> midi;
     std::string load_preset, load_bank, save_preset, save_bank;
+    std::string config; // --config: a configuration file the module autoloads
     bool info = false;
     bool bench = false;
     bool quiet = false;

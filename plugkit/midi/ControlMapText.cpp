@@ -115,4 +115,15 @@ std::string format_text(int kind, int number) {
     return k_cc_prefix + std::to_string(kind);
 }
 
+std::string describe_key(std::int32_t key) {
+    const int kind = midi_key::get_kind(key);
+    if (kind == midi_key::k_kind_nrpn) {
+        return "NRPN " + std::to_string(midi_key::get_number(key));
+    }
+    if (kind == midi_key::k_kind_rpn) {
+        return "RPN " + std::to_string(midi_key::get_number(key));
+    }
+    return "CC " + std::to_string(kind);
+}
+
 } // namespace plugkit::control_map_text

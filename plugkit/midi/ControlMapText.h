@@ -34,6 +34,8 @@ std::optional<Binding> parse(const std::string& name, const std::string& text);
 std::string format_name(std::int32_t target);
 // "nrpn_" / "rpn_" and the number for kinds 99 / 101, otherwise "cc_" and the kind.
 std::string format_text(int kind, int number);
+// The controller of a key as people name it: "CC 7", "RPN 0", "NRPN 3".
+std::string describe_key(std::int32_t key);
 
 } // namespace control_map_text
 

@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -59,9 +62,33 @@ void MidiMgr::setup(MidiReceiverInterface* in_receiver, DspInterface* dsp,
 
 void MidiMgr::load_options(const ProductIdentity& identity) {
     _options.reg_path = identity.get_preference_path();
-    read_option(_options.reg_path, k_opt_nrpn_compat, _options.nrpn_compatibility);
-    read_option(identity.maker, k_opt_autobind, _options.autobind_mode);
+    _maker_key = identity.maker;
+    std::int32_t nrpn_compatibility = _options.nrpn_compatibility.load();
+    std::int32_t autobind_mode = _options.autobind_mode.load();
+    read_option(_options.reg_path, k_opt_nrpn_compat, nrpn_compatibility);
+    read_option(_maker_key, k_opt_autobind, autobind_mode);
+    _options.nrpn_compatibility.store(nrpn_compatibility);
+    _options.autobind_mode.store(autobind_mode);
     _options.loaded = true;
+}
+
+int MidiMgr::set_nrpn_compatibility(bool on) {
+    _options.nrpn_compatibility.store(on ? 1 : 0);
+    return write_option(_options.reg_path, k_opt_nrpn_compat, on);
+}
+
+int MidiMgr::set_autobind_mode(bool on) {
+    _options.autobind_mode.store(on ? 1 : 0);
+    return write_option(_maker_key, k_opt_autobind, on);
+}
+
+int MidiMgr::write_option(const std::string& path, const char* name, bool on) {
+    try {
+        sys::PersistentKeyList keys(path, true);
+        return keys.write_value(name, on ? "1" : "0");
+    } catch (const std::runtime_error&) {
+        return -1;
+    }
 }
 
 // Takes "0" or "1"; anything else (or nothing) is replaced by the current flag. A failed
@@ -84,7 +111,7 @@ void MidiMgr::reset_control_map() {
     _control_map.clear();
     const int nbr_param = get_nbr_param();
     for (int i = 0; i < nbr_param; ++i) {
-        _control_map[midi_key::make(midi_key::k_kind_nrpn, i)] = i;
+        _control_map.set(midi_key::make(midi_key::k_kind_nrpn, i), i);
     }
 }
 
@@ -95,29 +122,57 @@ int MidiMgr::bind(int target, int kind, int number) {
         return -1;
     }
     unbind(target);
-    _control_map[midi_key::make(kind, number)] = target;
+    _control_map.set(midi_key::make(kind, number), target);
     return 0;
 }
 
 int MidiMgr::unbind(int target) {
-    std::erase_if(_control_map, [target](const auto& entry) { return entry.second == target; });
+    _control_map.remove_target(target);
     return 0;
 }
 
 void MidiMgr::lookup(std::int32_t key, int value, int& target, float& normalized) const {
-    const auto it = _control_map.find(key);
-    if (it == _control_map.end()) {
-        target = -1;
-        normalized = -1.0f;
-        return;
+    target = _control_map.get(key);
+    normalized = target < 0 ? -1.0f : static_cast<float>(value * k_value_to_norm);
+}
+
+void MidiMgr::set_learn_target(std::int32_t target) {
+    _learn_target.store(target < 0 ? -1 : target, std::memory_order_release);
+}
+
+MidiMgr::LearnedBinding MidiMgr::get_last_learned() const {
+    const std::int64_t packed = _last_learned.load(std::memory_order_acquire);
+    if (packed < 0) {
+        return {};
     }
-    target = it->second;
-    normalized = static_cast<float>(value * k_value_to_norm);
+    return {static_cast<std::int32_t>(packed >> 32),
+            static_cast<std::int32_t>(packed & 0xFFFFFFFF)};
+}
+
+// Audio thread. An event repeating the binding just learned would remove and set the same
+// single entry again; it is skipped so that a controller streaming under autobind does not
+// walk the whole table at every value.
+void MidiMgr::learn(std::int32_t target, std::int32_t key) {
+    const std::int64_t packed = (std::int64_t{target} << 32) | std::uint32_t(key);
+    if (_last_learned.load(std::memory_order_relaxed) != packed ||
+        _control_map.get(key) != target) {
+        _control_map.remove_target(target);
+        _control_map.set(key, target);
+        _last_learned.store(packed, std::memory_order_release);
+    }
+    if (_options.autobind_mode.load(std::memory_order_relaxed) == 0) {
+        // Only this target ends; a target the editor set meanwhile stays.
+        _learn_target.compare_exchange_strong(target, -1, std::memory_order_acq_rel);
+    }
 }
 
 int MidiMgr::apply_controller_event(std::int32_t key, int value) {
     if (_dsp == nullptr) {
         return -1;
+    }
+    const std::int32_t learn_target = _learn_target.load(std::memory_order_acquire);
+    if (learn_target >= 0 && AtomicControlMap::is_bindable(key)) {
+        learn(learn_target, key);
     }
     int target = -1;
     float normalized = 0.0f;
@@ -136,14 +191,13 @@ int MidiMgr::apply_controller_event(std::int32_t key, int value) {
 }
 
 int MidiMgr::send_param(int channel, int target, float normalized) {
-    const auto it = std::find_if(_control_map.begin(), _control_map.end(),
-                                 [target](const auto& entry) { return entry.second == target; });
-    if (it == _control_map.end()) {
+    const std::int32_t key = _control_map.find_first_key(target);
+    if (key == AtomicControlMap::none) {
         return -2;
     }
     const int v = to_14bit(normalized);
-    const int kind = midi_key::get_kind(it->first);
-    const int number = midi_key::get_number(it->first);
+    const int kind = midi_key::get_kind(key);
+    const int number = midi_key::get_number(key);
     int result = 0;
     if (kind == midi_key::k_kind_nrpn) {
         result = nrpn_change(channel, number, v);
@@ -173,22 +227,53 @@ void MidiMgr::stop() {
     _options.loaded = false;
 }
 
+// The two flags form a store-then-load handshake on each side (sequentially consistent):
+// either the change sees the block in use and waits for its end, or the block sees the
+// change and leaves the ports alone until its end.
 void MidiMgr::begin_block() {
-    if (_input_port != nullptr) {
-        _input_port->begin_block();
+    _ports_in_use.store(true);
+    _block_has_ports = !_ports_changing.load();
+    if (!_block_has_ports) {
+        _ports_in_use.store(false);
+        return;
     }
-    if (_output_port != nullptr) {
-        _output_port->begin_block();
+    if (MidiInInterface* in = _input_port.load(std::memory_order_relaxed)) {
+        in->begin_block();
+    }
+    if (MidiOutInterface* out = _output_port.load(std::memory_order_relaxed)) {
+        out->begin_block();
     }
 }
 
 void MidiMgr::end_block() {
-    if (_input_port != nullptr) {
-        _input_port->end_block();
+    if (_block_has_ports) {
+        if (MidiInInterface* in = _input_port.load(std::memory_order_relaxed)) {
+            in->end_block();
+        }
+        if (MidiOutInterface* out = _output_port.load(std::memory_order_relaxed)) {
+            out->end_block();
+        }
+        _ports_in_use.store(false);
     }
-    if (_output_port != nullptr) {
-        _output_port->end_block();
+    _block_has_ports = true;
+}
+
+MidiOutInterface* MidiMgr::use_output() const {
+    return _block_has_ports ? _output_port.load(std::memory_order_relaxed) : nullptr;
+}
+
+MidiMgr::PortChangeScope::PortChangeScope(MidiMgr& mgr) : _mgr(mgr) {
+    constexpr auto pause = std::chrono::milliseconds(1);
+    // A block lasts milliseconds; a host that stopped inside one must not hang the editor.
+    constexpr int max_pauses = 200;
+    _mgr._ports_changing.store(true);
+    for (int i = 0; i < max_pauses && _mgr._ports_in_use.load(); ++i) {
+        std::this_thread::sleep_for(pause);
     }
+}
+
+MidiMgr::PortChangeScope::~PortChangeScope() {
+    _mgr._ports_changing.store(false);
 }
 
 int MidiMgr::save_settings(basic::ConfKeyMulti& parent) {
@@ -196,9 +281,10 @@ int MidiMgr::save_settings(basic::ConfKeyMulti& parent) {
     basic::ConfKeyMulti control_map(k_block_control_map);
     control_map.set_comment(control_map_comment());
 
+    const ControlMap map = get_control_map();
     std::vector<std::tuple<std::int32_t, int, int>> entries;
-    entries.reserve(_control_map.size());
-    for (const auto& [key, target] : _control_map) {
+    entries.reserve(map.size());
+    for (const auto& [key, target] : map) {
         entries.emplace_back(target, midi_key::get_kind(key), midi_key::get_number(key));
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -256,63 +342,74 @@ void MidiMgr::load_control_map(const basic::ConfKeyMulti& control_map) {
 }
 
 void MidiMgr::set_frame_offset(int frame) {
-    if (_output_port != nullptr) {
-        _output_port->set_frame_offset(frame);
+    if (MidiOutInterface* out = use_output()) {
+        out->set_frame_offset(frame);
     }
 }
 
 int MidiMgr::note_on(int channel, int note, float pitch, int zero, float velocity, int one) {
-    return _output_port == nullptr
-               ? 0
-               : _output_port->note_on(channel, note, pitch, zero, velocity, one);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->note_on(channel, note, pitch, zero, velocity, one);
 }
 
 int MidiMgr::note_off(int channel, int note, float velocity) {
-    return _output_port == nullptr ? 0 : _output_port->note_off(channel, note, velocity);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->note_off(channel, note, velocity);
 }
 
 int MidiMgr::poly_pressure(int channel, int note, float pressure) {
-    return _output_port == nullptr ? 0 : _output_port->poly_pressure(channel, note, pressure);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->poly_pressure(channel, note, pressure);
 }
 
 int MidiMgr::pitch_bend(int channel, float semitones) {
-    return _output_port == nullptr ? 0 : _output_port->pitch_bend(channel, semitones);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->pitch_bend(channel, semitones);
 }
 
 int MidiMgr::program_change(int channel, int program) {
-    return _output_port == nullptr ? 0 : _output_port->program_change(channel, program);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->program_change(channel, program);
 }
 
 int MidiMgr::rpn_change(int channel, int number, int value) {
-    return _output_port == nullptr ? 0 : _output_port->rpn_change(channel, number, value);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->rpn_change(channel, number, value);
 }
 
 int MidiMgr::nrpn_change(int channel, int number, int value) {
-    return _output_port == nullptr ? 0 : _output_port->nrpn_change(channel, number, value);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->nrpn_change(channel, number, value);
 }
 
 int MidiMgr::control_change(int channel, int controller, int value) {
-    return _output_port == nullptr ? 0 : _output_port->control_change(channel, controller, value);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->control_change(channel, controller, value);
 }
 
 int MidiMgr::channel_message(int channel, int type, int data1, int data2) {
-    return _output_port == nullptr ? 0 : _output_port->channel_message(channel, type, data1, data2);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->channel_message(channel, type, data1, data2);
 }
 
 int MidiMgr::single_byte_message(int status) {
-    return _output_port == nullptr ? 0 : _output_port->single_byte_message(status);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->single_byte_message(status);
 }
 
 int MidiMgr::three_byte_message(int status, int data1, int data2) {
-    return _output_port == nullptr ? 0 : _output_port->three_byte_message(status, data1, data2);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->three_byte_message(status, data1, data2);
 }
 
 int MidiMgr::two_word_message(std::uint32_t word1, std::uint32_t word2) {
-    return _output_port == nullptr ? 0 : _output_port->two_word_message(word1, word2);
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->two_word_message(word1, word2);
 }
 
 int MidiMgr::no_argument_message() {
-    return _output_port == nullptr ? 0 : _output_port->no_argument_message();
+    MidiOutInterface* out = use_output();
+    return out == nullptr ? 0 : out->no_argument_message();
 }
 
 } // namespace plugkit

@@ -3,7 +3,10 @@
 #include "basic/SettingClientInterface.h"
 #include "plugkit/MidiReceiverInterface.h"
 #include "plugkit/ProductIdentity.h"
+#include "plugkit/midi/AtomicControlMap.h"
 #include "plugkit/midi/MidiOptions.h"
+
+#include <atomic>
 
 #include <cstdint>
 #include <map>
@@ -32,15 +35,23 @@ class PluginCmdInterface;
 //
 // Threads:
 // - Audio thread: apply_controller_event and lookup (from the input ports), begin_block,
-//   end_block, and the receiver operations the effect sends. They never allocate or lock.
+//   end_block, and the receiver operations the effect sends. They never allocate, lock or
+//   make a system call; a learn target is consumed there.
 // - send_param: the thread of the parameter change (editor or host); it only reads the map.
-// - Everything that changes the map or the ports (setup, load_options, reset_control_map,
-//   bind, unbind, load_settings, start, stop, set_*_port) runs on the adapter's thread before
-//   processing starts or after it has ended. The map has no lock: it must not change while
-//   the audio thread looks keys up.
+// - The map is a table of atomic slots: bind, unbind and load_settings may run on the
+//   editor's thread while audio runs (MIDI learn, a configuration loaded from the editor).
+//   set_learn_target, cancel_learn and the option setters run on the editor's thread.
+// - The ports (setup, start, stop, set_*_port) change on the adapter's thread before
+//   processing starts or after it has ended, or inside change_ports from the editor's thread.
 class MidiMgr : public MidiReceiverInterface, public basic::SettingClientInterface {
 public:
     using ControlMap = std::map<std::int32_t, std::int32_t>;
+
+    // A controller learned: the target and the key bound to it.
+    struct LearnedBinding {
+        std::int32_t target = -1;
+        std::int32_t key = -1;
+    };
 
     // "NRPN Compatibility" is kept below the maker's key / product name, "Autobind Mode"
     // below the maker's key.
@@ -75,16 +86,29 @@ public:
     // The command's result (1 taken, 0 refused) or 0 for an extra target; -1 when unbound.
     int apply_controller_event(std::int32_t key, int value);
 
+    // MIDI learn. While a learn target t (0 or more) is set, each controller event first
+    // removes every binding of t, binds its key to t (replacing what the key had) and
+    // remembers (t, key) as the last binding learned; with "Autobind Mode" 0 that ends
+    // learning, with 1 the target follows every controller moved until cancel_learn. The
+    // event is then applied as usual, so it already moves the parameter. Editor thread; a
+    // negative target cancels.
+    void set_learn_target(std::int32_t target);
+    void cancel_learn() { set_learn_target(-1); }
+    // The target waiting for a controller, or -1.
+    std::int32_t get_learn_target() const { return _learn_target.load(std::memory_order_acquire); }
+    // The last binding learned; target -1 before the first.
+    LearnedBinding get_last_learned() const;
+
     // Echoes a parameter value (normalized, clamped to 0..1) as MIDI on the first key bound
     // to target: an NRPN or RPN sequence, one controller (32 and above) or a 14-bit pair
     // (controller and controller + 32). 0 when sent; -1 when the output refused it or there
     // is no output port; -2 when the target has no binding.
     int send_param(int channel, int target, float normalized);
 
-    void set_output_port(MidiOutInterface* port) { _output_port = port; }
-    MidiOutInterface* get_output_port() const { return _output_port; }
-    void set_input_port(MidiInInterface* port) { _input_port = port; }
-    MidiInInterface* get_input_port() const { return _input_port; }
+    void set_output_port(MidiOutInterface* port) { _output_port.store(port); }
+    MidiOutInterface* get_output_port() const { return _output_port.load(); }
+    void set_input_port(MidiInInterface* port) { _input_port.store(port); }
+    MidiInInterface* get_input_port() const { return _input_port.load(); }
 
     // Scans the ports through the selector; its result. -1 without a selector.
     int start();
@@ -96,10 +120,28 @@ public:
     void end_block();
 
     const MidiOptions& use_options() const { return _options; }
+    // Store a flag (0 or 1) and write it to its persistent key as load_options reads it.
+    // 0, or -1 when the key could not be written (the flag is changed anyway). Editor thread.
+    int set_nrpn_compatibility(bool on);
+    int set_autobind_mode(bool on);
+
+    // Runs change (which changes the ports, through the selector) while the audio thread
+    // keeps away from them: begin_block, end_block and the effect's MIDI sends skip the ports
+    // of a block that starts during the change, and the change waits (a few milliseconds at
+    // most, with sleeps) for a block that is using them to end. Not the audio thread.
+    template <typename Change>
+    auto change_ports(Change&& change) {
+        const PortChangeScope scope(*this);
+        return change();
+    }
+    PluginCmdInterface* use_cmd() const { return _cmd; }
     DspInterface* use_dsp() const { return _dsp; }
     MidiReceiverInterface* use_in_receiver() const { return _in_receiver; }
     MidiDevSelectorInterface* use_selector() const { return _selector; }
-    const ControlMap& use_control_map() const { return _control_map; }
+    // The lowest key bound to target, or -1.
+    std::int32_t find_key(std::int32_t target) const { return _control_map.find_first_key(target); }
+    // The bindings in ascending key order (allocates; not the audio thread).
+    ControlMap get_control_map() const { return _control_map.snapshot(); }
 
     // basic::SettingClientInterface. save_settings adds a "midi" block (the control map in
     // target order and the port choice) to parent; load_settings reads the first "midi"
@@ -125,19 +167,45 @@ public:
     int no_argument_message() override;
 
 private:
+    class PortChangeScope {
+    public:
+        explicit PortChangeScope(MidiMgr& mgr);
+        ~PortChangeScope();
+        PortChangeScope(const PortChangeScope&) = delete;
+        PortChangeScope& operator=(const PortChangeScope&) = delete;
+
+    private:
+        MidiMgr& _mgr;
+    };
+
+    // The output port to use now: the chosen one, or none in a block that began during a
+    // port change.
+    MidiOutInterface* use_output() const;
+    void learn(std::int32_t target, std::int32_t key);
+    static int write_option(const std::string& path, const char* name, bool on);
     static void read_option(const std::string& path, const char* name, std::int32_t& flag);
     void load_control_map(const basic::ConfKeyMulti& control_map);
     int get_nbr_param() const;
 
-    ControlMap _control_map;
+    AtomicControlMap _control_map;
     DspInterface* _dsp = nullptr;
     MidiReceiverInterface* _in_receiver = nullptr;
-    MidiOutInterface* _output_port = nullptr;
-    MidiInInterface* _input_port = nullptr;
+    std::atomic<MidiOutInterface*> _output_port{nullptr};
+    std::atomic<MidiInInterface*> _input_port{nullptr};
     MidiDevSelectorInterface* _selector = nullptr;
     PluginCmdInterface* _cmd = nullptr;
     MidiOptions _options;
+    std::string _maker_key; // where "Autobind Mode" is kept, from load_options
     bool _started = false;
+    std::atomic<std::int32_t> _learn_target{-1};
+    // LearnedBinding packed as target << 32 | key, so both change together.
+    std::atomic<std::int64_t> _last_learned{-1};
+    // Port change hand-over: the editor's thread raises _ports_changing and waits while
+    // _ports_in_use; the audio thread raises _ports_in_use for a block and uses the ports
+    // only when no change was under way as it began.
+    std::atomic<bool> _ports_changing{false};
+    std::atomic<bool> _ports_in_use{false};
+    std::atomic<bool> _block_has_ports{true};
 };
 
 } // namespace plugkit

@@ -31,6 +31,17 @@ std::int32_t SettingAutoload::run() {
     return _setting_mgr.load_file(path);
 }
 
+std::int32_t SettingAutoload::record_latest_file(const std::string& path) {
+    try {
+        sys::PersistentKeyList keys(_reg_path + "/" + autoload_key, true);
+        const bool ok =
+            keys.write_value(file_value, path) == 0 && keys.write_value(enabled_value, "1") == 0;
+        return ok ? 0 : -1;
+    } catch (const std::runtime_error&) {
+        return -1;
+    }
+}
+
 bool SettingAutoload::read_autoload_value(const char* value, std::string& text) const {
     try {
         const sys::PersistentKeyList keys(_reg_path + "/" + autoload_key, true);

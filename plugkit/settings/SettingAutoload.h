@@ -13,8 +13,10 @@ namespace plugkit {
 //
 // Below the key reg_path + "/Autoload" (created when missing): "LatestConfigAutoload" turns
 // the autoload on when it is not empty and does not begin with "0"; "LatestConfigFile" is the
-// full path of the file. The plug-in only reads them. Every error of the key list is caught:
-// keys that cannot be opened mean no autoload. Runs on the thread that sets the plug-in up.
+// full path of the file. A save or a load from the editor records its file there
+// (record_latest_file), so that every new instance autoloads it. Every error of the key list
+// is caught: keys that cannot be opened mean no autoload. Runs on the thread that sets the
+// plug-in up, and on the editor's thread for records.
 class SettingAutoload {
 public:
     static constexpr const char* autoload_key = "Autoload";
@@ -33,6 +35,9 @@ public:
     bool get_latest_file(std::string& path) const;
     // 0 when the autoload is off or names no file; otherwise the status of loading the file.
     std::int32_t run();
+    // Names path as "LatestConfigFile" and turns "LatestConfigAutoload" on ("1"). 0, or -1
+    // when the keys cannot be opened or written.
+    std::int32_t record_latest_file(const std::string& path);
 
 private:
     // The text of value below the autoload key; false when it cannot be read.

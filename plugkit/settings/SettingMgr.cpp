@@ -2,11 +2,16 @@
 
 #include "basic/ConfKeyData.h"
 #include "basic/ConfKeyMulti.h"
+#include "basic/SettingClientInterface.h"
 #include "plugkit/DspInterface.h"
 #include "plugkit/InfoKeys.h"
+#include "plugkit/settings/AtomicFileWrite.h"
+#include "plugkit/settings/PreferenceFolder.h"
 #include "plugkit/settings/SettingAutoload.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace plugkit {
 
@@ -27,8 +32,80 @@ std::int32_t SettingMgr::init(DspInterface& dsp) {
     const std::string plugin_name = dsp.get_info_string(info_key::plugin_name);
     _section_name = make_section_name(plugin_name);
     _version = make_version_text(dsp.get_info_double(info_key::plugin_version));
-    _autoload->set_reg_path(dsp.get_info_string(info_key::manufacturer) + "/" + plugin_name);
+    const std::string manufacturer = dsp.get_info_string(info_key::manufacturer);
+    _autoload->set_reg_path(manufacturer + "/" + plugin_name);
+    const std::string folder = get_preference_folder(manufacturer, plugin_name);
+    _default_file = folder.empty()
+                        ? std::string()
+                        : (std::filesystem::path(folder) / (plugin_name + file_extension)).string();
     return 0;
+}
+
+std::string SettingMgr::get_default_file() const {
+    return _default_file;
+}
+
+std::int32_t SettingMgr::save_file(const std::string& path) {
+    _last_error.clear();
+    basic::ConfKeyMulti root(_section_name);
+    std::int32_t status = 0;
+    before_save(root, path, status);
+    for (int i = 0; i < get_nbr_clients() && status == 0; ++i) {
+        status = use_client(i).save_settings(root);
+    }
+    after_save(root, path, status);
+    if (status != 0) {
+        _last_error = "the settings could not be gathered";
+        return status;
+    }
+    std::string text;
+    int level = 0;
+    root.do_write_to_string(text, level);
+    text += '\n';
+
+    std::error_code code;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, code)) {
+        std::filesystem::create_directories(folder, code);
+        if (code) {
+            _last_error = code.message();
+            return err_folder;
+        }
+    }
+    _last_error = write_file_atomically(path, text);
+    if (!_last_error.empty()) {
+        return std::filesystem::exists(path, code) ? err_write : err_create;
+    }
+    return 0;
+}
+
+std::string SettingMgr::describe_status(std::int32_t status, const std::string& path,
+                                        bool saving) const {
+    if (status == 0) {
+        return (saving ? "Saved " : "Loaded ") + path;
+    }
+    if (saving) {
+        const std::string what =
+            status == err_folder ? "Cannot create the folder of " : "Cannot save ";
+        return what + path + ": " + _last_error;
+    }
+    std::string reason;
+    switch (status) {
+    case err_open:
+        reason = "cannot open the file";
+        break;
+    case err_read:
+        reason = "cannot read the file to its end";
+        break;
+    case err_root_not_block:
+    case err_section_name:
+        reason = "not a " + _section_name + " file";
+        break;
+    default:
+        reason =
+            status <= err_parse_offset ? "not a valid configuration text" : "a setting was refused";
+    }
+    return "Cannot load " + path + ": " + reason + " (" + std::to_string(status) + ")";
 }
 
 void SettingMgr::before_load(basic::ConfKeyMulti& root, const std::string& /*path*/,

@@ -12,12 +12,19 @@ class DspInterface;
 class SettingAutoload;
 
 // The plug-in's settings manager: loads configuration files whose root block is named after
-// the plug-in ("<plugin name>_config_section") into its clients, and owns the autoload.
-// Set up once by the DSP object's init; used on the thread that sets the plug-in up.
+// the plug-in ("<plugin name>_config_section") into its clients, saves their settings into
+// such a file, and owns the autoload. Set up once by the DSP object's init; loads and saves
+// run on the thread that sets the plug-in up or on the editor's thread, one at a time.
 class SettingMgr : public basic::SettingMgrInterface {
 public:
     static constexpr const char* section_suffix = "_config_section";
     static constexpr const char* version_key = "version";
+    static constexpr const char* file_extension = ".conf";
+
+    // Status codes of save_file, beside those of loading (0 = success).
+    static constexpr std::int32_t err_folder = -1018;
+    static constexpr std::int32_t err_create = -1022;
+    static constexpr std::int32_t err_write = -1021;
 
     SettingMgr();
     ~SettingMgr() override;
@@ -31,6 +38,21 @@ public:
     SettingAutoload& use_autoload() { return *_autoload; }
     const std::string& get_section_name() const { return _section_name; }
     const std::string& get_version() const { return _version; }
+
+    // The plug-in's configuration file: "<plugin name>.conf" in the preference folder of
+    // "<manufacturer>/<plugin name>"; empty when that folder is unknown or before init.
+    std::string get_default_file() const;
+    // Builds a block named by the section name, runs before_save (which adds "version"), each
+    // client's save_settings in order while the status is 0 and after_save, then writes the
+    // tree in the configuration text format to path atomically, creating its folder. The
+    // status: 0, the first client's failure, err_folder, err_create or err_write; a failure
+    // leaves any old file whole. get_last_error then says what failed.
+    std::int32_t save_file(const std::string& path);
+    // The system's words for the last save failure; empty after a success.
+    const std::string& get_last_error() const { return _last_error; }
+    // A line that tells a user what a load or save status of path means, such as
+    // "Cannot read /x/a.conf: no such file".
+    std::string describe_status(std::int32_t status, const std::string& path, bool saving) const;
 
     // Refuses a root whose name is not the section name (case-sensitive) with
     // err_section_name.
@@ -50,6 +72,8 @@ private:
     DspInterface* _dsp = nullptr;
     std::string _section_name;
     std::string _version;
+    std::string _default_file;
+    std::string _last_error;
     std::unique_ptr<SettingAutoload> _autoload;
 };
 

@@ -88,6 +88,27 @@ run_tool(NAME "bank round trip" CODE 0 PRESENT "${WORK}/bank.chunk"
          ARGS --noise 0.1 --nrpn 0:1:2:16383 --save-bank "${WORK}/bank.chunk")
 run_tool(NAME "a loaded bank shows in --info" CODE 0 OUT_MATCH "Gauloises +100.00"
          ARGS --load-bank "${WORK}/bank.chunk" --info)
+# A configuration file's MIDI map drives a render, and --info shows it.
+file(WRITE "${WORK}/map.conf"
+     "Felinade_config_section = { midi = { control_map = { id_1 = cc_7 id_0 = nrpn_5 } } }\n")
+run_tool(NAME "--info shows the control map of --config" CODE 0
+         OUT_MATCH "control map[^\n]*map.conf[^\n]*\n  Tempo +NRPN 5\n  Bof +CC 7\n"
+         ARGS --config "${WORK}/map.conf" --info)
+run_tool(NAME "a controller of --config moves its parameter" CODE 0
+         PRESENT "${WORK}/mapped.chunk"
+         ARGS --config "${WORK}/map.conf" --silence 0.2 --cc 0.1:1:7:127
+              --save-preset "${WORK}/mapped.chunk")
+run_tool(NAME "the mapped controller's value is in the preset" CODE 0 OUT_MATCH "Bof +99.22"
+         ARGS --load-preset "${WORK}/mapped.chunk" --info)
+run_tool(NAME "--config leaves the user's preferences alone" CODE 0
+         OUT_MATCH "control map" ARGS --config "${WORK}/map.conf" --info)
+if(EXISTS "${WORK}/config/Quarnix/Felinade/Autoload/LatestConfigFile")
+  message(SEND_ERROR "--config wrote the user's autoload keys")
+  math(EXPR failures "${failures} + 1")
+endif()
+run_tool(NAME "missing --config file" CODE 5 ERR_MATCH "cannot read the configuration"
+         ARGS --config "${WORK}/missing.conf" --info)
+
 run_tool(NAME "benchmark prints the realtime factor" CODE 0 OUT_MATCH "realtime factor: [0-9.]+x"
          ARGS --bench --quiet --noise 1)
 run_tool(NAME "help" CODE 0 OUT_MATCH "Exit codes" ARGS --help)

@@ -1,12 +1,15 @@
 // The module's editor in a host's X11 window, driven only through the VST 2 interface: the
 // rectangle it reports, the face on screen equal to the headless rendering of the same
 // values, a host window larger than the face (the editor keeps the face's size), a drag on the
-// Bof knob seen as a host gesture, a host's parameter change on screen, and many open and
-// close cycles.
+// Bof knob seen as a host gesture, a host's parameter change on screen, many open and close
+// cycles, and MIDI learn from the knob's menu with the configuration saved and autoloaded by a
+// new instance.
 
 #include "tests/support/x11/XvfbServer.h"
 
 #include "felinade/editor/GuiEffect.h"
+#include "felinade/editor/LearnHighlight.h"
+#include "felinade/editor/MidiLearnPart.h"
 #include "felinade/tools/face/FaceRenderer.h"
 #include "host/vst2host/HostedEffect.h"
 #include "host/vst2host/ModuleLibrary.h"
@@ -18,8 +21,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -269,6 +274,101 @@ TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
     }
     display->sync();
     EXPECT_EQ(host_children().size(), 0u);
+}
+
+// Rows of the X11 pop-up menu: 18 pixels per item, 7 per separator, inside a 1-pixel border.
+constexpr int menu_row = 18;
+constexpr int menu_separator = 7;
+constexpr int menu_border = 1;
+
+// The face menu's rows above "Save Configuration": the learn list's label and its six
+// parameters, a separator, the two options, a separator.
+constexpr int save_row_top = 7 * menu_row + menu_separator + 2 * menu_row + menu_separator;
+
+class EditorLearnTest : public EditorModuleTest {
+protected:
+    // A right-click at p, then a left-click at offset (top, in the menu) below it.
+    void choose_from_menu(widgetry::Point p, int row_top) {
+        display->move_to(p.x, p.y);
+        display->button(Button3, true);
+        display->button(Button3, false);
+        idle_until([] { return false; }, std::chrono::milliseconds(100));
+        display->move_to(p.x + menu_border + 20, p.y + menu_border + row_top + menu_row / 2);
+        display->button(Button1, true);
+        display->button(Button1, false);
+        idle_until([] { return false; }, std::chrono::milliseconds(60));
+    }
+    bool frame_is_lit(widgetry::Point anchor) {
+        const std::vector<std::uint32_t> pixels = screen();
+        const int x = anchor.x - 40 - felinade::LearnHighlight::margin;
+        return pixels[static_cast<std::size_t>(anchor.y * host_width + x)] ==
+               felinade::LearnHighlight::colour;
+    }
+    // The face above the status line matches the headless face, up to the last-bit angle
+    // differences of a knob turned by a live change.
+    bool face_above_status_line_matches() {
+        const std::vector<std::uint32_t> pixels = screen();
+        const widgetry::HeadlessWindow& face = expected_face();
+        std::size_t differing = 0;
+        for (int y = 0; y < felinade::MidiLearnPart::status_area.y0; ++y) {
+            for (int x = 0; x < face_width; ++x) {
+                const std::uint32_t a = pixels[static_cast<std::size_t>(y * host_width + x)];
+                const std::uint32_t b = face.get_pixel(x, y) & 0xFFFFFFu;
+                differing += a != b ? 1 : 0;
+            }
+        }
+        return differing < 16;
+    }
+    void send_cc(vst2host::HostedEffect& effect, int controller, int value) {
+        vst2host::MidiEventList list;
+        list.add_cc(0, 0, controller, value);
+        effect.send_midi(list);
+    }
+};
+
+TEST_F(EditorLearnTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) {
+    const std::filesystem::path config = FELINADE_GUI_WORK_DIR;
+    std::filesystem::remove_all(config / "Quarnix" / "Felinade" / "Autoload");
+    open_editor(face_width, face_height);
+    ASSERT_TRUE(idle_until([&] { return screen_shows_face(); }));
+    const widgetry::Point anchor = bof_knob().anchor;
+    const float before = plugin->get_parameter(bof);
+
+    // Right-click the knob, choose "Learn MIDI Controller" (the first row): the knob's frame
+    // blinks, and the right-click did not turn the knob.
+    choose_from_menu(anchor, 0);
+    EXPECT_TRUE(idle_until([&] { return frame_is_lit(anchor); })) << "no blinking frame";
+    EXPECT_EQ(plugin->get_parameter(bof), before);
+
+    // Controller 7 through the host's event stream binds and already moves Bof.
+    send_cc(*plugin, 7, 127);
+    EXPECT_FLOAT_EQ(plugin->get_parameter(bof), 16256.0f / 16383.0f);
+    // A click on the face ends learning (autobind is on by default); the knob shows the value.
+    display->move_to(200, 40);
+    display->button(Button1, true);
+    display->button(Button1, false);
+    EXPECT_TRUE(idle_until([&] { return face_above_status_line_matches(); }))
+        << "the face does not show the learned value";
+    send_cc(*plugin, 7, 0);
+    EXPECT_EQ(plugin->get_parameter(bof), 0.0f);
+
+    // "Save Configuration" from the face's menu writes the file and names it for autoload.
+    choose_from_menu({200, 40}, save_row_top);
+    const std::filesystem::path file = config / "Quarnix" / "Felinade" / "Felinade.conf";
+    ASSERT_TRUE(idle_until([&] { return std::filesystem::exists(file); })) << file;
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_NE(text.str().find("id_1 = cc_7"), std::string::npos) << text.str();
+
+    // A new instance autoloads it: controller 7 moves Bof there too.
+    auto created = vst2host::HostedEffect::create(*library);
+    ASSERT_NE(created.effect, nullptr);
+    created.effect->open();
+    send_cc(*created.effect, 7, 127);
+    EXPECT_FLOAT_EQ(created.effect->get_parameter(bof), 16256.0f / 16383.0f);
+    created.effect.reset();
+    // Later programs and tests start without the autoload.
+    std::filesystem::remove_all(config / "Quarnix" / "Felinade" / "Autoload");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "widgetry/window/HeadlessWindow.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -329,6 +330,68 @@ TEST_F(EditorWinTest, DraggingAKnobUpwardsRaisesItsParameterAndTellsTheHost) {
     cursor.cbSize = sizeof(cursor);
     GetCursorInfo(&cursor);
     EXPECT_NE(cursor.flags & CURSOR_SHOWING, 0u);
+}
+
+// Keys that a thread timer posts while a pop-up menu's loop runs (the loop dispatches the
+// timer), so that the loop reads them as a user's choice.
+std::vector<WPARAM> menu_keys;
+HWND menu_key_target = nullptr;
+
+void CALLBACK post_menu_keys(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    for (const WPARAM key : menu_keys) {
+        PostMessageA(menu_key_target, WM_KEYDOWN, key, 1);
+        PostMessageA(menu_key_target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    }
+}
+
+// A right-click at (x, y), then the keys down_presses times VK_DOWN and VK_RETURN in the
+// menu it opens.
+void choose_from_context_menu(HWND editor, int x, int y, int down_presses) {
+    menu_keys.assign(static_cast<std::size_t>(down_presses), VK_DOWN);
+    menu_keys.push_back(VK_RETURN);
+    menu_key_target = editor;
+    SetTimer(nullptr, 0, 200, &post_menu_keys);
+    SendMessageA(editor, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    SendMessageA(editor, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    pump_messages(settle_time);
+}
+
+void send_cc(vst2host::HostedEffect& plugin, int controller, int value) {
+    vst2host::MidiEventList list;
+    list.add_cc(0, 0, controller, value);
+    plugin.send_midi(list);
+}
+
+TEST_F(EditorWinTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) {
+    const float before = plugin->get_parameter(bof);
+    // The knob's menu: its first item is "Learn MIDI Controller".
+    choose_from_context_menu(editor, bof_x, bof_y, 1);
+    EXPECT_EQ(plugin->get_parameter(bof), before) << "the right-click turned the knob";
+    send_cc(*plugin, 7, 127);
+    EXPECT_FLOAT_EQ(plugin->get_parameter(bof), 16256.0f / 16383.0f);
+    // A click on the face ends learning; controller 7 stays with Bof.
+    click(editor, 200, 40);
+    pump_messages(settle_time);
+    send_cc(*plugin, 7, 0);
+    EXPECT_EQ(plugin->get_parameter(bof), 0.0f);
+
+    // The face's menu: the learn submenu, the two options, then "Save Configuration".
+    choose_from_context_menu(editor, 200, 40, 4);
+    const char* app_data = std::getenv("APPDATA");
+    ASSERT_NE(app_data, nullptr);
+    const std::string file = std::string(app_data) + "\\Quarnix\\Felinade\\Felinade.conf";
+    ASSERT_TRUE(
+        pump_until([&] { return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                   gesture_deadline))
+        << file;
+    EXPECT_EQ(wintest::read_registry_text("Quarnix\\Felinade\\Autoload", "LatestConfigFile"), file);
+
+    const auto fresh = make_plugin();
+    ASSERT_NE(fresh, nullptr);
+    send_cc(*fresh, 7, 127);
+    EXPECT_FLOAT_EQ(fresh->get_parameter(bof), 16256.0f / 16383.0f);
+    DeleteFileA(file.c_str());
 }
 
 } // namespace

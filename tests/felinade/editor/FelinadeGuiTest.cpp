@@ -57,7 +57,8 @@ TEST(EditorFace, ControlsSitAtTheirAnchorsAndAreBoundToTheirParameters) {
     GuiEffect& effect = rig.gui.use_effect();
     const auto& bindings = rig.gui.get_bindings();
     ASSERT_EQ(bindings.size(), 6u);
-    EXPECT_EQ(rig.gui.use_control_root().get_nbr_controls(), 5);
+    // The five face controls, then the learn frame and the status line over them.
+    EXPECT_EQ(rig.gui.use_control_root().get_nbr_controls(), 7);
 
     struct Expected {
         widgetry::Point anchor;

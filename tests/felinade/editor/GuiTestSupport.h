@@ -28,7 +28,11 @@ namespace felinade_gui_test {
 class GuiDsp : public test_support::StandInDsp {
 public:
     void gui_closed() override { ++gui_closed_calls; }
+    const plugkit::SettingMgr* use_setting_mgr() const override { return setting_mgr; }
+    plugkit::SettingMgr* use_setting_mgr() override { return setting_mgr; }
     int gui_closed_calls = 0;
+    // Offered to the editor when set (not owned).
+    plugkit::SettingMgr* setting_mgr = nullptr;
 };
 
 // Grants or refuses every claim; a taken change is applied to the parameter and shown to the
@@ -77,7 +81,7 @@ public:
     void send_bank(const plugkit::BankManager&) override {}
     std::int32_t resize_window(std::int32_t, std::int32_t) override { return -1; }
     std::string get_data_path() const override { return {}; }
-    plugkit::MidiMgr* use_midi_mgr() override { return nullptr; }
+    plugkit::MidiMgr* use_midi_mgr() override { return midi_mgr; }
 
     std::vector<Call> calls_of(Op op) const {
         const std::lock_guard<std::mutex> guard(_mutex);
@@ -98,6 +102,9 @@ public:
     double can_resize = 0.0;
     int start_up_calls = 0;
     plugkit::GuiInterface* gui = nullptr;
+
+    // Offered to the editor when set (not owned).
+    plugkit::MidiMgr* midi_mgr = nullptr;
 
 private:
     void record(const Call& call) {

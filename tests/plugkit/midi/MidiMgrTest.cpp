@@ -56,9 +56,22 @@ Map default_map() {
     return map;
 }
 
+// The default map without the keys removed and with the bindings added.
+template <typename Bindings>
+Map default_map_changed(const Bindings& added, const std::vector<std::int32_t>& removed) {
+    Map map = default_map();
+    for (const auto key : removed) {
+        map.erase(key);
+    }
+    for (const auto& [key, target] : added) {
+        map[key] = target;
+    }
+    return map;
+}
+
 TEST(MidiMgr, DefaultBindingsAreNrpnIToTargetI) {
     Manager m;
-    EXPECT_EQ(m.mgr.use_control_map(), default_map());
+    EXPECT_EQ(m.mgr.get_control_map(), default_map());
 }
 
 TEST(MidiMgr, BindReplacesTheTargetsBindingAndTheKeysTarget) {
@@ -72,17 +85,17 @@ TEST(MidiMgr, BindReplacesTheTargetsBindingAndTheKeysTarget) {
     expected.erase(make(k_nrpn, 4));
     expected[7 << 16] = 4;
     expected[k_rpn << 16] = 2;
-    EXPECT_EQ(m.mgr.use_control_map(), expected);
+    EXPECT_EQ(m.mgr.get_control_map(), expected);
 
     for (const auto& [target, kind, number] :
          {std::tuple{-1, 7, 0}, {1, 128, 0}, {1, -1, 0}, {1, k_nrpn, 16384}, {1, k_rpn, -1}}) {
         EXPECT_EQ(m.mgr.bind(target, kind, number), -1);
     }
-    EXPECT_EQ(m.mgr.use_control_map(), expected);
+    EXPECT_EQ(m.mgr.get_control_map(), expected);
 
     m.mgr.unbind(4);
     expected.erase(7 << 16);
-    EXPECT_EQ(m.mgr.use_control_map(), expected);
+    EXPECT_EQ(m.mgr.get_control_map(), expected);
 }
 
 TEST(MidiMgr, LookupAndControllerEvents) {
@@ -111,6 +124,128 @@ TEST(MidiMgr, LookupAndControllerEvents) {
 
     EXPECT_EQ(m.mgr.apply_controller_event(7 << 16, 16256), -1);
     EXPECT_EQ(m.cmd.sets.size(), 2u);
+}
+
+// One step of a learn scenario: the editor sets (target >= 0) or cancels (-1) the learn
+// target, or a controller event (key, value) arrives.
+struct LearnStep {
+    enum Kind { set_target, event } kind;
+    std::int32_t a;
+    int value = 8192;
+};
+
+struct LearnCase {
+    const char* what;
+    int autobind;
+    std::vector<LearnStep> steps;
+    Map added;                         // bindings present afterwards
+    std::vector<std::int32_t> removed; // keys no longer bound
+    std::int32_t learn_target_after;
+    std::vector<int> params_moved; // indices set through the command path, in order
+};
+
+TEST(MidiMgr, LearnTargetTable) {
+    using S = LearnStep;
+    const std::int32_t cc7 = make(7, 0);
+    const std::int32_t cc8 = make(8, 0);
+    const std::vector<LearnCase> cases = {
+        {"first controller binds and ends learning (autobind off)",
+         0,
+         {{S::set_target, 2}, {S::event, cc7}, {S::event, cc8}},
+         {{cc7, 2}},
+         {make(k_nrpn, 2)},
+         -1,
+         {2}},
+        {"autobind on: the target follows every controller moved",
+         1,
+         {{S::set_target, 2}, {S::event, cc7}, {S::event, cc8}},
+         {{cc8, 2}},
+         {make(k_nrpn, 2), cc7},
+         2,
+         {2, 2}},
+        {"a repeated controller under autobind keeps one binding",
+         1,
+         {{S::set_target, 2}, {S::event, cc7}, {S::event, cc7}, {S::event, cc7}},
+         {{cc7, 2}},
+         {make(k_nrpn, 2)},
+         2,
+         {2, 2, 2}},
+        {"cancel before any controller changes nothing",
+         1,
+         {{S::set_target, 2}, {S::set_target, -1}, {S::event, cc7}},
+         {},
+         {},
+         -1,
+         {}},
+        {"cancel after a binding keeps it and stops following",
+         1,
+         {{S::set_target, 4}, {S::event, cc7}, {S::set_target, -1}, {S::event, cc8}},
+         {{cc7, 4}},
+         {make(k_nrpn, 4)},
+         -1,
+         {4}},
+        {"a key bound elsewhere moves to the learn target",
+         0,
+         {{S::set_target, 1}, {S::event, make(k_nrpn, 5)}},
+         {{make(k_nrpn, 5), 1}},
+         {make(k_nrpn, 1)},
+         -1,
+         {1}},
+        {"an extra target learns too",
+         0,
+         {{S::set_target, 40}, {S::event, cc7}},
+         {{cc7, 40}},
+         {},
+         -1,
+         {}},
+        {"learning the key a target already has keeps it",
+         0,
+         {{S::set_target, 3}, {S::event, make(k_nrpn, 3)}},
+         {},
+         {},
+         -1,
+         {3}},
+    };
+    for (const auto& c : cases) {
+        midi_test::ScopedConfigHome home;
+        Manager m;
+        m.mgr.set_autobind_mode(c.autobind != 0);
+        for (const auto& step : c.steps) {
+            if (step.kind == S::set_target) {
+                m.mgr.set_learn_target(step.a);
+            } else {
+                m.mgr.apply_controller_event(step.a, step.value);
+            }
+        }
+        const Map expected = default_map_changed(c.added, c.removed);
+        EXPECT_EQ(m.mgr.get_control_map(), expected) << c.what;
+        EXPECT_EQ(m.mgr.get_learn_target(), c.learn_target_after) << c.what;
+        std::vector<int> moved;
+        for (const auto& set : m.cmd.sets) {
+            moved.push_back(set.index);
+        }
+        EXPECT_EQ(moved, c.params_moved) << c.what;
+    }
+}
+
+TEST(MidiMgr, LearnedBindingIsRememberedAndTheEventMovesTheParameter) {
+    midi_test::ScopedConfigHome home;
+    Manager m;
+    m.mgr.set_autobind_mode(false);
+    EXPECT_EQ(m.mgr.get_last_learned().target, -1);
+    m.mgr.set_learn_target(5);
+    EXPECT_EQ(m.mgr.apply_controller_event(make(k_rpn, 0), 16383), 1);
+    EXPECT_EQ(m.mgr.get_last_learned().target, 5);
+    EXPECT_EQ(m.mgr.get_last_learned().key, make(k_rpn, 0));
+    ASSERT_EQ(m.cmd.sets.size(), 1u);
+    EXPECT_EQ(m.cmd.sets[0].value, 1.0f);
+    EXPECT_EQ(m.cmd.sets[0].prio, 125);
+    // The learned key is saved like any binding.
+    basic::ConfKeyMulti root("root");
+    ASSERT_EQ(m.mgr.save_settings(root), 0);
+    Manager fresh;
+    ASSERT_EQ(fresh.mgr.load_settings(root), 0);
+    EXPECT_EQ(fresh.mgr.get_control_map(), m.mgr.get_control_map());
 }
 
 struct LoadCase {
@@ -153,14 +288,8 @@ TEST(MidiMgr, ControlMapFromText) {
     for (const auto& c : cases) {
         Manager m;
         EXPECT_EQ(m.load("midi = { control_map = { " + c.control_map + " } }"), 0) << c.what;
-        Map expected = default_map();
-        for (const auto key : c.removed) {
-            expected.erase(key);
-        }
-        for (const auto& [key, target] : c.added) {
-            expected[key] = target;
-        }
-        EXPECT_EQ(m.mgr.use_control_map(), expected) << c.what;
+        const Map expected = default_map_changed(c.added, c.removed);
+        EXPECT_EQ(m.mgr.get_control_map(), expected) << c.what;
     }
 }
 
@@ -179,7 +308,7 @@ TEST(MidiMgr, FilesWithoutAControlMapChangeNothing) {
                              "midi = { Control_Map = { id_3 = cc_7 } }", "midi = x"}) {
         Manager m;
         EXPECT_EQ(m.load(text), 0) << text;
-        EXPECT_EQ(m.mgr.use_control_map(), default_map()) << text;
+        EXPECT_EQ(m.mgr.get_control_map(), default_map()) << text;
     }
 }
 
@@ -234,7 +363,7 @@ TEST(MidiMgr, SavedBlockRightAfterStart) {
     auto root = factory.create_from_string("root = { " + text + " }");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(fresh.mgr.load_settings(dynamic_cast<const basic::ConfKeyMulti&>(*root)), 0);
-    EXPECT_EQ(fresh.mgr.use_control_map(), m.mgr.use_control_map());
+    EXPECT_EQ(fresh.mgr.get_control_map(), m.mgr.get_control_map());
 }
 
 TEST(MidiMgr, SavedControlMapIsInTargetOrder) {
@@ -359,6 +488,22 @@ TEST(MidiMgr, OptionsReadFromPersistentKeys) {
         m.mgr.stop();
         EXPECT_FALSE(m.mgr.use_options().loaded);
     }
+}
+
+TEST(MidiMgr, OptionSettersStoreTheFlagAndItsKey) {
+    midi_test::ScopedConfigHome home;
+    Manager m;
+    m.mgr.load_options({"Quarnix", "Felinade"});
+    EXPECT_EQ(m.mgr.set_nrpn_compatibility(false), 0);
+    EXPECT_EQ(m.mgr.set_autobind_mode(false), 0);
+    EXPECT_EQ(m.mgr.use_options().nrpn_compatibility, 0);
+    EXPECT_EQ(m.mgr.use_options().autobind_mode, 0);
+    EXPECT_EQ(read_key("Quarnix/Felinade", MidiMgr::k_opt_nrpn_compat), "0");
+    EXPECT_EQ(read_key("Quarnix", MidiMgr::k_opt_autobind), "0");
+    Manager next;
+    next.mgr.load_options({"Quarnix", "Felinade"});
+    EXPECT_EQ(next.mgr.use_options().nrpn_compatibility, 0);
+    EXPECT_EQ(next.mgr.use_options().autobind_mode, 0);
 }
 
 TEST(MidiMgr, OptionsThatCannotBeOpenedThrow) {

@@ -3,6 +3,8 @@
 #include "MidiTestSupport.h"
 
 #include "basic/LockFreeRingFifo.h"
+#include "plugkit/midi/MidiControllerKey.h"
+#include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/vst2/Vst2MidiOut.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,113 @@ TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
     }
     EXPECT_TRUE(ok);
     EXPECT_EQ(checker.next, (std::array<int, k_writers>{k_sequences, k_sequences}));
+}
+
+// The editor's thread sets learn targets, forgets and binds while the audio thread applies
+// controller events: every lookup finds a valid target or none, and once the editor stops,
+// the last learned key drives the last target.
+TEST(MidiThreads, LearnWhileTheEditorBinds) {
+    midi_test::ScopedConfigHome home;
+    midi_test::LogReceiver receiver;
+    midi_test::StubDsp dsp;
+    midi_test::StubCmd cmd;
+    plugkit::MidiMgr mgr;
+    mgr.setup(&receiver, &dsp, nullptr, &cmd);
+    mgr.reset_control_map();
+    mgr.set_autobind_mode(true);
+
+    constexpr int k_rounds = 300;
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int n = 0; n < k_rounds; ++n) {
+            mgr.set_learn_target(n % dsp.get_nbr_param());
+            mgr.unbind((n + 1) % dsp.get_nbr_param());
+            mgr.bind((n + 2) % dsp.get_nbr_param(), 99, n % 64);
+            std::this_thread::yield();
+        }
+        mgr.set_learn_target(4);
+        done.store(true);
+    });
+    bool valid = true;
+    int n = 0;
+    while (!done.load()) {
+        const std::int32_t key = plugkit::midi_key::make(n % 120, 0);
+        mgr.apply_controller_event(key, n & 16383);
+        int target = 0;
+        float normalized = 0.0f;
+        mgr.lookup(key, 100, target, normalized);
+        valid = valid && target >= -1 && target < dsp.get_nbr_param();
+        ++n;
+    }
+    editor.join();
+    EXPECT_TRUE(valid);
+    const std::int32_t last = plugkit::midi_key::make(3, 0);
+    mgr.apply_controller_event(last, 16383);
+    EXPECT_EQ(mgr.get_last_learned().target, 4);
+    EXPECT_EQ(mgr.get_control_map().at(last), 4);
+}
+
+// An output port that notes a block begun or ended while it was being swapped out.
+class SwappedPort : public midi_test::PacketRecorder {
+public:
+    void begin_block() override { check(); }
+    void end_block() override { check(); }
+    std::atomic<bool> changing{false};
+    std::atomic<int> faults{0};
+    std::atomic<int> blocks{0};
+
+private:
+    void check() {
+        blocks.fetch_add(1);
+        if (changing.load()) {
+            faults.fetch_add(1);
+        }
+    }
+};
+
+// The editor's thread swaps the output port while the audio thread runs blocks: no block
+// touches a port during a change.
+TEST(MidiThreads, PortChangesKeepTheAudioThreadAway) {
+    midi_test::LogReceiver receiver;
+    midi_test::StubDsp dsp;
+    plugkit::MidiMgr mgr;
+    mgr.setup(&receiver, &dsp, nullptr, nullptr);
+    std::array<SwappedPort, 2> ports;
+    mgr.set_output_port(&ports[0]);
+
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        while (!done.load()) {
+            mgr.begin_block();
+            mgr.control_change(0, 7, 1);
+            mgr.end_block();
+        }
+    });
+    // The changes begin once the audio thread runs blocks, and go on until it ran a good
+    // number of them meanwhile (a loaded machine may start it late).
+    while (ports[0].blocks.load() == 0) {
+        std::this_thread::yield();
+    }
+    constexpr int k_changes = 200;
+    constexpr int k_blocks = 1000;
+    for (int n = 0; n < k_changes || ports[0].blocks.load() + ports[1].blocks.load() < k_blocks;
+         ++n) {
+        SwappedPort& old_port = ports[static_cast<std::size_t>(n % 2)];
+        SwappedPort& new_port = ports[static_cast<std::size_t>((n + 1) % 2)];
+        mgr.change_ports([&] {
+            old_port.changing.store(true);
+            new_port.changing.store(true);
+            std::this_thread::yield();
+            mgr.set_output_port(&new_port);
+            new_port.changing.store(false);
+            old_port.changing.store(false);
+            return 0;
+        });
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_EQ(ports[0].faults.load() + ports[1].faults.load(), 0);
+    EXPECT_GE(ports[0].blocks.load() + ports[1].blocks.load(), k_blocks);
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+#include "host/render/ControlMapInfo.h"
+
+#include "basic/SettingMgrInterface.h"
+#include "plugkit/NeutralDspBase.h"
+#include "plugkit/midi/ControlMapText.h"
+#include "plugkit/midi/MidiMgr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+// The parameter count is all the MIDI manager asks of the effect for its map.
+class ParamCountDsp : public plugkit::NeutralDspBase {
+public:
+    explicit ParamCountDsp(int count) : _count(count) {}
+    void exit() override {}
+    int get_nbr_param() const override { return _count; }
+    plugkit::NormalizedParamInterface* use_param(int /*index*/) override { return nullptr; }
+    void get_param_values(plugkit::ProgramSlot& /*program*/) const override {}
+    void get_param_values_generic(plugkit::ProgramSlot& /*program*/) const override {}
+
+private:
+    int _count;
+};
+
+} // namespace
+
+void print_control_map(vst2host::HostedEffect& effect, const std::string& config_file) {
+    const int count = effect.get_nbr_params();
+    ParamCountDsp dsp(count);
+    plugkit::MidiMgr midi;
+    midi.setup(nullptr, &dsp, nullptr, nullptr);
+    midi.reset_control_map();
+    for (int k = 0; k < count; ++k) {
+        midi.bind(count + k, plugkit::midi_key::k_kind_nrpn, count + k);
+    }
+    basic::SettingMgrInterface settings;
+    settings.add_client(midi);
+    const std::int32_t status = settings.load_file(config_file);
+
+    std::vector<std::pair<std::int32_t, std::int32_t>> entries; // target, key
+    for (const auto& [key, target] : midi.get_control_map()) {
+        entries.emplace_back(target, key);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::printf("control map (after %s%s):\n", config_file.c_str(),
+                status == 0 ? "" : ", which did not load");
+    for (const auto& [target, key] : entries) {
+        const std::string name =
+            target < count ? effect.get_param_name(target) : "extra " + std::to_string(target);
+        std::printf("  %-16s %s\n", name.c_str(),
+                    plugkit::control_map_text::describe_key(key).c_str());
+    }
+}
+
+} // namespace render

@@ -5,12 +5,16 @@
 
 namespace plugkit {
 
-// The selector component of the application's JACK MIDI input: one input, "JACK MIDI In",
-// owned for the component's whole life, and no output. The application adds it to the
-// selector first, so that it is the default input, and attaches its port to the manager.
+// The selector component of the application's JACK MIDI input: one input, owned for the
+// component's whole life, and no output. The application adds it to the selector first, so
+// that it is the default input, and attaches its port to the manager.
+//
+// The input carries the name of the host's MIDI stream in the plug-ins: configuration files,
+// which every instance and the application share, choose the host's stream by that name, and
+// a file saved by a plug-in must choose the JACK input here.
 class JackMidiDevSelComp : public MidiDevSelCompInterface {
 public:
-    static constexpr const char* k_input_name = "JACK MIDI In";
+    static constexpr const char* k_input_name = "VST MIDI In interface";
 
     int activate_ports() override { return _input.activate(); }
     int release_ports() override;

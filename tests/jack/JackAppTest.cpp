@@ -223,6 +223,36 @@ TEST_F(JackAppTest, MidiMovesAParameterAndTheStateSurvivesTheStopSignals) {
     EXPECT_EQ(read_program_values(state_path(_home.string())), saved);
 }
 
+// A configuration saved by a plug-in, loaded at start: it names the host's MIDI stream, which
+// in the application is the JACK MIDI input, and binds a plain controller.
+TEST_F(JackAppTest, ASavedConfigurationChoosesTheJackMidiInputAndItsBindings) {
+    ASSERT_TRUE(start_server());
+    const std::string conf = file("Felinade.conf");
+    std::ofstream(conf) << "Felinade_config_section =\n{\n   midi =\n   {\n"
+                           "      control_map = { id_4 = cc_7 }\n"
+                           "      port_in = { name = \"VST MIDI In interface\" }\n"
+                           "      port_out = { name = none }\n   }\n}\n";
+    const std::filesystem::path autoload = _home / "Quarnix" / "Felinade" / "Autoload";
+    std::filesystem::create_directories(autoload);
+    std::ofstream(autoload / "LatestConfigFile") << conf;
+    std::ofstream(autoload / "LatestConfigAutoload") << "1";
+
+    AppProcess app(app_args());
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+        std::this_thread::sleep_for(100ms);
+        clients.send_midi({0xB0, 7, 127});
+        ASSERT_TRUE(clients.wait_midi_sent(start_limit));
+        std::this_thread::sleep_for(100ms);
+    }
+    app.send(SIGTERM);
+    ASSERT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
+    const std::vector<float> saved = read_program_values(state_path(_home.string()));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_GT(saved[Index::index_oignons], 0.99f);
+}
+
 TEST_F(JackAppTest, TheServerGoingAwayKeepsTheStateAndEndsWithItsCode) {
     ASSERT_TRUE(start_server());
     write_program(file("busy.fxp"), busy_program);

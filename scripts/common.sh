@@ -8,7 +8,7 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # Debian packages that building the module and the tools and rendering the demo need.
 FELINADE_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config help2man
-  libsndfile1-dev libasound2-dev libx11-dev
+  libsndfile1-dev libasound2-dev libx11-dev lv2-dev
   # the JACK application's headers
   libjack-jackd2-dev
 )
@@ -21,6 +21,8 @@ FELINADE_TEST_PACKAGES=(
   libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
   g++-mingw-w64-x86-64-posix wine wine64
   dpkg-dev file lintian
+  # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator
+  liblilv-dev lilv-utils sordi
   # the JACK server the JACK application's tests start on the dummy driver
   jackd2
 )

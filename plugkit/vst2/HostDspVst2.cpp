@@ -40,6 +40,11 @@ double HostDspVst2::get_info_double(const std::string& key) const {
     return 0.0;
 }
 
+void HostDspVst2::set_plugin(Vst2PlatformPlugin* plugin) {
+    _plugin = plugin;
+    set_cmd(plugin);
+}
+
 void HostDspVst2::get_time_info(HostTimeInfo& info) {
     const vst2::TimeInfo* time =
         _plugin != nullptr
@@ -77,38 +82,6 @@ bool HostDspVst2::is_out_connected(int group, int pin) const {
 
 MidiMgr* HostDspVst2::use_midi_mgr() {
     return _plugin != nullptr ? _plugin->use_midi_mgr() : nullptr;
-}
-
-bool HostDspVst2::can_take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->can_take(index, priority);
-}
-
-bool HostDspVst2::take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->take(index, priority);
-}
-
-void HostDspVst2::release(int index, std::int32_t priority) {
-    if (_plugin != nullptr) {
-        _plugin->release(index, priority);
-    }
-}
-
-bool HostDspVst2::set_param_and_notify(int index, float value, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->set_param_and_notify(index, value, priority);
-}
-
-std::int32_t HostDspVst2::notify_host(int index, float value) {
-    return _plugin != nullptr ? _plugin->notify_host(index, value) : 1;
-}
-
-bool HostDspVst2::set_param(int index, float value, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->set_param(index, value, priority);
-}
-
-void HostDspVst2::load_program(const ProgramSlot& program, std::int32_t priority) {
-    if (_plugin != nullptr) {
-        _plugin->load_program(program, priority, false, true);
-    }
 }
 
 ParamReorder* HostDspVst2::use_param_reorder() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/HostDspInterface.h"
+#include "plugkit/HostDspCmdForwarder.h"
 
 #include <atomic>
 
@@ -11,13 +11,13 @@ class Vst2PlatformPlugin;
 // The DSP object's host services on a VST 2 host: forwards to the adapter and its host
 // callback. get_time_info and the pin queries run on the audio thread and call the host
 // directly (no allocation, no lock of ours).
-class HostDspVst2 : public HostDspInterface {
+class HostDspVst2 : public HostDspCmdForwarder {
 public:
     // separator: the platform's folder separator, used in get_data_path.
     explicit HostDspVst2(char separator) : _separator(separator) {}
 
     // The adapter (not owned), given by the module entry before the DSP object's init.
-    void set_plugin(Vst2PlatformPlugin* plugin) { _plugin = plugin; }
+    void set_plugin(Vst2PlatformPlugin* plugin);
 
     std::int32_t start_up() override { return 0; }
     // "can_tempo": asks the host until it once reports a valid tempo; "param_quantization":
@@ -29,14 +29,6 @@ public:
     bool is_in_connected(int group, int pin) const override;
     bool is_out_connected(int group, int pin) const override;
     MidiMgr* use_midi_mgr() override;
-    bool can_take(int index, std::int32_t priority) override;
-    bool take(int index, std::int32_t priority) override;
-    void release(int index, std::int32_t priority) override;
-    bool set_param_and_notify(int index, float value, std::int32_t priority) override;
-    std::int32_t notify_host(int index, float value) override;
-    bool set_param(int index, float value, std::int32_t priority) override;
-    // Without releasing, telling the host.
-    void load_program(const ProgramSlot& program, std::int32_t priority) override;
     ParamReorder* use_param_reorder() override;
     // Tells the editor object, then hands the bank to the audio thread.
     void send_bank(const BankManager& bank) override;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "plugkit/ProductIdentity.h"
 #include "plugkit/vst2/Vst2EditorInterface.h"
-#include "widgetry/window/WindowNames.h"
 
 #include <atomic>
 #include <memory>
@@ -16,11 +14,6 @@ namespace plugkit {
 
 class GuiInterface;
 class HostGuiInterface;
-
-// The names of the editor's window: "<maker> Audio Plug-in", class "<maker>AudioPlugin…".
-inline widgetry::WindowNames make_editor_window_names(const ProductIdentity& identity) {
-    return {identity.get_window_title(), identity.get_window_class_prefix()};
-}
 
 // Shows the editor object in the host's window: hands it the toolkit window, turns the host's
 // editor requests into GuiInterface operations and carries the host tempo from the audio

@@ -2,10 +2,10 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
-#include "plugkit/HostDspInterface.h"
-#include "plugkit/HostTimeInfo.h"
+#include "plugkit/HostTempoPass.h"
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
+#include "plugkit/ParamValueRules.h"
 #include "plugkit/PinGroup.h"
 #include "plugkit/ProductIdentity.h"
 #include "plugkit/midi/MidiDevSelDispatcher.h"
@@ -185,17 +185,7 @@ void Vst2Plugin::release(int index, std::int32_t prio) {
 }
 
 float Vst2Plugin::sanitize_value(int index, float value) const {
-    if (std::isnan(value)) {
-        return is_param_index(index) ? _dsp->use_param(index)->norm_default : 0.0f;
-    }
-    return std::clamp(value, 0.0f, 1.0f);
-}
-
-void Vst2Plugin::sanitize_program(ProgramSlot& program) const {
-    auto& values = program.use_values();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = sanitize_value(static_cast<int>(i), values[i]);
-    }
+    return sanitize_norm(*_dsp, index, value);
 }
 
 bool Vst2Plugin::set_param(int index, float value, std::int32_t prio) {
@@ -294,7 +284,7 @@ void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, boo
         std::lock_guard<SpinLock> guard(_program_lock);
         ProgramSlot& current = use_current_program();
         current.copy_content_from(program);
-        sanitize_program(current);
+        sanitize_program(*_dsp, current);
         _dsp->set_program_name(current.get_name());
         _dsp->set_param_values(current);
         nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
@@ -602,26 +592,9 @@ void Vst2Plugin::process_block(float** inputs, float** outputs, std::int32_t fra
 }
 
 void Vst2Plugin::pass_host_tempo() {
-    HostDspInterface* host = _dsp->get_host();
-    if (host == nullptr) {
-        return;
+    if (plugkit::pass_host_tempo(*_dsp, _last_host_tempo) && _gui != nullptr) {
+        send_tempo_to_editor(_last_host_tempo);
     }
-    HostTimeInfo info;
-    info.want_tempo = true;
-    host->get_time_info(info);
-    if (info.no_time || !info.want_tempo) {
-        return;
-    }
-    const auto tempo = static_cast<float>(info.tempo);
-    // A tempo that is not a finite positive number never reaches the effect.
-    if (!std::isfinite(tempo) || tempo <= 0.0f || tempo == _last_host_tempo) {
-        return;
-    }
-    _dsp->set_host_tempo(tempo);
-    if (_gui != nullptr) {
-        send_tempo_to_editor(tempo);
-    }
-    _last_host_tempo = tempo;
 }
 
 std::int32_t Vst2Plugin::process_events(const vst2::Events& events) {

@@ -155,7 +155,6 @@ private:
     bool is_param_index(std::int32_t index) const { return index >= 0 && index < _nbr_param; }
     NormalizedParamInterface& use_host_param(std::int32_t host_index);
     float sanitize_value(int index, float value) const;
-    void sanitize_program(ProgramSlot& program) const;
     void mirror_into_current_program(int index, float value);
     ProgramSlot& use_current_program();
     void refresh_current_program();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/midi/MidiDevSelCompInterface.h"
+#include "plugkit/midi/HostStreamsComp.h"
 #include "plugkit/midi/vst2/Vst2Component.h"
 #include "plugkit/midi/vst2/Vst2MidiIn.h"
 #include "plugkit/midi/vst2/Vst2MidiOut.h"
@@ -13,19 +13,9 @@ namespace plugkit {
 // The adapter adds it to the selector (first), sets up the MIDI manager and then gives it
 // the plug-in object with set_plugin, which passes the object to both ports and attaches
 // them to the manager.
-class Vst2MidiDevSelComp : public MidiDevSelCompInterface, public Vst2Component {
+class Vst2MidiDevSelComp : public HostStreamsComp, public Vst2Component {
 public:
-    static constexpr const char* k_input_name = "VST MIDI In interface";
-    static constexpr const char* k_output_name = "VST MIDI Out interface";
-
-    int activate_ports() override;
-    int release_ports() override;
-    int scan_inputs(int first) override;
-    int scan_outputs(int first) override;
-    int open_input(int index, MidiInInterface*& port) override;
-    int open_output(int index, MidiOutInterface*& port) override;
-    int close_input() override { return 0; }
-    int close_output() override { return 0; }
+    Vst2MidiDevSelComp() : HostStreamsComp(_input, _output) {}
 
     // The adapter feeds host events to the input (Vst2MidiIn::process_events).
     Vst2MidiIn& use_input() { return _input; }

@@ -1,0 +1,99 @@
+#include "plugkit/lv2/Lv2Entry.h"
+
+#include <lv2/state/state.h>
+
+#include <cstring>
+#include <vector>
+
+namespace plugkit::lv2_entry {
+
+namespace {
+
+Lv2Plugin& use_plugin(LV2_Handle instance) {
+    return *static_cast<Lv2Plugin*>(instance);
+}
+
+LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
+                      std::uint32_t /*flags*/, const LV2_Feature* const* /*features*/) {
+    try {
+        Lv2Plugin& plugin = use_plugin(instance);
+        const std::vector<std::uint8_t> chunk = plugin.get_state_chunk();
+        const Lv2Urids& urids = plugin.use_urids();
+        return store(handle, urids.state_chunk, chunk.data(), chunk.size(), urids.atom_chunk,
+                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    } catch (...) {
+        return LV2_STATE_ERR_UNKNOWN;
+    }
+}
+
+LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve,
+                         LV2_State_Handle handle, std::uint32_t /*flags*/,
+                         const LV2_Feature* const* /*features*/) {
+    try {
+        Lv2Plugin& plugin = use_plugin(instance);
+        const Lv2Urids& urids = plugin.use_urids();
+        std::size_t size = 0;
+        std::uint32_t type = 0;
+        std::uint32_t flags = 0;
+        const void* data = retrieve(handle, urids.state_chunk, &size, &type, &flags);
+        if (data == nullptr) {
+            return LV2_STATE_ERR_NO_PROPERTY;
+        }
+        if (type != urids.atom_chunk) {
+            return LV2_STATE_ERR_BAD_TYPE;
+        }
+        return plugin.set_state_chunk(static_cast<const std::uint8_t*>(data), size)
+                   ? LV2_STATE_SUCCESS
+                   : LV2_STATE_ERR_UNKNOWN;
+    } catch (...) {
+        return LV2_STATE_ERR_UNKNOWN;
+    }
+}
+
+constexpr LV2_State_Interface state_interface{save, restore};
+
+} // namespace
+
+const LV2_URID_Map* find_map(const LV2_Feature* const* features) {
+    for (std::size_t i = 0; features != nullptr && features[i] != nullptr; ++i) {
+        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0) {
+            return static_cast<const LV2_URID_Map*>(features[i]->data);
+        }
+    }
+    return nullptr;
+}
+
+void connect_port(LV2_Handle instance, std::uint32_t port, void* data) {
+    use_plugin(instance).connect_port(port, data);
+}
+
+void activate(LV2_Handle instance) {
+    try {
+        use_plugin(instance).activate();
+    } catch (...) {
+        // The effect keeps its state.
+    }
+}
+
+void run(LV2_Handle instance, std::uint32_t frames) {
+    try {
+        use_plugin(instance).run(frames);
+    } catch (...) {
+        // The block is left as far as it got.
+    }
+}
+
+void deactivate(LV2_Handle /*instance*/) {}
+
+void cleanup(LV2_Handle instance) {
+    delete static_cast<Lv2Plugin*>(instance);
+}
+
+const void* extension_data(const char* uri) {
+    if (uri != nullptr && std::strcmp(uri, LV2_STATE__interface) == 0) {
+        return &state_interface;
+    }
+    return nullptr;
+}
+
+} // namespace plugkit::lv2_entry

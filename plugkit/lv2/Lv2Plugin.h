@@ -1,0 +1,152 @@
+#pragma once
+
+#include "plugkit/BankManager.h"
+#include "plugkit/ParamPriorityList.h"
+#include "plugkit/ParamReorder.h"
+#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/lv2/Lv2HostMidi.h"
+#include "plugkit/lv2/Lv2OwnUridMap.h"
+#include "plugkit/lv2/Lv2PortMap.h"
+#include "plugkit/lv2/Lv2Urids.h"
+#include "plugkit/vst2/SpinLock.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plugkit {
+
+class DspInterface;
+class MidiDevSelDispatcher;
+class MidiMgr;
+class MidiReceiverInterface;
+
+// The LV2 adapter: turns the host's ports and state calls into calls on the framework (DSP
+// object, MIDI manager, one program) and implements the parameter command path with the
+// priorities of every format.
+//
+// - Control ports carry port values (Lv2PortMap); a port whose value differs from the last
+//   one seen enters the command path like host automation. A change refused there (a fresher
+//   MIDI change holds the parameter) is not retried until the port moves again.
+// - The atom input carries MIDI (decoded as the host's MIDI stream) and time:Position (its
+//   beatsPerMinute is the host tempo); patch:Get asks for every parameter's value.
+// - The atom output carries the MIDI echoes and a patch:Set for every parameter whose value
+//   in the effect changed since it was last told.
+// - State is the current program's record, the bytes a VST 2 host gets for a preset chunk.
+//
+// Threads (LV2 classes): run on the audio thread (never allocates or locks; the program lock
+// is only try-locked there); state save may run beside run; everything else, restore
+// included, in the instantiation class.
+class Lv2Plugin : public PluginCmdInterface {
+public:
+    // dsp: owned from the end of construction. midi_receiver: not owned, may be null (no
+    // MIDI). bank: copied; its current program is program 0. map: the host's, or null for a
+    // host that gives none (the adapter then uses one of its own).
+    Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver, const BankManager& bank,
+              const LV2_URID_Map* map, std::string plugin_uri, std::string bundle_path);
+    ~Lv2Plugin() override;
+    Lv2Plugin(const Lv2Plugin&) = delete;
+    Lv2Plugin& operator=(const Lv2Plugin&) = delete;
+
+    // Once, after the DSP object has its host services: DSP init, port map, MIDI start and port
+    // choice, settings autoload; then DSP restore and the load of program 0. rate: Hz.
+    void init(double rate);
+
+    void connect_port(std::uint32_t port, void* data);
+    void activate();
+    void run(std::uint32_t frames);
+
+    // The current program's record (name and the values the effect is using).
+    std::vector<std::uint8_t> get_state_chunk();
+    // Reads a record as a VST 2 preset chunk is read: false, and nothing changed, when it is
+    // malformed; otherwise it becomes the current program and is loaded like a program change,
+    // and the ports' present values count as seen.
+    bool set_state_chunk(const std::uint8_t* data, std::size_t size);
+
+    const Lv2Urids& use_urids() const { return *_urids; }
+    DspInterface& use_dsp() { return *_dsp; }
+    MidiMgr* use_midi_mgr() { return _midi_mgr.get(); }
+    ParamReorder& use_param_reorder() { return _reorder; }
+    const std::string& get_bundle_path() const { return _bundle_path; }
+    const Lv2PortMap& use_port_map() const { return *_port_map; }
+
+    // For the host services (audio thread): whether a valid host tempo has arrived, the last
+    // one, and whether an audio pin's buffer is connected.
+    bool gives_tempo() const { return _gives_tempo.load(std::memory_order_relaxed); }
+    double get_host_tempo() const { return _host_tempo; }
+    bool is_audio_connected(bool input, int group, int pin) const;
+
+    // ------------------------------------------------------------ command path
+    bool can_take(int index, std::int32_t prio) override;
+    bool take(int index, std::int32_t prio) override;
+    void release(int index, std::int32_t prio) override;
+    bool set_param(int index, float value, std::int32_t prio) override;
+    // LV2 has no way for a plug-in to move the host's control port: the echo goes out as
+    // MIDI, and the UI hears of the value through the atom output.
+    std::int32_t notify_host(int index, float value) override;
+    bool set_param_and_notify(int index, float value, std::int32_t prio) override;
+    void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
+                      bool tell_host) override;
+
+private:
+    bool is_param_index(int index) const { return index >= 0 && index < _nbr_param; }
+    // The port map, the URIDs and the port buffers, once the parameters are registered.
+    void make_ports();
+    void read_controls();
+    void read_events(std::uint32_t frames);
+    void read_position(const LV2_Atom_Object& object);
+    void read_patch_get();
+    bool has_audio(std::uint32_t frames) const;
+    void begin_output();
+    void write_midi_echoes();
+    void write_param_values();
+    void mirror_into_current_program(int index, float value);
+    void refresh_current_program();
+
+    DspInterface* _dsp;
+    MidiReceiverInterface* _midi_receiver;
+    std::string _plugin_uri;
+    std::string _bundle_path;
+    int _nbr_param;
+    bool _hide_params;
+    Lv2OwnUridMap _own_map;
+    const LV2_URID_Map& _map;
+    std::unique_ptr<Lv2Urids> _urids;
+    std::unique_ptr<Lv2PortMap> _port_map;
+
+    SpinLock _program_lock;
+    BankManager _bank;
+    ParamPriorityList _priorities;
+    ParamReorder _reorder;
+
+    std::unique_ptr<MidiMgr> _midi_mgr;
+    std::unique_ptr<MidiDevSelDispatcher> _midi_dispatcher;
+    Lv2HostMidi _host_midi;
+
+    std::vector<float*> _audio_in;
+    std::vector<float*> _audio_out;
+    std::vector<const float*> _controls;
+    const LV2_Atom_Sequence* _atom_in = nullptr;
+    LV2_Atom_Sequence* _atom_out = nullptr;
+    LV2_Atom_Forge _forge{};
+    LV2_Atom_Forge_Frame _sequence_frame{};
+    bool _forging = false;
+
+    // The last value seen on each control port (NaN: none yet, so the first run applies it).
+    std::vector<float> _last_port_values;
+    // Set by a state restore: the next run takes the ports' values as seen without applying
+    // them, so the restored values hold until the host moves a port.
+    bool _adopt_ports = false;
+    // The value each parameter had when the atom output last told it (NaN: tell it again).
+    std::vector<float> _told_values;
+    std::atomic<bool> _gives_tempo{false};
+    double _host_tempo = 0.0;
+    float _last_host_tempo = 0.0f;
+};
+
+} // namespace plugkit

@@ -1,0 +1,42 @@
+#include "plugkit/lv2/Lv2Urids.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/midi/midi.h>
+#include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
+
+namespace plugkit {
+
+namespace {
+
+LV2_URID map_uri(const LV2_URID_Map& map, const char* uri) {
+    return map.map(map.handle, uri);
+}
+
+} // namespace
+
+std::string Lv2Urids::make_chunk_key(const std::string& plugin_uri) {
+    return plugin_uri + "#chunk";
+}
+
+Lv2Urids::Lv2Urids(const LV2_URID_Map& map, const std::string& plugin_uri,
+                   const std::vector<std::string>& symbols)
+    : atom_blank(map_uri(map, LV2_ATOM__Blank)), atom_chunk(map_uri(map, LV2_ATOM__Chunk)),
+      atom_double(map_uri(map, LV2_ATOM__Double)),
+      atom_event_transfer(map_uri(map, LV2_ATOM__eventTransfer)),
+      atom_float(map_uri(map, LV2_ATOM__Float)), atom_int(map_uri(map, LV2_ATOM__Int)),
+      atom_long(map_uri(map, LV2_ATOM__Long)), atom_object(map_uri(map, LV2_ATOM__Object)),
+      atom_sequence(map_uri(map, LV2_ATOM__Sequence)), atom_urid(map_uri(map, LV2_ATOM__URID)),
+      midi_event(map_uri(map, LV2_MIDI__MidiEvent)), patch_get(map_uri(map, LV2_PATCH__Get)),
+      patch_property(map_uri(map, LV2_PATCH__property)), patch_set(map_uri(map, LV2_PATCH__Set)),
+      patch_value(map_uri(map, LV2_PATCH__value)), time_bpm(map_uri(map, LV2_TIME__beatsPerMinute)),
+      time_position(map_uri(map, LV2_TIME__Position)),
+      state_chunk(map_uri(map, make_chunk_key(plugin_uri).c_str())) {
+    for (const std::string& symbol : symbols) {
+        std::string uri = plugin_uri;
+        uri.append("#").append(symbol);
+        params.push_back(map_uri(map, uri.c_str()));
+    }
+}
+
+} // namespace plugkit

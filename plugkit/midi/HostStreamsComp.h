@@ -1,0 +1,35 @@
+#pragma once
+
+#include "plugkit/midi/MidiDevSelCompInterface.h"
+
+namespace plugkit {
+
+// The selector component of a host's MIDI streams, whatever the plug-in format: one input
+// port and one output port, both owned by the derived class for the component's whole life.
+// Their names are what configuration files choose the host's streams by ("port_in",
+// "port_out"), the same in every format.
+class HostStreamsComp : public MidiDevSelCompInterface {
+public:
+    static constexpr const char* k_input_name = "VST MIDI In interface";
+    static constexpr const char* k_output_name = "VST MIDI Out interface";
+
+    // Activates the input, then the output (the first non-zero result).
+    int activate_ports() override;
+    int release_ports() override;
+    int scan_inputs(int first) override;
+    int scan_outputs(int first) override;
+    int open_input(int index, MidiInInterface*& port) override;
+    int open_output(int index, MidiOutInterface*& port) override;
+    int close_input() override { return 0; }
+    int close_output() override { return 0; }
+
+protected:
+    // The derived class's ports; not used before construction ends.
+    HostStreamsComp(MidiInInterface& input, MidiOutInterface& output) : _in(input), _out(output) {}
+
+private:
+    MidiInInterface& _in;
+    MidiOutInterface& _out;
+};
+
+} // namespace plugkit

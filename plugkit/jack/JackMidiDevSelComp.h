@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugkit/jack/JackMidiIn.h"
+#include "plugkit/midi/HostStreamsComp.h"
 #include "plugkit/midi/MidiDevSelCompInterface.h"
 
 namespace plugkit {
@@ -14,7 +15,7 @@ namespace plugkit {
 // a file saved by a plug-in must choose the JACK input here.
 class JackMidiDevSelComp : public MidiDevSelCompInterface {
 public:
-    static constexpr const char* k_input_name = "VST MIDI In interface";
+    static constexpr const char* k_input_name = HostStreamsComp::k_input_name;
 
     int activate_ports() override { return _input.activate(); }
     int release_ports() override;

@@ -9,6 +9,8 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 FELINADE_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config help2man
   libsndfile1-dev libasound2-dev libx11-dev lv2-dev
+  # the JACK application's headers
+  libjack-jackd2-dev
 )
 # What the test command needs beyond those: the test and benchmark libraries, clang with its
 # sanitizer and fuzzer runtimes, the X server and X tools of the editor tests, the Windows
@@ -21,6 +23,8 @@ FELINADE_TEST_PACKAGES=(
   dpkg-dev file lintian
   # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator
   liblilv-dev lilv-utils sordi
+  # the JACK server the JACK application's tests start on the dummy driver
+  jackd2
 )
 
 # felinade_missing_packages PACKAGE...: the ones not installed.
@@ -40,6 +44,8 @@ felinade_install_deps() {
   if [ "$(id -u)" = 0 ]; then
     echo "Installing: $missing"
     export DEBIAN_FRONTEND=noninteractive
+    # jackd2 asks whether to allow realtime priority; the tests need no realtime.
+    echo "jackd2 jackd/tweak_rt_limits boolean false" | debconf-set-selections
     apt-get -o DPkg::Lock::Timeout=600 update -q
     # shellcheck disable=SC2086
     apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing

@@ -1,6 +1,7 @@
 #include "sys/PersistentKeyList.h"
 
 #include "sys/PersistentKeyListRules.h"
+#include "sys/UserFolders.h"
 
 #include <atomic>
 #include <cerrno>
@@ -24,28 +25,6 @@ constexpr mode_t value_mode = 0666;
 constexpr int temp_name_attempts = 16;
 
 constexpr int open_dir_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when neither is set.
-std::string config_home() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return xdg;
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config";
-    }
-    return {};
-}
-
-// Creates the folder at path and the missing folders above it.
-void make_folders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), folder_mode);
-    }
-    mkdir(path.c_str(), folder_mode);
-}
 
 void close_quietly(int fd) {
     if (fd >= 0) {
@@ -105,7 +84,7 @@ private:
 };
 
 void PersistentKeyList::Impl::open_chain(const std::string& path, bool create) {
-    const std::string home = config_home();
+    const std::string home = get_config_home();
     if (home.empty()) {
         throw std::runtime_error(key_list::open_error);
     }

@@ -76,19 +76,21 @@ private:
     float _inv_q = 1.0f;
     float _crush_mix = 0.0f;
 
-    // Derived coefficients that keep the feedback chain of tick short (see there).
-    float _k1_offset = 0.0f;           // 0.138671875 · k1
-    float _k1_over_q = 0.0f;           // k1 / q
-    float _k1_offset_over_q = 0.0f;    // 0.138671875 · k1 / q
-    float _fb_direct = 1.0f;           // 1 − crush mix: weight of m in the feedback
-    float _fb_steps = 0.0f;            // crush mix · q: weight of the rounded steps
-    Vec4 _fold_threshold{};            // θ in the lane of s3, +∞ in the others
-    Vec4 _input_weight{};              // b^k for state k
-    Vec4 _sat_weight[nbr_stages] = {}; // column j: how S(j) enters each new state
-    Vec4 _m_weight{};                  // (1 − c)·b^k
-    Vec4 _step_weight{};               // c·q·b^k
-    Vec4 _m_weight_s4{};               // lane 3 of _m_weight in every lane
-    Vec4 _step_weight_s4{};            // lane 3 of _step_weight in every lane
+    // Derived coefficients that keep the feedback chain of tick short (see there), each in all
+    // four lanes so that tick reads them as they are instead of broadcasting them every sample.
+    Vec4 _k1_lanes{};                   // k1
+    Vec4 _k1_offset{};                  // 0.138671875 · k1
+    Vec4 _k1_over_q{};                  // k1 / q
+    Vec4 _k1_offset_over_q{};           // 0.138671875 · k1 / q
+    Vec4 _fb_direct = dsp::splat(1.0f); // 1 − crush mix: weight of m in the feedback
+    Vec4 _fb_steps{};                   // crush mix · q: weight of the rounded steps
+    Vec4 _fold_threshold{};             // θ in the lane of s3, +∞ in the others
+    Vec4 _input_weight{};               // b^k for state k
+    Vec4 _sat_weight[nbr_stages] = {};  // column j: how S(j) enters each new state
+    Vec4 _m_weight{};                   // (1 − c)·b^k
+    Vec4 _step_weight{};                // c·q·b^k
+    Vec4 _m_weight_s4{};                // lane 3 of _m_weight in every lane
+    Vec4 _step_weight_s4{};             // lane 3 of _step_weight in every lane
 };
 
 // The step list of one oversampled sample, in order:
@@ -126,7 +128,7 @@ inline float BeretFilterCore::tick(Vec4& state, Vec4& s4, float& prev_in, float 
     // that no value has to change registers on the way.
     const Vec4 t = clip4(s4 + 0.125f);
     const Vec4 bend = dsp::abs4(t) - t * t;
-    const Vec4 tk = t * _k1;
+    const Vec4 tk = t * _k1_lanes;
     const Vec4 tkq = t * _k1_over_q;
     const Vec4 m = bend * tk + (tk - _k1_offset);
     const Vec4 m_over_q = bend * tkq + (tkq - _k1_offset_over_q);

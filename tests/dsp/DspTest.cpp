@@ -212,6 +212,48 @@ TEST(LimiterRms1p, LeavesQuietSignalsAloneAndHoldsLoudOnesAtItsLevel) {
     EXPECT_NEAR(rms(out.data() + 44100, 44100), 0.75, 0.01);
 }
 
+// The block form computes its gains in pairs; blocks of every length around its pair and batch
+// sizes, on a signal that swells across the threshold and back, must give the same bits as the
+// sample form, with and without a DC remover run before it.
+TEST(LimiterRms1p, BlockProcessingEqualsSampleProcessing) {
+    auto make = [] {
+        dsp::LimiterRms1p limiter;
+        limiter.set_sample_freq(44100.0f);
+        limiter.set_level(0.75f);
+        limiter.set_threshold(0.5625f);
+        return limiter;
+    };
+    std::vector<float> in(6000);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const double swell = 1.5 * std::sin(pi * static_cast<double>(i) / 3000.0);
+        in[i] = static_cast<float>(swell * std::sin(0.05 * static_cast<double>(i)) + 0.1);
+    }
+    for (const bool with_dc : {false, true}) {
+        dsp::LimiterRms1p by_sample = make();
+        dsp::LimiterRms1p by_block = make();
+        dsp::DcKiller1 dc_by_sample;
+        dsp::DcKiller1 dc_by_block;
+        std::vector<float> out = in;
+        std::size_t done = 0;
+        for (int len = 0; done < out.size(); len = (len + 1) % 35) {
+            const int n = static_cast<int>(std::min<std::size_t>(len, out.size() - done));
+            if (with_dc) {
+                by_block.process_block(out.data() + done, n,
+                                       [&](float y) { return dc_by_block.process_sample(y); });
+            } else {
+                by_block.process_block(out.data() + done, n);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const float x = with_dc ? dc_by_sample.process_sample(in[i]) : in[i];
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),
+                      std::bit_cast<std::uint32_t>(by_sample.process_sample(x)))
+                << "sample " << i << (with_dc ? " after the DC remover" : "");
+        }
+    }
+}
+
 TEST(LinearRamp, JumpsWithoutTimeAndArrivesExactlyAfterItsTime) {
     dsp::LinearRamp ramp;
     ramp.set_sample_freq(44100.0f);

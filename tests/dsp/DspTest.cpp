@@ -149,6 +149,56 @@ TEST(Resampler, BlockProcessingEqualsSampleProcessing) {
     }
 }
 
+// The decimator keeps only two of its previous inputs while it runs (the others equal the
+// outputs of the stages before); checked against the stage list with every input kept, over
+// blocks and single pairs in turn.
+TEST(Resampler, DownsamplerFollowsItsStageList) {
+    auto check = [](auto& down, const std::vector<double>& coefs) {
+        const std::size_t n = coefs.size();
+        down.set_coefs(coefs);
+        std::vector<float> c(n);
+        std::vector<float> x(n, 0.0f);
+        std::vector<float> y(n, 0.0f);
+        for (std::size_t j = 0; j < n; ++j) {
+            c[j] = static_cast<float>(coefs[j]);
+        }
+        auto reference = [&](float s0, float s1) {
+            float a = s1;
+            float b = s0;
+            for (std::size_t j = 0; j < n; ++j) {
+                float& v = (j % 2 == 0) ? a : b;
+                const float out = (v - y[j]) * c[j] + x[j];
+                x[j] = v;
+                y[j] = out;
+                v = out;
+            }
+            return (a + b) * 0.5f;
+        };
+        std::vector<float> in(400);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            in[i] = static_cast<float>(std::sin(0.61 * static_cast<double>(i)) + 0.2);
+        }
+        std::vector<float> out(in.size() / 2);
+        for (std::size_t i = 0; i < out.size();) {
+            const std::size_t len = std::min<std::size_t>(i % 7, out.size() - i);
+            if (len == 0) {
+                out[i] = down.process_sample(in[2 * i], in[2 * i + 1]);
+                ++i;
+            } else {
+                down.process_block(out.data() + i, in.data() + 2 * i, static_cast<int>(len));
+                i += len;
+            }
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], reference(in[2 * i], in[2 * i + 1])) << n << " coefficients, " << i;
+        }
+    };
+    dsp::Downsampler2x<3> short_filter;
+    check(short_filter, design(0.2));
+    dsp::Downsampler2x<8> long_filter;
+    check(long_filter, design(0.01));
+}
+
 TEST(Resampler, CheckStateFlagsSubnormalOutputStates) {
     dsp::Downsampler2x<3> down;
     down.set_coefs(design(0.2));

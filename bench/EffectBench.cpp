@@ -13,40 +13,63 @@
 
 namespace {
 
-constexpr int sample_rate = 44100;
+constexpr float sample_rate = 44100.0f;
 
 using felinade::FelinadeDsp;
 
-void make_busy(felinade::OfflineEffect& effect) {
+// What one benchmark case renders: the rate, the host block, the input and the Nuclear Power
+// switch; the other parameters keep the Beret busy and the cats playing.
+struct Setting {
+    float rate = sample_rate;
+    int block = 512;
+    bool silent_input = false;
+    float nuke = 1.0f;
+};
+
+void make_busy(felinade::OfflineEffect& effect, float nuke) {
     effect.set_param(FelinadeDsp::index_gauloises, 0.8f);
     effect.set_param(FelinadeDsp::index_oignons, 1.0f);
     effect.set_param(FelinadeDsp::index_bof, 0.5f);
     effect.set_param(FelinadeDsp::index_vin_rouge, 0.7f);
-    effect.set_param(FelinadeDsp::index_nuke, 1.0f);
+    effect.set_param(FelinadeDsp::index_nuke, nuke);
 }
 
-void BM_WholeEffect(benchmark::State& state) {
-    const int block = static_cast<int>(state.range(0));
-    felinade::OfflineEffect effect(sample_rate);
-    make_busy(effect);
-    const int frames = sample_rate; // one second per iteration
-    std::vector<float> in_left(static_cast<std::size_t>(frames));
-    std::vector<float> in_right(in_left.size());
-    for (std::size_t i = 0; i < in_left.size(); ++i) {
-        in_left[i] = 0.3f * std::sin(0.01f * static_cast<float>(i));
-        in_right[i] = 0.3f * std::sin(0.013f * static_cast<float>(i));
+// Renders one second of audio per iteration.
+void render_effect(benchmark::State& state, const Setting& setting) {
+    felinade::OfflineEffect effect(setting.rate);
+    make_busy(effect, setting.nuke);
+    const auto frames = static_cast<std::size_t>(setting.rate);
+    std::vector<float> in_left(frames, 0.0f);
+    std::vector<float> in_right(frames, 0.0f);
+    if (!setting.silent_input) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            in_left[i] = 0.3f * std::sin(0.01f * static_cast<float>(i));
+            in_right[i] = 0.3f * std::sin(0.013f * static_cast<float>(i));
+        }
     }
-    std::vector<float> out_left(in_left.size());
-    std::vector<float> out_right(in_left.size());
+    std::vector<float> out_left(frames);
+    std::vector<float> out_right(frames);
     for (auto _ : state) {
-        effect.render(in_left.data(), in_right.data(), out_left.data(), out_right.data(), frames,
-                      block);
+        effect.render(in_left.data(), in_right.data(), out_left.data(), out_right.data(),
+                      static_cast<int>(frames), setting.block);
         benchmark::DoNotOptimize(out_left.data());
     }
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_WholeEffect(benchmark::State& state) {
+    render_effect(state, Setting{.block = static_cast<int>(state.range(0))});
+}
 BENCHMARK(BM_WholeEffect)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// At 512-frame blocks: silent input, the lowest and highest rates, Nuclear Power off.
+BENCHMARK_CAPTURE(render_effect, silence, Setting{.silent_input = true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(render_effect, rate_8k, Setting{.rate = 8000.0f})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(render_effect, rate_384k, Setting{.rate = 384000.0f})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(render_effect, nuke_off, Setting{.nuke = 0.0f})->Unit(benchmark::kMillisecond);
 
 // Heap bytes that constructing one effect instance at 48 kHz adds (the recordings and pictures
 // are compiled in and not counted).

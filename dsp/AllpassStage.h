@@ -12,4 +12,15 @@ inline float process_allpass(float coef, float in, float& prev_in, float& prev_o
     return out;
 }
 
+// The same section inside a chain that keeps no previous inputs of its own: a section's previous
+// input is the previous output of the section before it. chain_prev enters as this section's
+// previous input and leaves as its previous output, the next section's previous input.
+[[gnu::always_inline]] inline float process_allpass_chained(float coef, float in, float& chain_prev,
+                                                            float& prev_out) {
+    const float old_out = prev_out;
+    const float out = process_allpass(coef, in, chain_prev, prev_out);
+    chain_prev = old_out;
+    return out;
+}
+
 } // namespace dsp

@@ -35,17 +35,24 @@ public:
         return N;
     }
 
-    float process_sample(float s0, float s1) override { return run(_x, _y, s0, s1); }
+    float process_sample(float s0, float s1) override {
+        std::array<float, N> y = _y;
+        float x_a = _x[0];
+        float x_b = _x[1];
+        const float out = run(x_a, x_b, y, s0, s1);
+        store(x_a, x_b, y);
+        return out;
+    }
 
     // Same result as process_sample on each pair; the states stay in registers for the run.
     void process_block(float* out, const float* in, int nbr_out) override {
-        std::array<float, N> x = _x;
         std::array<float, N> y = _y;
+        float x_a = _x[0];
+        float x_b = _x[1];
         for (int i = 0; i < nbr_out; ++i) {
-            out[i] = run(x, y, in[2 * i], in[2 * i + 1]);
+            out[i] = run(x_a, x_b, y, in[2 * i], in[2 * i + 1]);
         }
-        _x = x;
-        _y = y;
+        store(x_a, x_b, y);
     }
 
     void clear_buffers() override {
@@ -65,20 +72,36 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] float run(std::array<float, N>& x, std::array<float, N>& y, float s0,
+    // Stage j's previous input is the previous output of stage j − 2, the stage before it on
+    // its path, so a run keeps only the outputs y and the previous inputs of the two first
+    // stages (x_a of path A, x_b of path B): few enough values to stay in registers.
+    [[gnu::always_inline]] float run(float& x_a, float& x_b, std::array<float, N>& y, float s0,
                                      float s1) const {
         float a = s1;
         float b = s0;
+        float a_prev_in = x_a;
+        float b_prev_in = x_b;
+        x_a = s1;
+        x_b = s0;
         // The paths are independent: advancing them alternately lets their chains overlap.
 #pragma GCC unroll 8
         for (std::size_t j = 0; j + 1 < N; j += 2) {
-            a = process_allpass(_coef[j], a, x[j], y[j]);
-            b = process_allpass(_coef[j + 1], b, x[j + 1], y[j + 1]);
+            a = process_allpass_chained(_coef[j], a, a_prev_in, y[j]);
+            b = process_allpass_chained(_coef[j + 1], b, b_prev_in, y[j + 1]);
         }
         if constexpr (N % 2 != 0) {
-            a = process_allpass(_coef[N - 1], a, x[N - 1], y[N - 1]);
+            a = process_allpass_chained(_coef[N - 1], a, a_prev_in, y[N - 1]);
         }
         return (a + b) * 0.5f;
+    }
+
+    void store(float x_a, float x_b, const std::array<float, N>& y) {
+        _x[0] = x_a;
+        _x[1] = x_b;
+        for (std::size_t j = 2; j < N; ++j) {
+            _x[j] = y[j - 2];
+        }
+        _y = y;
     }
 
     std::array<float, N> _coef{};

@@ -100,10 +100,14 @@ void Beret::render_chunk(float* out, const float* in, int n) {
     _core.process_block(_oversampled, os * n);
     _down1.process_block(_twice, _oversampled, 2 * n);
     _down2.process_block(_base, _twice, n);
+    // The DC remover runs inside the limiter's smoothing loop, so that the two recursions
+    // overlap; a local copy keeps its state in registers.
+    dsp::DcKiller1 dc_killer = _dc_killer;
+    _limiter.process_block(_base, n, [&dc_killer](float y) { return dc_killer.process_sample(y); });
+    _dc_killer = dc_killer;
     for (int i = 0; i < n; ++i) {
-        const float y = _limiter.process_sample(_dc_killer.process_sample(_base[i]));
-        _delay.write(y);
-        out[i] = y;
+        _delay.write(_base[i]);
+        out[i] = _base[i];
     }
 }
 

@@ -71,11 +71,12 @@ void BeretFilterCore::update_coefs() {
     const double b32 = _b;
     const double fb_direct = 1.0 - double{_crush_mix};
     const double fb_steps = double{_crush_mix} * double{_q};
-    _k1_offset = static_cast<float>(poly_offset * _k1);
-    _k1_over_q = static_cast<float>(double{_k1} * _inv_q);
-    _k1_offset_over_q = static_cast<float>(poly_offset * _k1 * _inv_q);
-    _fb_direct = static_cast<float>(fb_direct);
-    _fb_steps = static_cast<float>(fb_steps);
+    _k1_lanes = dsp::splat(_k1);
+    _k1_offset = dsp::splat(static_cast<float>(poly_offset * _k1));
+    _k1_over_q = dsp::splat(static_cast<float>(double{_k1} * _inv_q));
+    _k1_offset_over_q = dsp::splat(static_cast<float>(poly_offset * _k1 * _inv_q));
+    _fb_direct = dsp::splat(static_cast<float>(fb_direct));
+    _fb_steps = dsp::splat(static_cast<float>(fb_steps));
     double b_pow[nbr_stages + 1] = {1.0};
     for (int k = 1; k <= nbr_stages; ++k) {
         b_pow[k] = b_pow[k - 1] * b32;

@@ -76,19 +76,21 @@ private:
     float _inv_q = 1.0f;
     float _crush_mix = 0.0f;
 
-    // Derived coefficients that keep the feedback chain of tick short (see there).
-    float _k1_offset = 0.0f;           // 0.138671875 · k1
-    float _k1_over_q = 0.0f;           // k1 / q
-    float _k1_offset_over_q = 0.0f;    // 0.138671875 · k1 / q
-    float _fb_direct = 1.0f;           // 1 − crush mix: weight of m in the feedback
-    float _fb_steps = 0.0f;            // crush mix · q: weight of the rounded steps
-    Vec4 _fold_threshold{};            // θ in the lane of s3, +∞ in the others
-    Vec4 _input_weight{};              // b^k for state k
-    Vec4 _sat_weight[nbr_stages] = {}; // column j: how S(j) enters each new state
-    Vec4 _m_weight{};                  // (1 − c)·b^k
-    Vec4 _step_weight{};               // c·q·b^k
-    Vec4 _m_weight_s4{};               // lane 3 of _m_weight in every lane
-    Vec4 _step_weight_s4{};            // lane 3 of _step_weight in every lane
+    // Derived coefficients that keep the feedback chain of tick short (see there), each in all
+    // four lanes so that tick reads them as they are instead of broadcasting them every sample.
+    Vec4 _k1_lanes{};                   // k1
+    Vec4 _k1_offset{};                  // 0.138671875 · k1
+    Vec4 _k1_over_q{};                  // k1 / q
+    Vec4 _k1_offset_over_q{};           // 0.138671875 · k1 / q
+    Vec4 _fb_direct = dsp::splat(1.0f); // 1 − crush mix: weight of m in the feedback
+    Vec4 _fb_steps{};                   // crush mix · q: weight of the rounded steps
+    Vec4 _fold_threshold{};             // θ in the lane of s3, +∞ in the others
+    Vec4 _input_weight{};               // b^k for state k
+    Vec4 _sat_weight[nbr_stages] = {};  // column j: how S(j) enters each new state
+    Vec4 _m_weight{};                   // (1 − c)·b^k
+    Vec4 _step_weight{};                // c·q·b^k
+    Vec4 _m_weight_s4{};                // lane 3 of _m_weight in every lane
+    Vec4 _step_weight_s4{};             // lane 3 of _step_weight in every lane
 };
 
 // The step list of one oversampled sample, in order:
@@ -99,22 +101,25 @@ private:
 // Written this way the four stages sit one after the other on the sample-to-sample chain behind
 // the feedback. Expanding the stage recursion, each new state is a linear combination
 //   s(k) = (u + x_prev)·b^k + Σ_j M(k,j)·S(j) − m·(1 − c)·b^k − round(m / q)·q·c·b^k,
-// with M(k,k) = −a and M(k,j) = b^(k−j)·(1 − a) for j < k. Only the polynomial, the rounding
-// and two multiply-adds wait for the previous s4; the saturations and the sums over S overlap
-// with them. m/q is evaluated directly from t (with k1/q) rather than after m, and the rounding
-// to an integer uses the 1.5·2^23 shift, exact for |m/q| < 2^22 (resonance ≤ 1 keeps it
-// below 6400).
+// with M(k,k) = −a and M(k,j) = b^(k−j)·(1 − a) for j < k. That leaves two loops from one
+// sample's states to the next: the feedback chain (polynomial, rounding and two multiply-adds
+// on the previous s4) and the saturations with their weighted sums, which read all four
+// previous states. The second is the longer one and sets the pace, so it is kept short: the
+// clip is taken from the state itself (clipping to [−3, 3] first changes nothing there), and
+// since sat is odd the fold is applied to S3 after the saturation instead of to s3 before it;
+// both give the same bits. m/q is evaluated directly from t (with k1/q) rather than after m,
+// and the rounding to an integer uses the 1.5·2^23 shift, exact for |m/q| < 2^22 (resonance
+// ≤ 1 keeps it below 6400).
 inline float BeretFilterCore::tick(Vec4& state, Vec4& s4, float& prev_in, float u) const {
-    // Off the feedback chain: the saturated previous states and their weighted sums.
+    // The saturated previous states and their weighted sums.
     const Vec4 s = state;
-    const Vec4 folded = dsp::flip_sign4(s, dsp::abs4(s) > _fold_threshold);
     // The soft clip z - (z - clip(z))·|z - clip(z)| / 2 turns back towards 0 past |z| = 2 and
     // falls without bound past 3, which lets a loud input drive the stages into a runaway to
     // infinity and NaN. Its argument is held to [-3, 3], where the curve is back at ±1.
-    const Vec4 bounded =
-        dsp::min4(dsp::max4(folded, dsp::splat(-sat_limit)), dsp::splat(sat_limit));
-    const Vec4 over = bounded - clip4(bounded);
-    const Vec4 sat = bounded - (0.5f * over) * dsp::abs4(over);
+    const Vec4 bounded = dsp::min4(dsp::max4(s, dsp::splat(-sat_limit)), dsp::splat(sat_limit));
+    const Vec4 over = bounded - clip4(s);
+    const Vec4 sat =
+        dsp::flip_sign4(bounded - (0.5f * over) * dsp::abs4(over), dsp::abs4(s) > _fold_threshold);
     const Vec4 base = (u + prev_in) * _input_weight +
                       ((dsp::splat(sat[0]) * _sat_weight[0] + dsp::splat(sat[1]) * _sat_weight[1]) +
                        (dsp::splat(sat[2]) * _sat_weight[2] + dsp::splat(sat[3]) * _sat_weight[3]));
@@ -123,7 +128,7 @@ inline float BeretFilterCore::tick(Vec4& state, Vec4& s4, float& prev_in, float 
     // that no value has to change registers on the way.
     const Vec4 t = clip4(s4 + 0.125f);
     const Vec4 bend = dsp::abs4(t) - t * t;
-    const Vec4 tk = t * _k1;
+    const Vec4 tk = t * _k1_lanes;
     const Vec4 tkq = t * _k1_over_q;
     const Vec4 m = bend * tk + (tk - _k1_offset);
     const Vec4 m_over_q = bend * tkq + (tkq - _k1_offset_over_q);

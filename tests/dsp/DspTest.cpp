@@ -149,6 +149,56 @@ TEST(Resampler, BlockProcessingEqualsSampleProcessing) {
     }
 }
 
+// The decimator keeps only two of its previous inputs while it runs (the others equal the
+// outputs of the stages before); checked against the stage list with every input kept, over
+// blocks and single pairs in turn.
+TEST(Resampler, DownsamplerFollowsItsStageList) {
+    auto check = [](auto& down, const std::vector<double>& coefs) {
+        const std::size_t n = coefs.size();
+        down.set_coefs(coefs);
+        std::vector<float> c(n);
+        std::vector<float> x(n, 0.0f);
+        std::vector<float> y(n, 0.0f);
+        for (std::size_t j = 0; j < n; ++j) {
+            c[j] = static_cast<float>(coefs[j]);
+        }
+        auto reference = [&](float s0, float s1) {
+            float a = s1;
+            float b = s0;
+            for (std::size_t j = 0; j < n; ++j) {
+                float& v = (j % 2 == 0) ? a : b;
+                const float out = (v - y[j]) * c[j] + x[j];
+                x[j] = v;
+                y[j] = out;
+                v = out;
+            }
+            return (a + b) * 0.5f;
+        };
+        std::vector<float> in(400);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            in[i] = static_cast<float>(std::sin(0.61 * static_cast<double>(i)) + 0.2);
+        }
+        std::vector<float> out(in.size() / 2);
+        for (std::size_t i = 0; i < out.size();) {
+            const std::size_t len = std::min<std::size_t>(i % 7, out.size() - i);
+            if (len == 0) {
+                out[i] = down.process_sample(in[2 * i], in[2 * i + 1]);
+                ++i;
+            } else {
+                down.process_block(out.data() + i, in.data() + 2 * i, static_cast<int>(len));
+                i += len;
+            }
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], reference(in[2 * i], in[2 * i + 1])) << n << " coefficients, " << i;
+        }
+    };
+    dsp::Downsampler2x<3> short_filter;
+    check(short_filter, design(0.2));
+    dsp::Downsampler2x<8> long_filter;
+    check(long_filter, design(0.01));
+}
+
 TEST(Resampler, CheckStateFlagsSubnormalOutputStates) {
     dsp::Downsampler2x<3> down;
     down.set_coefs(design(0.2));
@@ -210,6 +260,48 @@ TEST(LimiterRms1p, LeavesQuietSignalsAloneAndHoldsLoudOnesAtItsLevel) {
         out.push_back(limiter.process_sample(x));
     }
     EXPECT_NEAR(rms(out.data() + 44100, 44100), 0.75, 0.01);
+}
+
+// The block form computes its gains in pairs; blocks of every length around its pair and batch
+// sizes, on a signal that swells across the threshold and back, must give the same bits as the
+// sample form, with and without a DC remover run before it.
+TEST(LimiterRms1p, BlockProcessingEqualsSampleProcessing) {
+    auto make = [] {
+        dsp::LimiterRms1p limiter;
+        limiter.set_sample_freq(44100.0f);
+        limiter.set_level(0.75f);
+        limiter.set_threshold(0.5625f);
+        return limiter;
+    };
+    std::vector<float> in(6000);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const double swell = 1.5 * std::sin(pi * static_cast<double>(i) / 3000.0);
+        in[i] = static_cast<float>(swell * std::sin(0.05 * static_cast<double>(i)) + 0.1);
+    }
+    for (const bool with_dc : {false, true}) {
+        dsp::LimiterRms1p by_sample = make();
+        dsp::LimiterRms1p by_block = make();
+        dsp::DcKiller1 dc_by_sample;
+        dsp::DcKiller1 dc_by_block;
+        std::vector<float> out = in;
+        std::size_t done = 0;
+        for (int len = 0; done < out.size(); len = (len + 1) % 35) {
+            const int n = static_cast<int>(std::min<std::size_t>(len, out.size() - done));
+            if (with_dc) {
+                by_block.process_block(out.data() + done, n,
+                                       [&](float y) { return dc_by_block.process_sample(y); });
+            } else {
+                by_block.process_block(out.data() + done, n);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const float x = with_dc ? dc_by_sample.process_sample(in[i]) : in[i];
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),
+                      std::bit_cast<std::uint32_t>(by_sample.process_sample(x)))
+                << "sample " << i << (with_dc ? " after the DC remover" : "");
+        }
+    }
 }
 
 TEST(LinearRamp, JumpsWithoutTimeAndArrivesExactlyAfterItsTime) {

@@ -63,7 +63,7 @@ public:
 private:
     // Keeps the two indices on separate cache lines so that the writer and the reader do not
     // invalidate each other's line on every operation.
-    static constexpr std::size_t k_line = 64;
+    static constexpr std::size_t line = 64;
 
     static int check_size(int size) {
         if (size < 2) {
@@ -76,8 +76,8 @@ private:
 
     const int _size;
     std::vector<T> _slots;
-    alignas(k_line) std::atomic<int> _write_pos{0};
-    alignas(k_line) std::atomic<int> _read_pos{0};
+    alignas(line) std::atomic<int> _write_pos{0};
+    alignas(line) std::atomic<int> _read_pos{0};
 };
 
 } // namespace basic

@@ -100,7 +100,7 @@ void FelinadeDsp::bind_midi() {
     midi->load_options(plugkit::ProductIdentity::of(*this));
     midi->reset_control_map();
     for (int k = 0; k < get_nbr_param(); ++k) {
-        midi->bind(first_extra_target + k, plugkit::midi_key::k_kind_nrpn, first_extra_target + k);
+        midi->bind(first_extra_target + k, plugkit::midi_key::kind_nrpn, first_extra_target + k);
     }
 }
 

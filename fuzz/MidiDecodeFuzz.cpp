@@ -30,7 +30,7 @@ struct Rig {
         mgr.setup(&receiver, &dsp, nullptr, &cmd);
         mgr.reset_control_map();
         for (int k = 0; k < dsp.get_nbr_param(); ++k) {
-            mgr.bind(6 + k, plugkit::midi_key::k_kind_nrpn, 6 + k);
+            mgr.bind(6 + k, plugkit::midi_key::kind_nrpn, 6 + k);
         }
         in.attach(mgr);
         in.activate();
@@ -47,7 +47,7 @@ struct Rig {
 void check_map(const plugkit::MidiMgr& mgr) {
     for (const auto& [key, target] : mgr.get_control_map()) {
         const int kind = plugkit::midi_key::get_kind(key);
-        if (target < 0 || kind < 0 || kind > plugkit::midi_key::k_max_controller) {
+        if (target < 0 || kind < 0 || kind > plugkit::midi_key::max_controller) {
             std::abort();
         }
     }
@@ -66,8 +66,8 @@ void load_text(Rig& rig, const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Rig rig;
-    constexpr std::size_t k_message_bytes = 3;
-    for (std::size_t i = 0; i + k_message_bytes <= size; i += k_message_bytes) {
+    constexpr std::size_t message_bytes = 3;
+    for (std::size_t i = 0; i + message_bytes <= size; i += message_bytes) {
         rig.in.decode_message(static_cast<int>(i), data[i], data[i + 1], data[i + 2],
                               static_cast<std::int8_t>(data[i]) * 0.01f);
     }

@@ -36,7 +36,7 @@ void print_control_map(vst2host::HostedEffect& effect, const std::string& config
     midi.setup(nullptr, &dsp, nullptr, nullptr);
     midi.reset_control_map();
     for (int k = 0; k < count; ++k) {
-        midi.bind(count + k, plugkit::midi_key::k_kind_nrpn, count + k);
+        midi.bind(count + k, plugkit::midi_key::kind_nrpn, count + k);
     }
     basic::SettingMgrInterface settings;
     settings.add_client(midi);

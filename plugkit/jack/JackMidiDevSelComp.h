@@ -15,7 +15,7 @@ namespace plugkit {
 // a file saved by a plug-in must choose the JACK input here.
 class JackMidiDevSelComp : public MidiDevSelCompInterface {
 public:
-    static constexpr const char* k_input_name = HostStreamsComp::k_input_name;
+    static constexpr const char* input_name = HostStreamsComp::input_name;
 
     int activate_ports() override { return _input.activate(); }
     int release_ports() override;

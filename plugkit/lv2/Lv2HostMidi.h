@@ -20,7 +20,7 @@ class MidiMgr;
 // thread.
 class Lv2HostMidi : public HostStreamsComp {
 public:
-    static constexpr int k_out_capacity = 1024;
+    static constexpr int out_capacity = 1024;
 
     class Input : public MidiInCcMixin {
     public:
@@ -38,7 +38,7 @@ public:
 
     class Output : public MidiOut4BPacketMixin {
     public:
-        Output() : _queue(k_out_capacity) {}
+        Output() : _queue(out_capacity) {}
         int start() override;
         int stop() override;
         void begin_block() override {}

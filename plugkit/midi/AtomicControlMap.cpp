@@ -4,40 +4,39 @@ namespace plugkit {
 
 namespace {
 
-using midi_key::k_kind_nrpn;
-using midi_key::k_kind_rpn;
+using midi_key::kind_nrpn;
+using midi_key::kind_rpn;
 
-constexpr int nbr_numbers = midi_key::k_max_number + 1;
+constexpr int nbr_numbers = midi_key::max_number + 1;
 // First slots of the kinds, in key order: plain controllers 0..98, NRPNs, controller 100,
 // RPNs, controllers 102..127.
-constexpr int nrpn_first = k_kind_nrpn;
+constexpr int nrpn_first = kind_nrpn;
 constexpr int cc100_slot = nrpn_first + nbr_numbers;
 constexpr int rpn_first = cc100_slot + 1;
 constexpr int high_cc_first = rpn_first + nbr_numbers;
-static_assert(high_cc_first + (midi_key::k_max_controller - k_kind_rpn) ==
-              AtomicControlMap::nbr_slots);
+static_assert(high_cc_first + (midi_key::max_controller - kind_rpn) == AtomicControlMap::nbr_slots);
 
 } // namespace
 
 int AtomicControlMap::to_slot(std::int32_t key) {
     const int kind = midi_key::get_kind(key);
     const int number = key & 0xFFFF;
-    if (kind < 0 || kind > midi_key::k_max_controller) {
+    if (kind < 0 || kind > midi_key::max_controller) {
         return -1;
     }
     if (midi_key::has_number(kind)) {
-        if (number > midi_key::k_max_number) {
+        if (number > midi_key::max_number) {
             return -1;
         }
-        return (kind == k_kind_nrpn ? nrpn_first : rpn_first) + number;
+        return (kind == kind_nrpn ? nrpn_first : rpn_first) + number;
     }
     if (number != 0) {
         return -1;
     }
-    if (kind < k_kind_nrpn) {
+    if (kind < kind_nrpn) {
         return kind;
     }
-    return kind < k_kind_rpn ? cc100_slot : high_cc_first + (kind - k_kind_rpn - 1);
+    return kind < kind_rpn ? cc100_slot : high_cc_first + (kind - kind_rpn - 1);
 }
 
 std::int32_t AtomicControlMap::to_key(int slot) {
@@ -45,15 +44,15 @@ std::int32_t AtomicControlMap::to_key(int slot) {
         return midi_key::make(slot, 0);
     }
     if (slot < cc100_slot) {
-        return midi_key::make(k_kind_nrpn, slot - nrpn_first);
+        return midi_key::make(kind_nrpn, slot - nrpn_first);
     }
     if (slot == cc100_slot) {
-        return midi_key::make(k_kind_nrpn + 1, 0);
+        return midi_key::make(kind_nrpn + 1, 0);
     }
     if (slot < high_cc_first) {
-        return midi_key::make(k_kind_rpn, slot - rpn_first);
+        return midi_key::make(kind_rpn, slot - rpn_first);
     }
-    return midi_key::make(k_kind_rpn + 1 + (slot - high_cc_first), 0);
+    return midi_key::make(kind_rpn + 1 + (slot - high_cc_first), 0);
 }
 
 void AtomicControlMap::clear() {

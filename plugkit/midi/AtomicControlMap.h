@@ -24,7 +24,7 @@ public:
     // Keys whose kind is a plain controller other than 99 and 101, then the 16384 numbers of
     // each of those two kinds.
     static constexpr int nbr_slots =
-        (midi_key::k_max_controller + 1 - 2) + 2 * (midi_key::k_max_number + 1);
+        (midi_key::max_controller + 1 - 2) + 2 * (midi_key::max_number + 1);
 
     AtomicControlMap() { clear(); }
     AtomicControlMap(const AtomicControlMap&) = delete;

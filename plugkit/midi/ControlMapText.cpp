@@ -69,8 +69,8 @@ std::optional<std::int64_t> parse_number(std::string_view text, std::int64_t lim
 // RPN 0 instead.
 bool is_parameter_number_controller(std::int64_t controller) {
     using namespace midi_msg;
-    for (const int reserved : {k_cc_data_entry_msb, k_cc_data_entry_lsb, k_cc_nrpn_lsb,
-                               k_cc_nrpn_msb, k_cc_rpn_lsb, k_cc_rpn_msb}) {
+    for (const int reserved :
+         {cc_data_entry_msb, cc_data_entry_lsb, cc_nrpn_lsb, cc_nrpn_msb, cc_rpn_lsb, cc_rpn_msb}) {
         if (controller == reserved) {
             return true;
         }
@@ -82,7 +82,7 @@ bool is_parameter_number_controller(std::int64_t controller) {
 
 std::optional<Binding> parse(const std::string& name, const std::string& text) {
     std::string_view name_view(name);
-    if (!take_prefix(name_view, k_target_prefix)) {
+    if (!take_prefix(name_view, target_prefix)) {
         return std::nullopt;
     }
     const auto target = parse_number(name_view, std::numeric_limits<std::int32_t>::max());
@@ -93,22 +93,22 @@ std::optional<Binding> parse(const std::string& name, const std::string& text) {
     std::string_view value_view(text);
     Binding binding;
     binding.target = static_cast<std::int32_t>(*target);
-    if (take_prefix(value_view, k_cc_prefix)) {
-        const auto controller = parse_number(value_view, midi_key::k_max_controller);
+    if (take_prefix(value_view, cc_prefix)) {
+        const auto controller = parse_number(value_view, midi_key::max_controller);
         if (!controller || is_parameter_number_controller(*controller)) {
             return std::nullopt;
         }
         binding.kind = static_cast<int>(*controller);
         return binding;
     }
-    if (take_prefix(value_view, k_rpn_prefix)) {
-        binding.kind = midi_key::k_kind_rpn;
-    } else if (take_prefix(value_view, k_nrpn_prefix)) {
-        binding.kind = midi_key::k_kind_nrpn;
+    if (take_prefix(value_view, rpn_prefix)) {
+        binding.kind = midi_key::kind_rpn;
+    } else if (take_prefix(value_view, nrpn_prefix)) {
+        binding.kind = midi_key::kind_nrpn;
     } else {
         return std::nullopt;
     }
-    const auto number = parse_number(value_view, midi_key::k_max_number);
+    const auto number = parse_number(value_view, midi_key::max_number);
     if (!number) {
         return std::nullopt;
     }
@@ -117,25 +117,25 @@ std::optional<Binding> parse(const std::string& name, const std::string& text) {
 }
 
 std::string format_name(std::int32_t target) {
-    return k_target_prefix + std::to_string(target);
+    return target_prefix + std::to_string(target);
 }
 
 std::string format_text(int kind, int number) {
-    if (kind == midi_key::k_kind_nrpn) {
-        return k_nrpn_prefix + std::to_string(number);
+    if (kind == midi_key::kind_nrpn) {
+        return nrpn_prefix + std::to_string(number);
     }
-    if (kind == midi_key::k_kind_rpn) {
-        return k_rpn_prefix + std::to_string(number);
+    if (kind == midi_key::kind_rpn) {
+        return rpn_prefix + std::to_string(number);
     }
-    return k_cc_prefix + std::to_string(kind);
+    return cc_prefix + std::to_string(kind);
 }
 
 std::string describe_key(std::int32_t key) {
     const int kind = midi_key::get_kind(key);
-    if (kind == midi_key::k_kind_nrpn) {
+    if (kind == midi_key::kind_nrpn) {
         return "NRPN " + std::to_string(midi_key::get_number(key));
     }
-    if (kind == midi_key::k_kind_rpn) {
+    if (kind == midi_key::kind_rpn) {
         return "RPN " + std::to_string(midi_key::get_number(key));
     }
     return "CC " + std::to_string(kind);

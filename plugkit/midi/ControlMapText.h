@@ -11,10 +11,10 @@ namespace plugkit {
 // parameter number (for example id_3 = cc_7, id_0 = nrpn_0). Prefixes ignore letter case.
 namespace control_map_text {
 
-inline constexpr const char* k_target_prefix = "id_";
-inline constexpr const char* k_cc_prefix = "cc_";
-inline constexpr const char* k_rpn_prefix = "rpn_";
-inline constexpr const char* k_nrpn_prefix = "nrpn_";
+inline constexpr const char* target_prefix = "id_";
+inline constexpr const char* cc_prefix = "cc_";
+inline constexpr const char* rpn_prefix = "rpn_";
+inline constexpr const char* nrpn_prefix = "nrpn_";
 
 struct Binding {
     std::int32_t target = 0;

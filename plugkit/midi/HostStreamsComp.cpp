@@ -18,12 +18,12 @@ int HostStreamsComp::release_ports() {
 }
 
 int HostStreamsComp::scan_inputs(int /*first*/) {
-    use_selector()->add_input({k_input_name, 0});
+    use_selector()->add_input({input_name, 0});
     return 0;
 }
 
 int HostStreamsComp::scan_outputs(int /*first*/) {
-    use_selector()->add_output({k_output_name, 0});
+    use_selector()->add_output({output_name, 0});
     return 0;
 }
 

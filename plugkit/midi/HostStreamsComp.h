@@ -10,8 +10,8 @@ namespace plugkit {
 // "port_out"), the same in every format.
 class HostStreamsComp : public MidiDevSelCompInterface {
 public:
-    static constexpr const char* k_input_name = "VST MIDI In interface";
-    static constexpr const char* k_output_name = "VST MIDI Out interface";
+    static constexpr const char* input_name = "VST MIDI In interface";
+    static constexpr const char* output_name = "VST MIDI Out interface";
 
     // Activates the input, then the output (the first non-zero result).
     int activate_ports() override;

@@ -9,30 +9,30 @@ namespace plugkit {
 
 namespace {
 
-constexpr int k_msb_mask = 127 << 7;
-constexpr int k_lsb_mask = 127;
-constexpr int k_14bit_mask = 16383;
-constexpr int k_tuning_offset_semitones = 64;
-constexpr double k_cents_to_semitones = 0.01;
-constexpr double k_bend_unit = 1.0 / 8192.0;
-constexpr double k_velocity_scale = 1.0 / 64.0;
-constexpr int k_bend_centre_msb = 64;
-constexpr int k_pedal_threshold = 64;
-constexpr float k_pedal_release_velocity = 1.0f;
+constexpr int msb_mask = 127 << 7;
+constexpr int lsb_mask = 127;
+constexpr int mask_14bit = 16383;
+constexpr int tuning_offset_semitones = 64;
+constexpr double cents_to_semitones = 0.01;
+constexpr double bend_unit = 1.0 / 8192.0;
+constexpr double velocity_scale = 1.0 / 64.0;
+constexpr int bend_centre_msb = 64;
+constexpr int pedal_threshold = 64;
+constexpr float pedal_release_velocity = 1.0f;
 
 // Fields of the serialised record, in order.
-constexpr std::size_t k_nbr_record_words = 9;
-constexpr std::size_t k_word_bytes = 4;
+constexpr std::size_t nbr_record_words = 9;
+constexpr std::size_t word_bytes = 4;
 
 float scale_7bit(int value) {
-    return static_cast<float>(value * k_velocity_scale);
+    return static_cast<float>(value * velocity_scale);
 }
 
 int replace_msb(int word, int v) {
-    return (word & k_lsb_mask) | ((v & 127) << 7);
+    return (word & lsb_mask) | ((v & 127) << 7);
 }
 int replace_lsb(int word, int v) {
-    return (word & k_msb_mask) | (v & 127);
+    return (word & msb_mask) | (v & 127);
 }
 
 void put_word(std::uint8_t* data, std::int32_t value) {
@@ -57,15 +57,15 @@ void MidiChannelState::reset(MidiReceiverInterface* receiver, int channel) {
     _sounding_notes.reset();
     _held_notes.reset();
     _released_notes.reset();
-    _nrpn_values.assign(k_nbr_nrpn, 0);
+    _nrpn_values.assign(nbr_nrpn, 0);
     _program = 0;
     _bank = 0;
     _nrpn_number = 0;
     _param_mode = param_mode_rpn;
     _bend = 0.0;
     _rpn_number = 0;
-    _bend_range = k_bend_range_default;
-    _tuning = k_tuning_default;
+    _bend_range = bend_range_default;
+    _tuning = tuning_default;
     update_derived();
     rebuild_held_notes();
 }
@@ -112,7 +112,7 @@ void MidiChannelState::program_change(int number) {
 }
 
 void MidiChannelState::pitch_bend(int lsb, int msb) {
-    _bend = ((msb - k_bend_centre_msb) * 128 + lsb) * _bend_scale;
+    _bend = ((msb - bend_centre_msb) * 128 + lsb) * _bend_scale;
     if (_receiver != nullptr) {
         _receiver->pitch_bend(_channel, static_cast<float>(_bend));
     }
@@ -162,13 +162,13 @@ void MidiChannelState::data_entry(int v, bool msb) {
         return;
     }
     switch (_rpn_number) {
-    case k_rpn_bend_range:
+    case rpn_bend_range:
         _bend_range = replace(_bend_range);
         break;
-    case k_rpn_fine_tuning:
+    case rpn_fine_tuning:
         _tuning = replace(_tuning);
         break;
-    case k_rpn_coarse_tuning:
+    case rpn_coarse_tuning:
         // Whole semitones only: the MSB sets them and clears the hundredths, the LSB is
         // ignored.
         if (!msb) {
@@ -176,10 +176,10 @@ void MidiChannelState::data_entry(int v, bool msb) {
         }
         _tuning = (v & 127) << 7;
         break;
-    case k_rpn_reset:
+    case rpn_reset:
         _rpn_number = 0;
-        _bend_range = k_bend_range_default;
-        _tuning = k_tuning_default;
+        _bend_range = bend_range_default;
+        _tuning = tuning_default;
         break;
     default:
         return;
@@ -189,9 +189,9 @@ void MidiChannelState::data_entry(int v, bool msb) {
 
 void MidiChannelState::handle_message(int type, int data1, int data2) {
     if (type == midi_msg::type_control_change &&
-        (data1 == midi_msg::k_cc_sustain || data1 == midi_msg::k_cc_sostenuto)) {
-        bool& pedal = (data1 == midi_msg::k_cc_sustain) ? _sustain_on : _sostenuto_on;
-        const bool down = data2 >= k_pedal_threshold;
+        (data1 == midi_msg::cc_sustain || data1 == midi_msg::cc_sostenuto)) {
+        bool& pedal = (data1 == midi_msg::cc_sustain) ? _sustain_on : _sostenuto_on;
+        const bool down = data2 >= pedal_threshold;
         if (down != pedal) {
             pedal = down;
             flush_released_notes();
@@ -210,11 +210,11 @@ void MidiChannelState::set_bend_range(int lsb, int msb) {
 
 int MidiChannelState::get_rpn_value() const {
     switch (_rpn_number) {
-    case k_rpn_bend_range:
+    case rpn_bend_range:
         return _bend_range;
-    case k_rpn_fine_tuning:
+    case rpn_fine_tuning:
         return _tuning;
-    case k_rpn_coarse_tuning:
+    case rpn_coarse_tuning:
         return _tuning >> 7;
     default:
         return 0;
@@ -229,10 +229,10 @@ int MidiChannelState::get_nrpn_value() const {
 }
 
 void MidiChannelState::update_derived() {
-    _bend_range_semitones = (_bend_range >> 7) + (_bend_range & 127) * k_cents_to_semitones;
-    _bend_scale = _bend_range_semitones * k_bend_unit;
+    _bend_range_semitones = (_bend_range >> 7) + (_bend_range & 127) * cents_to_semitones;
+    _bend_scale = _bend_range_semitones * bend_unit;
     _tuning_semitones =
-        (_tuning >> 7) - k_tuning_offset_semitones + (_tuning & 127) * k_cents_to_semitones;
+        (_tuning >> 7) - tuning_offset_semitones + (_tuning & 127) * cents_to_semitones;
 }
 
 void MidiChannelState::rebuild_held_notes() {
@@ -247,7 +247,7 @@ void MidiChannelState::rebuild_held_notes() {
 
 // Reports the note-offs that a pedal deferred. Runs on every pedal change, pressing included.
 void MidiChannelState::flush_released_notes() {
-    for (int note = 0; note < k_nbr_notes; ++note) {
+    for (int note = 0; note < nbr_notes; ++note) {
         const std::size_t n = note_index(note);
         if (!_released_notes.test(n)) {
             continue;
@@ -256,35 +256,35 @@ void MidiChannelState::flush_released_notes() {
         if (_sounding_notes.test(n)) {
             _sounding_notes.reset(n);
             if (_receiver != nullptr) {
-                _receiver->note_off(_channel, note, k_pedal_release_velocity);
+                _receiver->note_off(_channel, note, pedal_release_velocity);
             }
         }
     }
 }
 
 std::int32_t MidiChannelState::write(std::uint8_t* data) const {
-    const std::array<std::int32_t, k_nbr_record_words> words = {
+    const std::array<std::int32_t, nbr_record_words> words = {
         _param_mode,          _bank,   _program,     _rpn_number,
         _bend_range,          _tuning, _nrpn_number, _sustain_on ? 1 : 0,
         _sostenuto_on ? 1 : 0};
     for (std::size_t i = 0; i < words.size(); ++i) {
-        put_word(data + i * k_word_bytes, words[i]);
+        put_word(data + i * word_bytes, words[i]);
     }
     return 0;
 }
 
 std::int32_t MidiChannelState::read(const std::uint8_t* data) {
-    std::array<std::int32_t, k_nbr_record_words> w{};
+    std::array<std::int32_t, nbr_record_words> w{};
     for (std::size_t i = 0; i < w.size(); ++i) {
-        w[i] = get_word(data + i * k_word_bytes);
+        w[i] = get_word(data + i * word_bytes);
     }
     _param_mode = (w[0] == param_mode_nrpn) ? param_mode_nrpn : param_mode_rpn;
-    _bank = w[1] & k_14bit_mask;
+    _bank = w[1] & mask_14bit;
     _program = w[2] < 0 ? 0 : w[2];
-    _rpn_number = w[3] & k_14bit_mask;
-    _bend_range = w[4] & k_14bit_mask;
-    _tuning = w[5] & k_14bit_mask;
-    _nrpn_number = w[6] & k_14bit_mask;
+    _rpn_number = w[3] & mask_14bit;
+    _bend_range = w[4] & mask_14bit;
+    _tuning = w[5] & mask_14bit;
+    _nrpn_number = w[6] & mask_14bit;
     _sustain_on = w[7] != 0;
     _sostenuto_on = w[8] != 0;
     update_derived();
@@ -293,7 +293,7 @@ std::int32_t MidiChannelState::read(const std::uint8_t* data) {
 }
 
 std::size_t MidiChannelState::get_size() const {
-    return k_nbr_record_words * k_word_bytes;
+    return nbr_record_words * word_bytes;
 }
 
 } // namespace plugkit

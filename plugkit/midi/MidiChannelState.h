@@ -21,14 +21,14 @@ class MidiReceiverInterface;
 // semitone in bits 0..6; tuning is offset by 64 semitones (8192 = no detuning).
 class MidiChannelState : public basic::SerializableInterface {
 public:
-    static constexpr int k_nbr_notes = 128;
-    static constexpr int k_nbr_nrpn = 2048;
-    static constexpr int k_bend_range_default = 256;
-    static constexpr int k_tuning_default = 8192;
-    static constexpr int k_rpn_bend_range = 0;
-    static constexpr int k_rpn_fine_tuning = 1;
-    static constexpr int k_rpn_coarse_tuning = 2;
-    static constexpr int k_rpn_reset = 16383;
+    static constexpr int nbr_notes = 128;
+    static constexpr int nbr_nrpn = 2048;
+    static constexpr int bend_range_default = 256;
+    static constexpr int tuning_default = 8192;
+    static constexpr int rpn_bend_range = 0;
+    static constexpr int rpn_fine_tuning = 1;
+    static constexpr int rpn_coarse_tuning = 2;
+    static constexpr int rpn_reset = 16383;
 
     enum ParamMode : std::int32_t { param_mode_rpn = 0, param_mode_nrpn = 1 };
 
@@ -79,7 +79,7 @@ public:
     std::size_t get_size() const override;
 
 private:
-    using NoteFlags = std::bitset<k_nbr_notes>;
+    using NoteFlags = std::bitset<nbr_notes>;
 
     static std::size_t note_index(int note) { return static_cast<std::size_t>(note & 127); }
     void data_entry(int v, bool msb);

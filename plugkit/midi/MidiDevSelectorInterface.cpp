@@ -27,9 +27,9 @@ int save_choice(basic::ConfKeyMulti& midi, const char* block_name,
                 basic::SettingClientInterface* port) {
     basic::ConfKeyMulti block(block_name);
     const bool chosen = current >= 0 && current < static_cast<int>(list.size());
-    block.add_key(basic::ConfKeyData(MidiDevSelectorInterface::k_key_name,
+    block.add_key(basic::ConfKeyData(MidiDevSelectorInterface::key_name,
                                      chosen ? list[static_cast<std::size_t>(current)].name
-                                            : MidiDevSelectorInterface::k_name_none));
+                                            : MidiDevSelectorInterface::name_none));
     const int result = (chosen && port != nullptr) ? port->save_settings(block) : 0;
     midi.add_key(block);
     return result;
@@ -46,31 +46,31 @@ void load_port_settings(const basic::ConfKeyMulti& midi, const char* block_name,
 }
 
 std::string name_path(const char* block_name) {
-    return std::string(block_name) + "/" + MidiDevSelectorInterface::k_key_name;
+    return std::string(block_name) + "/" + MidiDevSelectorInterface::key_name;
 }
 
 } // namespace
 
 int MidiDevSelectorInterface::save_settings(basic::ConfKeyMulti& midi) {
     MidiMgr* mgr = _midi_mgr;
-    const int result = save_choice(midi, k_block_port_in, _inputs, _current_in,
+    const int result = save_choice(midi, block_port_in, _inputs, _current_in,
                                    mgr == nullptr ? nullptr : mgr->get_input_port());
     if (result != 0) {
         return result;
     }
-    return save_choice(midi, k_block_port_out, _outputs, _current_out,
+    return save_choice(midi, block_port_out, _outputs, _current_out,
                        mgr == nullptr ? nullptr : mgr->get_output_port());
 }
 
 int MidiDevSelectorInterface::load_settings(const basic::ConfKeyMulti& midi) {
-    const std::string in_name = midi.get_data_string(name_path(k_block_port_in));
+    const std::string in_name = midi.get_data_string(name_path(block_port_in));
     if (!in_name.empty()) {
         const int result = select_input(find_entry(_inputs, in_name));
         if (result != 0) {
             return result;
         }
     }
-    const std::string out_name = midi.get_data_string(name_path(k_block_port_out));
+    const std::string out_name = midi.get_data_string(name_path(block_port_out));
     if (!out_name.empty()) {
         const int result = select_output(find_entry(_outputs, out_name));
         if (result != 0) {
@@ -79,8 +79,8 @@ int MidiDevSelectorInterface::load_settings(const basic::ConfKeyMulti& midi) {
     }
     int result = 0;
     if (_midi_mgr != nullptr) {
-        load_port_settings(midi, k_block_port_in, _midi_mgr->get_input_port(), result);
-        load_port_settings(midi, k_block_port_out, _midi_mgr->get_output_port(), result);
+        load_port_settings(midi, block_port_in, _midi_mgr->get_input_port(), result);
+        load_port_settings(midi, block_port_out, _midi_mgr->get_output_port(), result);
     }
     return result;
 }

@@ -20,10 +20,10 @@ class MidiOutInterface;
 // is guarded against the audio thread, which uses the manager's ports in begin_block.
 class MidiDevSelectorInterface : public basic::SettingClientInterface {
 public:
-    static constexpr const char* k_block_port_in = "port_in";
-    static constexpr const char* k_block_port_out = "port_out";
-    static constexpr const char* k_key_name = "name";
-    static constexpr const char* k_name_none = "none";
+    static constexpr const char* block_port_in = "port_in";
+    static constexpr const char* block_port_out = "port_out";
+    static constexpr const char* key_name = "name";
+    static constexpr const char* name_none = "none";
 
     ~MidiDevSelectorInterface() override = default;
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace midi_msg;
 
-constexpr int k_value_shift = 7;
+constexpr int value_shift = 7;
 
 } // namespace
 
@@ -22,8 +22,8 @@ void MidiInCcMixin::decode_message(int frame_offset, int status, int data1, int 
     }
     const int type = (status >> 4) & 15;
     const int channel = status & 15;
-    const int d1 = data1 & k_data_mask;
-    const int d2 = data2 & k_data_mask;
+    const int d1 = data1 & data_mask;
+    const int d2 = data2 & data_mask;
     MidiChannelState& state = use_channel_state(channel);
     switch (type) {
     case type_note_off:
@@ -64,40 +64,40 @@ void MidiInCcMixin::handle_control_change(int channel, int controller, int value
     MidiChannelState& state = use_channel_state(channel);
     const bool compat = is_nrpn_compatible();
     switch (controller) {
-    case k_cc_nrpn_msb:
+    case cc_nrpn_msb:
         compat ? state.select_nrpn_msb(value) : state.select_nrpn_lsb(value);
         break;
-    case k_cc_nrpn_lsb:
+    case cc_nrpn_lsb:
         compat ? state.select_nrpn_lsb(value) : state.select_nrpn_msb(value);
         break;
-    case k_cc_rpn_msb:
+    case cc_rpn_msb:
         compat ? state.select_rpn_msb(value) : state.select_rpn_lsb(value);
         break;
-    case k_cc_rpn_lsb:
+    case cc_rpn_lsb:
         compat ? state.select_rpn_lsb(value) : state.select_rpn_msb(value);
         break;
-    case k_cc_data_entry_msb:
+    case cc_data_entry_msb:
         state.data_entry_msb(value);
         break;
-    case k_cc_data_entry_lsb:
+    case cc_data_entry_lsb:
         state.data_entry_lsb(value);
         break;
     default:
         break;
     }
 
-    if (controller == k_cc_data_entry_msb || controller == k_cc_data_entry_lsb) {
+    if (controller == cc_data_entry_msb || controller == cc_data_entry_lsb) {
         int key = 0;
         int param_value = 0;
         if (state.get_param_mode() == MidiChannelState::param_mode_rpn) {
             param_value = state.get_rpn_value();
-            key = midi_key::make(midi_key::k_kind_rpn, state.get_rpn_number());
+            key = midi_key::make(midi_key::kind_rpn, state.get_rpn_number());
             if (_receiver != nullptr) {
                 _receiver->rpn_change(channel, state.get_rpn_number(), param_value);
             }
         } else {
             param_value = state.get_nrpn_value();
-            key = midi_key::make(midi_key::k_kind_nrpn, state.get_nrpn_number());
+            key = midi_key::make(midi_key::kind_nrpn, state.get_nrpn_number());
             if (_receiver != nullptr) {
                 _receiver->nrpn_change(channel, state.get_nrpn_number(), param_value);
             }
@@ -109,9 +109,9 @@ void MidiInCcMixin::handle_control_change(int channel, int controller, int value
     if (_receiver != nullptr) {
         _receiver->control_change(channel, controller, value);
     }
-    const bool is_selection = controller >= k_cc_nrpn_lsb && controller <= k_cc_rpn_msb;
+    const bool is_selection = controller >= cc_nrpn_lsb && controller <= cc_rpn_msb;
     if (!is_selection) {
-        controller_event(midi_key::make(controller, 0), value << k_value_shift);
+        controller_event(midi_key::make(controller, 0), value << value_shift);
     }
 }
 

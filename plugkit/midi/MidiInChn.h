@@ -11,7 +11,7 @@ namespace plugkit {
 // status byte's low nibble).
 class MidiInChn : public MidiInInterface {
 public:
-    static constexpr int k_nbr_channels = 16;
+    static constexpr int nbr_channels = 16;
 
     // Binds and resets the 16 channel states to the receiver taken from attach.
     int activate() override;
@@ -31,7 +31,7 @@ public:
     const MidiChannelState& use_channel_state(int channel) const;
 
 private:
-    std::array<MidiChannelState, k_nbr_channels> _channels;
+    std::array<MidiChannelState, nbr_channels> _channels;
 };
 
 } // namespace plugkit

@@ -16,7 +16,7 @@ namespace plugkit {
 // until the audio thread drains it. Construction allocates the ring.
 class MidiInQueueMixin : public MidiInCcMixin {
 public:
-    static constexpr int k_default_queue_size = 4000;
+    static constexpr int default_queue_size = 4000;
 
     // One received short message: status, two data bytes and the device's time stamp in ms.
     struct Event {

@@ -28,23 +28,23 @@ namespace plugkit {
 
 namespace {
 
-constexpr double k_value_to_norm = 1.0 / 16383.0;
-constexpr int k_max_7bit = 127;
-constexpr int k_param_name_len = 128;
+constexpr double value_to_norm = 1.0 / 16383.0;
+constexpr int max_7bit = 127;
+constexpr int param_name_len = 128;
 
-constexpr const char* k_block_midi = "midi";
-constexpr const char* k_block_control_map = "control_map";
+constexpr const char* block_midi = "midi";
+constexpr const char* block_control_map = "control_map";
 
 std::string control_map_comment() {
     using namespace control_map_text;
-    return std::string("Bind param with ") + k_cc_prefix + ", " + k_rpn_prefix + " or " +
-           k_nrpn_prefix + " as prefix + CC/(N)RPN #.";
+    return std::string("Bind param with ") + cc_prefix + ", " + rpn_prefix + " or " + nrpn_prefix +
+           " as prefix + CC/(N)RPN #.";
 }
 
 // normalized (clamped, NaN as 0) × 16383 to the nearest integer, halves going up.
 int to_14bit(float normalized) {
     const double n = std::isnan(normalized) ? 0.0 : std::clamp<double>(normalized, 0.0, 1.0);
-    const double x = n * midi_key::k_max_value;
+    const double x = n * midi_key::max_value;
     return static_cast<int>(std::lround(2.0 * x + 0.5)) >> 1;
 }
 
@@ -66,8 +66,8 @@ void MidiMgr::load_options(const ProductIdentity& identity) {
     _maker_key = identity.maker;
     std::int32_t nrpn_compatibility = _options.nrpn_compatibility.load();
     std::int32_t autobind_mode = _options.autobind_mode.load();
-    const bool nrpn_read = read_option(_options.reg_path, k_opt_nrpn_compat, nrpn_compatibility);
-    const bool autobind_read = read_option(_maker_key, k_opt_autobind, autobind_mode);
+    const bool nrpn_read = read_option(_options.reg_path, opt_nrpn_compat, nrpn_compatibility);
+    const bool autobind_read = read_option(_maker_key, opt_autobind, autobind_mode);
     if (!nrpn_read || !autobind_read) {
         sys::write_debug_output("plugkit::MidiMgr::load_options() : Cannot open the preference "
                                 "folder; the MIDI options keep their defaults.\n");
@@ -79,12 +79,12 @@ void MidiMgr::load_options(const ProductIdentity& identity) {
 
 int MidiMgr::set_nrpn_compatibility(bool on) {
     _options.nrpn_compatibility.store(on ? 1 : 0);
-    return write_option(_options.reg_path, k_opt_nrpn_compat, on);
+    return write_option(_options.reg_path, opt_nrpn_compat, on);
 }
 
 int MidiMgr::set_autobind_mode(bool on) {
     _options.autobind_mode.store(on ? 1 : 0);
-    return write_option(_maker_key, k_opt_autobind, on);
+    return write_option(_maker_key, opt_autobind, on);
 }
 
 int MidiMgr::write_option(const std::string& path, const char* name, bool on) {
@@ -123,14 +123,14 @@ void MidiMgr::reset_control_map() {
     _control_map.clear();
     const int nbr_param = get_nbr_param();
     for (int i = 0; i < nbr_param; ++i) {
-        _control_map.set(midi_key::make(midi_key::k_kind_nrpn, i), i);
+        _control_map.set(midi_key::make(midi_key::kind_nrpn, i), i);
     }
 }
 
 int MidiMgr::bind(int target, int kind, int number) {
     const bool number_ok =
-        !midi_key::has_number(kind) || (number >= 0 && number <= midi_key::k_max_number);
-    if (target < 0 || kind < 0 || kind > midi_key::k_max_controller || !number_ok) {
+        !midi_key::has_number(kind) || (number >= 0 && number <= midi_key::max_number);
+    if (target < 0 || kind < 0 || kind > midi_key::max_controller || !number_ok) {
         return -1;
     }
     unbind(target);
@@ -145,7 +145,7 @@ int MidiMgr::unbind(int target) {
 
 void MidiMgr::lookup(std::int32_t key, int value, int& target, float& normalized) const {
     target = _control_map.get(key);
-    normalized = target < 0 ? -1.0f : static_cast<float>(value * k_value_to_norm);
+    normalized = target < 0 ? -1.0f : static_cast<float>(value * value_to_norm);
 }
 
 void MidiMgr::set_learn_target(std::int32_t target) {
@@ -188,7 +188,7 @@ int MidiMgr::apply_controller_event(std::int32_t key, int value) {
     }
     int target = -1;
     float normalized = 0.0f;
-    lookup(key, std::clamp(value, 0, midi_key::k_max_value), target, normalized);
+    lookup(key, std::clamp(value, 0, midi_key::max_value), target, normalized);
     if (target < 0) {
         return -1;
     }
@@ -211,19 +211,19 @@ int MidiMgr::send_param(int channel, int target, float normalized) {
     const int kind = midi_key::get_kind(key);
     const int number = midi_key::get_number(key);
     int result = 0;
-    if (kind == midi_key::k_kind_nrpn) {
+    if (kind == midi_key::kind_nrpn) {
         result = nrpn_change(channel, number, v);
-    } else if (kind == midi_key::k_kind_rpn) {
+    } else if (kind == midi_key::kind_rpn) {
         result = rpn_change(channel, number, v);
-    } else if (kind >= midi_msg::k_cc_lsb_offset) {
+    } else if (kind >= midi_msg::cc_lsb_offset) {
         result = channel_message(channel, midi_msg::type_control_change, kind,
-                                 std::min(k_max_7bit, (v + 64) >> 7));
+                                 std::min(max_7bit, (v + 64) >> 7));
     } else {
         if (channel_message(channel, midi_msg::type_control_change, kind, v >> 7) == 0) {
             return -1;
         }
         result = channel_message(channel, midi_msg::type_control_change,
-                                 kind + midi_msg::k_cc_lsb_offset, v & k_max_7bit);
+                                 kind + midi_msg::cc_lsb_offset, v & max_7bit);
     }
     return result != 0 ? 0 : -1;
 }
@@ -289,8 +289,8 @@ MidiMgr::PortChangeScope::~PortChangeScope() {
 }
 
 int MidiMgr::save_settings(basic::ConfKeyMulti& parent) {
-    basic::ConfKeyMulti midi(k_block_midi);
-    basic::ConfKeyMulti control_map(k_block_control_map);
+    basic::ConfKeyMulti midi(block_midi);
+    basic::ConfKeyMulti control_map(block_control_map);
     control_map.set_comment(control_map_comment());
 
     const ControlMap map = get_control_map();
@@ -307,8 +307,8 @@ int MidiMgr::save_settings(basic::ConfKeyMulti& parent) {
         basic::ConfKeyData data(control_map_text::format_name(target),
                                 control_map_text::format_text(kind, number));
         if (target < nbr_param) {
-            std::array<char, k_param_name_len> name{};
-            _dsp->use_param(target)->get_name(name.data(), k_param_name_len);
+            std::array<char, param_name_len> name{};
+            _dsp->use_param(target)->get_name(name.data(), param_name_len);
             data.set_comment(name.data());
         }
         control_map.add_key(data);
@@ -323,12 +323,12 @@ int MidiMgr::save_settings(basic::ConfKeyMulti& parent) {
 }
 
 int MidiMgr::load_settings(const basic::ConfKeyMulti& parent) {
-    const int midi_index = parent.find_multi(k_block_midi);
+    const int midi_index = parent.find_multi(block_midi);
     if (midi_index < 0) {
         return 0;
     }
     const auto& midi = static_cast<const basic::ConfKeyMulti&>(parent.use_key(midi_index));
-    const int map_index = midi.find_multi(k_block_control_map);
+    const int map_index = midi.find_multi(block_control_map);
     if (map_index >= 0) {
         load_control_map(static_cast<const basic::ConfKeyMulti&>(midi.use_key(map_index)));
     }

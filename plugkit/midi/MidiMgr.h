@@ -55,8 +55,8 @@ public:
 
     // "NRPN Compatibility" is kept below the maker's key / product name, "Autobind Mode"
     // below the maker's key.
-    static constexpr const char* k_opt_nrpn_compat = "NRPN Compatibility";
-    static constexpr const char* k_opt_autobind = "Autobind Mode";
+    static constexpr const char* opt_nrpn_compat = "NRPN Compatibility";
+    static constexpr const char* opt_autobind = "Autobind Mode";
 
     MidiMgr() = default;
     ~MidiMgr() override = default;

@@ -11,7 +11,7 @@ namespace {
 using namespace midi_msg;
 
 std::uint8_t data_byte(int v) {
-    return static_cast<std::uint8_t>(v & k_data_mask);
+    return static_cast<std::uint8_t>(v & data_mask);
 }
 std::uint8_t status_byte(int type, int channel) {
     return static_cast<std::uint8_t>(make_status(type, channel));
@@ -34,22 +34,22 @@ int MidiOutInterface::send_sequence(const MidiPacket* packets, int count) {
 
 int MidiOut4BPacketMixin::program_change(int channel, int program) {
     const std::array<MidiPacket, 3> seq = {
-        controller(channel, k_cc_bank_msb, program >> 7),
-        controller(channel, k_cc_bank_lsb, program >> 14),
+        controller(channel, cc_bank_msb, program >> 7),
+        controller(channel, cc_bank_lsb, program >> 14),
         MidiPacket{status_byte(type_program_change, channel), data_byte(program), 0, 0}};
     return send_sequence(seq.data(), static_cast<int>(seq.size()));
 }
 
 int MidiOut4BPacketMixin::rpn_change(int channel, int number, int value) {
     const bool compat = is_nrpn_compatible();
-    return send_parameter(channel, compat ? k_cc_rpn_msb : k_cc_rpn_lsb,
-                          compat ? k_cc_rpn_lsb : k_cc_rpn_msb, number, value);
+    return send_parameter(channel, compat ? cc_rpn_msb : cc_rpn_lsb,
+                          compat ? cc_rpn_lsb : cc_rpn_msb, number, value);
 }
 
 int MidiOut4BPacketMixin::nrpn_change(int channel, int number, int value) {
     const bool compat = is_nrpn_compatible();
-    return send_parameter(channel, compat ? k_cc_nrpn_msb : k_cc_nrpn_lsb,
-                          compat ? k_cc_nrpn_lsb : k_cc_nrpn_msb, number, value);
+    return send_parameter(channel, compat ? cc_nrpn_msb : cc_nrpn_lsb,
+                          compat ? cc_nrpn_lsb : cc_nrpn_msb, number, value);
 }
 
 int MidiOut4BPacketMixin::channel_message(int channel, int type, int data1, int data2) {
@@ -68,8 +68,8 @@ int MidiOut4BPacketMixin::send_parameter(int channel, int msb_controller, int ls
                                          int number, int value) {
     const std::array<MidiPacket, 4> seq = {controller(channel, msb_controller, number >> 7),
                                            controller(channel, lsb_controller, number),
-                                           controller(channel, k_cc_data_entry_msb, value >> 7),
-                                           controller(channel, k_cc_data_entry_lsb, value)};
+                                           controller(channel, cc_data_entry_msb, value >> 7),
+                                           controller(channel, cc_data_entry_lsb, value)};
     return send_sequence(seq.data(), static_cast<int>(seq.size()));
 }
 

@@ -40,13 +40,13 @@ private:
     };
     Slot& slot(std::uint64_t pos) { return _slots[pos % static_cast<std::uint64_t>(_capacity)]; }
 
-    static constexpr std::size_t k_line = 64;
+    static constexpr std::size_t line = 64;
 
     const int _capacity;
     std::unique_ptr<Slot[]> _slots;
-    alignas(k_line) std::atomic<std::uint64_t> _write_pos{0};
+    alignas(line) std::atomic<std::uint64_t> _write_pos{0};
     // Touched by the reader only.
-    alignas(k_line) std::uint64_t _read_pos = 0;
+    alignas(line) std::uint64_t _read_pos = 0;
 };
 
 } // namespace plugkit

@@ -209,7 +209,7 @@ inline constexpr std::int32_t tempo_valid = 1024;
 using Event = Vst2Event;
 using MidiEvent = Vst2MidiEvent;
 using Events = Vst2Events;
-inline constexpr std::int32_t midi_event_type = k_vst2_midi_type;
+inline constexpr std::int32_t midi_event_type = vst2_midi_type;
 
 struct PinProperties {
     char label[64];

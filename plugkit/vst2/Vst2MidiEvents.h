@@ -7,7 +7,7 @@ namespace plugkit {
 
 // The VST 2 event records that MIDI ports read and write, laid out as the binary interface
 // has them (same size and offsets on 32- and 64-bit targets).
-inline constexpr std::int32_t k_vst2_midi_type = 1;
+inline constexpr std::int32_t vst2_midi_type = 1;
 
 // Generic event, 32 bytes.
 struct Vst2Event {

@@ -33,7 +33,7 @@ TEST(MciMidi, WithoutDevicesTheScanAddsNothingAndNoDeviceOpens) {
 
 TEST(MciMidi, DevicePortsThatCannotOpenFailAndTakeNothing) {
     constexpr UINT missing_device = 7;
-    plugkit::MciMidiIn in(missing_device, plugkit::MciMidiDevSelComp::k_input_queue_size);
+    plugkit::MciMidiIn in(missing_device, plugkit::MciMidiDevSelComp::input_queue_size);
     plugkit::MciMidiOut out(missing_device);
     EXPECT_EQ(in.start(), -1);
     EXPECT_EQ(out.start(), -1);

@@ -26,8 +26,8 @@ struct CopiedValue {
 // The user's MIDI options as the module reads them; missing ones stay missing.
 std::vector<CopiedValue> read_midi_options(const std::string& maker, const std::string& product) {
     std::vector<CopiedValue> values = {
-        {maker + "/" + product, plugkit::MidiMgr::k_opt_nrpn_compat, {}},
-        {maker, plugkit::MidiMgr::k_opt_autobind, {}},
+        {maker + "/" + product, plugkit::MidiMgr::opt_nrpn_compat, {}},
+        {maker, plugkit::MidiMgr::opt_autobind, {}},
     };
     std::vector<CopiedValue> found;
     for (CopiedValue& value : values) {

@@ -51,7 +51,7 @@ int AlsaMidiDevSelComp::open_input(int index, MidiInInterface*& port) {
     }
     const int result =
         create_device_port(use_selector(), _input, _in_addresses[static_cast<std::size_t>(device)],
-                           k_input_queue_size, _client_name);
+                           input_queue_size, _client_name);
     if (result == 0) {
         port = _input.get();
     }

@@ -21,7 +21,7 @@ namespace plugkit {
 // The Linux adapter adds it to the selector after the host's component. Adapter's thread only.
 class AlsaMidiDevSelComp : public MidiDevSelCompInterface {
 public:
-    static constexpr int k_input_queue_size = 4000;
+    static constexpr int input_queue_size = 4000;
 
     // client_name: the name the plug-in's ports carry in the sequencer (the product's).
     explicit AlsaMidiDevSelComp(std::string client_name) : _client_name(std::move(client_name)) {}

@@ -13,7 +13,7 @@ namespace {
 
 using namespace midi_msg;
 
-constexpr int k_bend_centre = 8192;
+constexpr int bend_centre = 8192;
 
 } // namespace
 
@@ -70,7 +70,7 @@ void AlsaMidiIn::run_input() {
 }
 
 void AlsaMidiIn::push_short(int status, int data1, int data2) {
-    push_event({status, data1 & k_data_mask, data2 & k_data_mask, 0});
+    push_event({status, data1 & data_mask, data2 & data_mask, 0});
 }
 
 // Turns a sequencer event back into the short messages it came from. Combined controllers
@@ -103,7 +103,7 @@ void AlsaMidiIn::push_seq_event(const void* seq_event) {
                    ev.data.control.value, 0);
         break;
     case SND_SEQ_EVENT_PITCHBEND: {
-        const int v = ev.data.control.value + k_bend_centre;
+        const int v = ev.data.control.value + bend_centre;
         push_short(make_status(type_pitch_bend, ev.data.control.channel), v, v >> 7);
         break;
     }
@@ -111,9 +111,9 @@ void AlsaMidiIn::push_seq_event(const void* seq_event) {
         const int status = make_status(type_control_change, ev.data.control.channel);
         const int param = static_cast<int>(ev.data.control.param);
         const int v = ev.data.control.value;
-        if (param < k_cc_lsb_offset) {
+        if (param < cc_lsb_offset) {
             push_short(status, param, v >> 7);
-            push_short(status, param + k_cc_lsb_offset, v);
+            push_short(status, param + cc_lsb_offset, v);
         } else {
             push_short(status, param, v);
         }
@@ -123,8 +123,8 @@ void AlsaMidiIn::push_seq_event(const void* seq_event) {
     case SND_SEQ_EVENT_REGPARAM: {
         const bool nrpn = ev.type == SND_SEQ_EVENT_NONREGPARAM;
         const bool compat = is_nrpn_compatible();
-        const int msb = nrpn ? k_cc_nrpn_msb : k_cc_rpn_msb;
-        const int lsb = nrpn ? k_cc_nrpn_lsb : k_cc_rpn_lsb;
+        const int msb = nrpn ? cc_nrpn_msb : cc_rpn_msb;
+        const int lsb = nrpn ? cc_nrpn_lsb : cc_rpn_lsb;
         const int msb_cc = compat ? msb : lsb;
         const int lsb_cc = compat ? lsb : msb;
         const int status = make_status(type_control_change, ev.data.control.channel);
@@ -132,8 +132,8 @@ void AlsaMidiIn::push_seq_event(const void* seq_event) {
         const int v = ev.data.control.value;
         push_short(status, msb_cc, number >> 7);
         push_short(status, lsb_cc, number);
-        push_short(status, k_cc_data_entry_msb, v >> 7);
-        push_short(status, k_cc_data_entry_lsb, v);
+        push_short(status, cc_data_entry_msb, v >> 7);
+        push_short(status, cc_data_entry_lsb, v);
         break;
     }
     default:

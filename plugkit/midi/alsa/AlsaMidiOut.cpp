@@ -8,9 +8,9 @@ namespace plugkit {
 namespace {
 
 // How long the output thread sleeps between two looks at the queue, in ms.
-constexpr int k_poll_interval_ms = 1;
+constexpr int poll_interval_ms = 1;
 // The encoder only turns short messages into events; SysEx is never sent.
-constexpr std::size_t k_encoder_buffer = 16;
+constexpr std::size_t encoder_buffer = 16;
 
 // Bytes in a short message with this status; 0 for SysEx and data bytes.
 int message_length(int status) {
@@ -30,7 +30,7 @@ int message_length(int status) {
 } // namespace
 
 AlsaMidiOut::AlsaMidiOut(const AlsaPortAddress& destination, const std::string& client_name)
-    : _destination(destination), _client(client_name), _queue(k_queue_capacity) {}
+    : _destination(destination), _client(client_name), _queue(queue_capacity) {}
 
 AlsaMidiOut::~AlsaMidiOut() {
     stop();
@@ -71,14 +71,14 @@ int AlsaMidiOut::send_sequence(const MidiPacket* packets, int count) {
 
 void AlsaMidiOut::run_output() {
     snd_midi_event_t* encoder = nullptr;
-    if (snd_midi_event_new(k_encoder_buffer, &encoder) < 0) {
+    if (snd_midi_event_new(encoder_buffer, &encoder) < 0) {
         return;
     }
     pollfd wake = {_thread.get_wake_fd(), POLLIN, 0};
     while (!_thread.is_stop_requested()) {
         write_waiting(encoder);
         wake.revents = 0;
-        ::poll(&wake, 1, k_poll_interval_ms);
+        ::poll(&wake, 1, poll_interval_ms);
     }
     write_waiting(encoder);
     snd_midi_event_free(encoder);

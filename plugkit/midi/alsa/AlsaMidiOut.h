@@ -22,7 +22,7 @@ namespace plugkit {
 // queue is full, is not taken (0).
 class AlsaMidiOut : public MidiOut4BPacketMixin {
 public:
-    static constexpr int k_queue_capacity = 1024;
+    static constexpr int queue_capacity = 1024;
 
     AlsaMidiOut(const AlsaPortAddress& destination, const std::string& client_name);
     ~AlsaMidiOut() override;

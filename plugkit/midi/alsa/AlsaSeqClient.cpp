@@ -9,10 +9,10 @@ namespace {
 
 // Without this node there is no sequencer; testing for it first keeps the library from
 // printing its own open error on every scan.
-constexpr const char* k_seq_device = "/dev/snd/seq";
+constexpr const char* seq_device = "/dev/snd/seq";
 
 bool has_sequencer() {
-    return ::access(k_seq_device, F_OK) == 0;
+    return ::access(seq_device, F_OK) == 0;
 }
 
 int open_seq(snd_seq_t*& seq, int mode) {

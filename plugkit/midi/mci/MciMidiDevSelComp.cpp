@@ -51,7 +51,7 @@ int MciMidiDevSelComp::open_input(int index, MidiInInterface*& port) {
         return 0;
     }
     const int result =
-        create_device_port(use_selector(), _input, static_cast<UINT>(device), k_input_queue_size);
+        create_device_port(use_selector(), _input, static_cast<UINT>(device), input_queue_size);
     if (result == 0) {
         port = _input.get();
     }

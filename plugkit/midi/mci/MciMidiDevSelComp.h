@@ -17,7 +17,7 @@ namespace plugkit {
 // The Windows adapter adds it to the selector after the host's component. Adapter's thread only.
 class MciMidiDevSelComp final : public MidiDevSelCompInterface {
 public:
-    static constexpr int k_input_queue_size = 4000;
+    static constexpr int input_queue_size = 4000;
 
     ~MciMidiDevSelComp() override;
 

@@ -16,7 +16,7 @@ DWORD make_short_message(const MidiPacket& p) {
 
 } // namespace
 
-MciMidiOut::MciMidiOut(UINT device_id) : _device_id(device_id), _queue(k_queue_capacity) {}
+MciMidiOut::MciMidiOut(UINT device_id) : _device_id(device_id), _queue(queue_capacity) {}
 
 MciMidiOut::~MciMidiOut() {
     stop();

@@ -22,7 +22,7 @@ namespace plugkit {
 // while the queue is full, is not taken (0).
 class MciMidiOut final : public MidiOut4BPacketMixin {
 public:
-    static constexpr int k_queue_capacity = 1024;
+    static constexpr int queue_capacity = 1024;
 
     explicit MciMidiOut(UINT device_id);
     ~MciMidiOut() override;

@@ -9,7 +9,7 @@ namespace plugkit {
 
 namespace {
 
-constexpr float k_cents_to_semitones = 0.01f;
+constexpr float cents_to_semitones = 0.01f;
 
 } // namespace
 
@@ -31,13 +31,13 @@ void Vst2MidiIn::process_events(const Vst2Events* events) {
     Vst2Event* const* list = events->events;
     for (std::int32_t i = 0; i < events->num_events; ++i) {
         const Vst2Event* event = list[i];
-        if (event == nullptr || event->type != k_vst2_midi_type) {
+        if (event == nullptr || event->type != vst2_midi_type) {
             continue;
         }
         Vst2MidiEvent midi{};
         std::memcpy(&midi, event, sizeof(midi));
         decode_message(midi.delta_frames, midi.midi_data[0], midi.midi_data[1], midi.midi_data[2],
-                       midi.detune * k_cents_to_semitones);
+                       midi.detune * cents_to_semitones);
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace plugkit {
 
-Vst2MidiOut::Vst2MidiOut() : _queue(k_capacity) {}
+Vst2MidiOut::Vst2MidiOut() : _queue(capacity) {}
 
 int Vst2MidiOut::activate() {
     for (auto& buffer : _buffers) {
@@ -57,14 +57,14 @@ void Vst2MidiOut::begin_block() {
     _buffers[static_cast<std::size_t>(_current)]->list.num_events = 0;
 }
 
-// The queue never holds more than k_capacity packets, so everything waiting fits.
+// The queue never holds more than capacity packets, so everything waiting fits.
 void Vst2MidiOut::fill_current(EventBuffer& buffer) {
     int count = 0;
     MidiPacket packet;
-    while (count < k_capacity && _queue.pop(packet)) {
+    while (count < capacity && _queue.pop(packet)) {
         Vst2MidiEvent& record = buffer.records[static_cast<std::size_t>(count)];
         record = Vst2MidiEvent{};
-        record.type = k_vst2_midi_type;
+        record.type = vst2_midi_type;
         record.byte_size = static_cast<std::int32_t>(sizeof(Vst2MidiEvent));
         record.midi_data[0] = packet.status;
         record.midi_data[1] = packet.data1;

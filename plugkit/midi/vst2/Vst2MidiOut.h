@@ -17,7 +17,7 @@ namespace plugkit {
 // Threads and ownership:
 // - send_packet and send_sequence run on any thread: the audio thread for MIDI the effect
 //   sends, the editor's or the host's thread for parameter echoes. They only push into a
-//   lock-free queue of k_capacity packets shared by all writers; a full queue drops the new
+//   lock-free queue of capacity packets shared by all writers; a full queue drops the new
 //   packets (and a sequence that does not fit entirely is dropped whole).
 // - The audio thread alone owns the two event buffers: begin_block drains the queue into the
 //   current buffer, hands it to the host and switches to the other one, so the host may keep
@@ -26,7 +26,7 @@ namespace plugkit {
 // While the port is not started, or has no plug-in object, packets stay queued.
 class Vst2MidiOut : public MidiOut4BPacketMixin, public Vst2Component {
 public:
-    static constexpr int k_capacity = 1024;
+    static constexpr int capacity = 1024;
 
     Vst2MidiOut();
 
@@ -42,8 +42,8 @@ public:
 
 private:
     struct EventBuffer {
-        std::array<Vst2MidiEvent, k_capacity> records;
-        Vst2EventList<k_capacity> list;
+        std::array<Vst2MidiEvent, capacity> records;
+        Vst2EventList<capacity> list;
     };
 
     void fill_current(EventBuffer& buffer);

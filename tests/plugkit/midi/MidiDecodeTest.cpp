@@ -53,7 +53,7 @@ struct Decoder {
     const plugkit::MidiChannelState& channel(int ch) { return port.use_channel_state(ch); }
 };
 
-constexpr int k_rpn_key = 101 << 16;
+constexpr int rpn_key = 101 << 16;
 
 struct MessageCase {
     const char* what;
@@ -122,7 +122,7 @@ TEST(MidiDecode, DetuneAndTuningShiftThePitch) {
         }
     }
     EXPECT_EQ(got, notes);
-    EXPECT_EQ(d.port.events.back(), std::make_pair(k_rpn_key | 2, 62));
+    EXPECT_EQ(d.port.events.back(), std::make_pair(rpn_key | 2, 62));
 }
 
 struct PedalCase {
@@ -183,15 +183,15 @@ TEST(MidiDecode, RpnAndNrpnDataEntry) {
         {"bend range 12.5",
          {{0xB0, 101, 0}, {0xB0, 100, 0}, {0xB0, 6, 12}, {0xB0, 38, 50}},
          {"cc 0 101 0", "cc 0 100 0", "rpn 0 0 1536", "rpn 0 0 1586"},
-         {{k_rpn_key, 1536}, {k_rpn_key, 1586}}},
+         {{rpn_key, 1536}, {rpn_key, 1586}}},
         {"reset 16383",
          {{0xB0, 101, 0}, {0xB0, 6, 12}, {0xB0, 101, 127}, {0xB0, 100, 127}, {0xB0, 6, 9}},
          {"cc 0 101 0", "rpn 0 0 1536", "cc 0 101 127", "cc 0 100 127", "rpn 0 0 256"},
-         {{k_rpn_key, 1536}, {k_rpn_key, 256}}},
+         {{rpn_key, 1536}, {rpn_key, 256}}},
         {"unknown RPN",
          {{0xB0, 101, 0}, {0xB0, 100, 5}, {0xB0, 6, 9}},
          {"cc 0 101 0", "cc 0 100 5", "rpn 0 5 0"},
-         {{k_rpn_key | 5, 0}}},
+         {{rpn_key | 5, 0}}},
         {"NRPN 5",
          {{0xB2, 99, 0}, {0xB2, 98, 5}, {0xB2, 6, 3}, {0xB2, 38, 7}},
          {"cc 2 99 0", "cc 2 98 5", "nrpn 2 5 384", "nrpn 2 5 391"},

@@ -22,8 +22,8 @@ using plugkit::MidiPacket;
 using plugkit::midi_key::make;
 using Map = MidiMgr::ControlMap;
 
-constexpr int k_nrpn = 99;
-constexpr int k_rpn = 101;
+constexpr int nrpn = 99;
+constexpr int rpn = 101;
 
 // The manager as the effect's init leaves it: NRPN i bound to target i for 0..11.
 struct Manager {
@@ -36,7 +36,7 @@ struct Manager {
         mgr.setup(&receiver, &dsp, nullptr, &cmd);
         mgr.reset_control_map();
         for (int k = 0; k < dsp.get_nbr_param(); ++k) {
-            mgr.bind(6 + k, k_nrpn, 6 + k);
+            mgr.bind(6 + k, nrpn, 6 + k);
         }
     }
     // Loads a "midi" block given as the text of a configuration root.
@@ -51,7 +51,7 @@ struct Manager {
 Map default_map() {
     Map map;
     for (int i = 0; i < 12; ++i) {
-        map[make(k_nrpn, i)] = i;
+        map[make(nrpn, i)] = i;
     }
     return map;
 }
@@ -78,17 +78,17 @@ TEST(MidiMgr, BindReplacesTheTargetsBindingAndTheKeysTarget) {
     Manager m;
     EXPECT_EQ(m.mgr.bind(3, 7, 55), 0); // the number is not part of a plain controller's key
     EXPECT_EQ(m.mgr.bind(4, 7, 0), 0);  // controller 7 moves on to target 4
-    EXPECT_EQ(m.mgr.bind(2, k_rpn, 0), 0);
+    EXPECT_EQ(m.mgr.bind(2, rpn, 0), 0);
     Map expected = default_map();
-    expected.erase(make(k_nrpn, 2));
-    expected.erase(make(k_nrpn, 3));
-    expected.erase(make(k_nrpn, 4));
+    expected.erase(make(nrpn, 2));
+    expected.erase(make(nrpn, 3));
+    expected.erase(make(nrpn, 4));
     expected[7 << 16] = 4;
-    expected[k_rpn << 16] = 2;
+    expected[rpn << 16] = 2;
     EXPECT_EQ(m.mgr.get_control_map(), expected);
 
     for (const auto& [target, kind, number] :
-         {std::tuple{-1, 7, 0}, {1, 128, 0}, {1, -1, 0}, {1, k_nrpn, 16384}, {1, k_rpn, -1}}) {
+         {std::tuple{-1, 7, 0}, {1, 128, 0}, {1, -1, 0}, {1, nrpn, 16384}, {1, rpn, -1}}) {
         EXPECT_EQ(m.mgr.bind(target, kind, number), -1);
     }
     EXPECT_EQ(m.mgr.get_control_map(), expected);
@@ -102,23 +102,23 @@ TEST(MidiMgr, LookupAndControllerEvents) {
     Manager m;
     int target = 0;
     float norm = 0.0f;
-    m.mgr.lookup(make(k_nrpn, 5), 16383, target, norm);
+    m.mgr.lookup(make(nrpn, 5), 16383, target, norm);
     EXPECT_EQ(target, 5);
     EXPECT_EQ(norm, 1.0f);
-    m.mgr.lookup(make(k_nrpn, 12), 100, target, norm);
+    m.mgr.lookup(make(nrpn, 12), 100, target, norm);
     EXPECT_EQ(target, -1);
     EXPECT_EQ(norm, -1.0f);
 
-    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 2), 8192), 1);
+    EXPECT_EQ(m.mgr.apply_controller_event(make(nrpn, 2), 8192), 1);
     ASSERT_EQ(m.cmd.sets.size(), 1u);
     EXPECT_EQ(m.cmd.sets[0].index, 2);
     EXPECT_FLOAT_EQ(m.cmd.sets[0].value, static_cast<float>(8192.0 / 16383.0));
     EXPECT_EQ(m.cmd.sets[0].prio, 125);
 
     m.cmd.taken = false;
-    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 2), 0), 0);
+    EXPECT_EQ(m.mgr.apply_controller_event(make(nrpn, 2), 0), 0);
 
-    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 9), 16383), 0);
+    EXPECT_EQ(m.mgr.apply_controller_event(make(nrpn, 9), 16383), 0);
     ASSERT_EQ(m.dsp.extra.size(), 1u);
     EXPECT_EQ(m.dsp.extra[0], std::make_pair(9, 1.0f));
 
@@ -153,21 +153,21 @@ TEST(MidiMgr, LearnTargetTable) {
          0,
          {{S::set_target, 2}, {S::event, cc7}, {S::event, cc8}},
          {{cc7, 2}},
-         {make(k_nrpn, 2)},
+         {make(nrpn, 2)},
          -1,
          {2}},
         {"autobind on: the target follows every controller moved",
          1,
          {{S::set_target, 2}, {S::event, cc7}, {S::event, cc8}},
          {{cc8, 2}},
-         {make(k_nrpn, 2), cc7},
+         {make(nrpn, 2), cc7},
          2,
          {2, 2}},
         {"a repeated controller under autobind keeps one binding",
          1,
          {{S::set_target, 2}, {S::event, cc7}, {S::event, cc7}, {S::event, cc7}},
          {{cc7, 2}},
-         {make(k_nrpn, 2)},
+         {make(nrpn, 2)},
          2,
          {2, 2, 2}},
         {"cancel before any controller changes nothing",
@@ -181,14 +181,14 @@ TEST(MidiMgr, LearnTargetTable) {
          1,
          {{S::set_target, 4}, {S::event, cc7}, {S::set_target, -1}, {S::event, cc8}},
          {{cc7, 4}},
-         {make(k_nrpn, 4)},
+         {make(nrpn, 4)},
          -1,
          {4}},
         {"a key bound elsewhere moves to the learn target",
          0,
-         {{S::set_target, 1}, {S::event, make(k_nrpn, 5)}},
-         {{make(k_nrpn, 5), 1}},
-         {make(k_nrpn, 1)},
+         {{S::set_target, 1}, {S::event, make(nrpn, 5)}},
+         {{make(nrpn, 5), 1}},
+         {make(nrpn, 1)},
          -1,
          {1}},
         {"an extra target learns too",
@@ -200,7 +200,7 @@ TEST(MidiMgr, LearnTargetTable) {
          {}},
         {"learning the key a target already has keeps it",
          0,
-         {{S::set_target, 3}, {S::event, make(k_nrpn, 3)}},
+         {{S::set_target, 3}, {S::event, make(nrpn, 3)}},
          {},
          {},
          -1,
@@ -234,9 +234,9 @@ TEST(MidiMgr, LearnedBindingIsRememberedAndTheEventMovesTheParameter) {
     m.mgr.set_autobind_mode(false);
     EXPECT_EQ(m.mgr.get_last_learned().target, -1);
     m.mgr.set_learn_target(5);
-    EXPECT_EQ(m.mgr.apply_controller_event(make(k_rpn, 0), 16383), 1);
+    EXPECT_EQ(m.mgr.apply_controller_event(make(rpn, 0), 16383), 1);
     EXPECT_EQ(m.mgr.get_last_learned().target, 5);
-    EXPECT_EQ(m.mgr.get_last_learned().key, make(k_rpn, 0));
+    EXPECT_EQ(m.mgr.get_last_learned().key, make(rpn, 0));
     ASSERT_EQ(m.cmd.sets.size(), 1u);
     EXPECT_EQ(m.cmd.sets[0].value, 1.0f);
     EXPECT_EQ(m.cmd.sets[0].prio, 125);
@@ -257,33 +257,33 @@ struct LoadCase {
 
 TEST(MidiMgr, ControlMapFromText) {
     const std::vector<LoadCase> cases = {
-        {"upper-case controller prefix", "id_3 = CC_7", {{7 << 16, 3}}, {make(k_nrpn, 3)}},
-        {"upper-case target prefix", "ID_3 = cc_7", {{7 << 16, 3}}, {make(k_nrpn, 3)}},
-        {"pitch-bend sensitivity RPN", "id_2 = rpn_0", {{k_rpn << 16, 2}}, {make(k_nrpn, 2)}},
-        {"NRPN 5 moves to target 0", "id_0 = nrpn_5", {{make(k_nrpn, 5), 0}}, {make(k_nrpn, 0)}},
-        {"extra target", "id_40 = nrpn_40", {{make(k_nrpn, 40), 40}}, {}},
+        {"upper-case controller prefix", "id_3 = CC_7", {{7 << 16, 3}}, {make(nrpn, 3)}},
+        {"upper-case target prefix", "ID_3 = cc_7", {{7 << 16, 3}}, {make(nrpn, 3)}},
+        {"pitch-bend sensitivity RPN", "id_2 = rpn_0", {{rpn << 16, 2}}, {make(nrpn, 2)}},
+        {"NRPN 5 moves to target 0", "id_0 = nrpn_5", {{make(nrpn, 5), 0}}, {make(nrpn, 0)}},
+        {"extra target", "id_40 = nrpn_40", {{make(nrpn, 40), 40}}, {}},
         {"a later binding of the same controller wins",
          "id_1 = cc_7 id_2 = cc_7",
          {{7 << 16, 2}},
-         {make(k_nrpn, 1), make(k_nrpn, 2)}},
+         {make(nrpn, 1), make(nrpn, 2)}},
         {"the later of two entries for one target wins",
          "id_3 = cc_7 id_3 = cc_9",
          {{9 << 16, 3}},
-         {make(k_nrpn, 3)}},
+         {make(nrpn, 3)}},
         {"white space, sign and trailing text",
          "id_+4x = \"cc_ 8z\"",
          {{8 << 16, 4}},
-         {make(k_nrpn, 4)}},
+         {make(nrpn, 4)}},
         {"largest numbers",
          "id_2147483647 = rpn_16383 id_7 = cc_127",
-         {{make(k_rpn, 16383), 2147483647}, {127 << 16, 7}},
-         {make(k_nrpn, 7)}},
+         {{make(rpn, 16383), 2147483647}, {127 << 16, 7}},
+         {make(nrpn, 7)}},
         {"malformed entries are skipped one by one",
          "id_x = cc_7 id_3 = cc_ id_3 = ccc_7 id_3 = cc_128 id_3 = rpn_16384 id_-1 = cc_7 "
          "id_99999999999 = cc_7 name_3 = cc_7 id_3 = { cc_7 } inner = { id_3 = cc_7 } "
          "id_5 = cc_11",
          {{11 << 16, 5}},
-         {make(k_nrpn, 5)}},
+         {make(nrpn, 5)}},
         // The controllers that select and carry (N)RPNs never fire as plain controllers, and
         // 99 or 101 as a kind would steal NRPN 0's or RPN 0's binding.
         {"controllers of the (N)RPN protocol are skipped",
@@ -306,7 +306,7 @@ TEST(MidiMgr, LoadedControllerDrivesItsParameter) {
     ASSERT_EQ(m.cmd.sets.size(), 1u);
     EXPECT_EQ(m.cmd.sets[0].index, 3);
     EXPECT_FLOAT_EQ(m.cmd.sets[0].value, 16256.0f / 16383.0f);
-    EXPECT_EQ(m.mgr.apply_controller_event(make(k_nrpn, 3), 100), -1);
+    EXPECT_EQ(m.mgr.apply_controller_event(make(nrpn, 3), 100), -1);
 }
 
 TEST(MidiMgr, FilesWithoutAControlMapChangeNothing) {
@@ -323,7 +323,7 @@ TEST(MidiMgr, SavedBlockRightAfterStart) {
     midi_test::SelectionRig m;
     ASSERT_EQ(m.init_result, 0);
     for (int k = 0; k < m.dsp.get_nbr_param(); ++k) {
-        m.mgr.bind(6 + k, k_nrpn, 6 + k);
+        m.mgr.bind(6 + k, nrpn, 6 + k);
     }
 
     basic::ConfKeyMulti parent("Felinade_config_section");
@@ -375,7 +375,7 @@ TEST(MidiMgr, SavedBlockRightAfterStart) {
 TEST(MidiMgr, SavedControlMapIsInTargetOrder) {
     Manager m;
     m.mgr.bind(0, 120, 0);
-    m.mgr.bind(1, k_rpn, 2);
+    m.mgr.bind(1, rpn, 2);
     basic::ConfKeyMulti parent("p");
     ASSERT_EQ(m.mgr.save_settings(parent), 0);
     const auto* map = dynamic_cast<const basic::ConfKeyMulti*>(
@@ -413,8 +413,8 @@ TEST(MidiMgr, SendParamEchoesTheFirstBinding) {
         {"controller pair below 32", 1, 0, 1.0f, controllers({{1, 127}, {33, 127}})},
         {"controller pair, halves go up", 1, 0, 8191.5f / 16383.0f,
          controllers({{1, 64}, {33, 0}})},
-        {"NRPN", k_nrpn, 3, 1.0f, controllers({{99, 0}, {98, 3}, {6, 127}, {38, 127}})},
-        {"RPN", k_rpn, 0, 256.0f / 16383.0f, controllers({{101, 0}, {100, 0}, {6, 2}, {38, 0}})},
+        {"NRPN", nrpn, 3, 1.0f, controllers({{99, 0}, {98, 3}, {6, 127}, {38, 127}})},
+        {"RPN", rpn, 0, 256.0f / 16383.0f, controllers({{101, 0}, {100, 0}, {6, 2}, {38, 0}})},
         {"value above 1 is clamped", 74, 0, 3.0f, controllers({{74, 127}})},
         {"NaN counts as 0", 74, 0, std::numeric_limits<float>::quiet_NaN(), controllers({{74, 0}})},
     };
@@ -480,9 +480,9 @@ TEST(MidiMgr, OptionsReadFromPersistentKeys) {
     for (const auto& c : cases) {
         midi_test::ScopedConfigHome home;
         if (c.stored != nullptr) {
-            sys::PersistentKeyList("Quarnix", true).write_value(MidiMgr::k_opt_autobind, c.stored);
+            sys::PersistentKeyList("Quarnix", true).write_value(MidiMgr::opt_autobind, c.stored);
             sys::PersistentKeyList("Quarnix/Felinade", true)
-                .write_value(MidiMgr::k_opt_nrpn_compat, c.stored);
+                .write_value(MidiMgr::opt_nrpn_compat, c.stored);
         }
         Manager m;
         m.mgr.load_options({"Quarnix", "Felinade"});
@@ -490,8 +490,8 @@ TEST(MidiMgr, OptionsReadFromPersistentKeys) {
         EXPECT_EQ(m.mgr.use_options().nrpn_compatibility, c.flag) << what;
         EXPECT_EQ(m.mgr.use_options().autobind_mode, c.flag) << what;
         EXPECT_TRUE(m.mgr.use_options().loaded);
-        EXPECT_EQ(read_key("Quarnix/Felinade", MidiMgr::k_opt_nrpn_compat), c.after) << what;
-        EXPECT_EQ(read_key("Quarnix", MidiMgr::k_opt_autobind), c.after) << what;
+        EXPECT_EQ(read_key("Quarnix/Felinade", MidiMgr::opt_nrpn_compat), c.after) << what;
+        EXPECT_EQ(read_key("Quarnix", MidiMgr::opt_autobind), c.after) << what;
         m.mgr.stop();
         EXPECT_FALSE(m.mgr.use_options().loaded);
     }
@@ -505,8 +505,8 @@ TEST(MidiMgr, OptionSettersStoreTheFlagAndItsKey) {
     EXPECT_EQ(m.mgr.set_autobind_mode(false), 0);
     EXPECT_EQ(m.mgr.use_options().nrpn_compatibility, 0);
     EXPECT_EQ(m.mgr.use_options().autobind_mode, 0);
-    EXPECT_EQ(read_key("Quarnix/Felinade", MidiMgr::k_opt_nrpn_compat), "0");
-    EXPECT_EQ(read_key("Quarnix", MidiMgr::k_opt_autobind), "0");
+    EXPECT_EQ(read_key("Quarnix/Felinade", MidiMgr::opt_nrpn_compat), "0");
+    EXPECT_EQ(read_key("Quarnix", MidiMgr::opt_autobind), "0");
     Manager next;
     next.mgr.load_options({"Quarnix", "Felinade"});
     EXPECT_EQ(next.mgr.use_options().nrpn_compatibility, 0);
@@ -539,7 +539,7 @@ TEST(MidiMgr, OptionsThatCannotBeOpenedKeepTheirDefaults) {
         EXPECT_EQ(m.mgr.use_options().autobind_mode, 1);
         EXPECT_TRUE(m.mgr.use_options().loaded);
         EXPECT_FALSE(std::filesystem::exists(home.home())) << "nothing is written";
-        m.mgr.apply_controller_event(make(k_nrpn, 2), 16383);
+        m.mgr.apply_controller_event(make(nrpn, 2), 16383);
         EXPECT_EQ(m.cmd.sets.size(), 1u) << "the manager still works";
     }
 }

@@ -240,7 +240,7 @@ TEST(MidiPorts, HostOutputDropsASequenceThatDoesNotFitWhole) {
 // A device input whose ring the test fills as the device thread would.
 class QueuedInPort : public plugkit::MidiInQueueMixin {
 public:
-    QueuedInPort() : MidiInQueueMixin(k_default_queue_size) {}
+    QueuedInPort() : MidiInQueueMixin(default_queue_size) {}
     int start() override { return 0; }
     int stop() override { return 0; }
 };

@@ -226,7 +226,7 @@ struct HostEventList {
 
     // Appends a MIDI event (type 1) or, with another type, a non-MIDI event.
     void add(std::uint8_t status, std::uint8_t d1, std::uint8_t d2, int delta = 0,
-             std::int8_t detune = 0, std::int32_t type = plugkit::k_vst2_midi_type) {
+             std::int8_t detune = 0, std::int32_t type = plugkit::vst2_midi_type) {
         plugkit::Vst2MidiEvent& record = records[head.num_events];
         record.type = type;
         record.byte_size = sizeof(record);

@@ -17,10 +17,10 @@
 namespace {
 
 TEST(MidiThreads, RingKeepsEveryElementInOrder) {
-    constexpr int k_count = 200000;
+    constexpr int count = 200000;
     basic::LockFreeRingFifo<int> ring(64);
     std::thread writer([&ring] {
-        for (int i = 0; i < k_count; ++i) {
+        for (int i = 0; i < count; ++i) {
             while (!ring.push(i)) {
                 std::this_thread::yield();
             }
@@ -28,7 +28,7 @@ TEST(MidiThreads, RingKeepsEveryElementInOrder) {
     });
     int expected = 0;
     int value = 0;
-    while (expected < k_count) {
+    while (expected < count) {
         if (ring.pop(value)) {
             ASSERT_EQ(value, expected);
             ++expected;
@@ -45,17 +45,17 @@ TEST(MidiThreads, RingKeepsEveryElementInOrder) {
 // in order.
 class EchoChecker {
 public:
-    static constexpr int k_writers = 2;
-    static constexpr int k_seq_len = 4;
+    static constexpr int writers = 2;
+    static constexpr int seq_len = 4;
 
     // Checks one delivered list; false at the first fault.
     bool check(const std::vector<plugkit::Vst2MidiEvent>& list) {
-        if (list.size() % k_seq_len != 0) {
+        if (list.size() % seq_len != 0) {
             return false;
         }
-        for (std::size_t i = 0; i < list.size(); i += k_seq_len) {
+        for (std::size_t i = 0; i < list.size(); i += seq_len) {
             const int w = list[i + 1].midi_data[2];
-            if (list[i].midi_data[1] != 99 || list[i + 1].midi_data[1] != 98 || w >= k_writers) {
+            if (list[i].midi_data[1] != 99 || list[i + 1].midi_data[1] != 98 || w >= writers) {
                 return false;
             }
             const int value = (list[i + 2].midi_data[2] << 7) | list[i + 3].midi_data[2];
@@ -69,13 +69,13 @@ public:
         return true;
     }
 
-    std::array<int, k_writers> next{};
+    std::array<int, writers> next{};
     std::size_t received = 0;
 };
 
 TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
-    constexpr int k_sequences = 20000;
-    constexpr int k_writers = EchoChecker::k_writers;
+    constexpr int sequences = 20000;
+    constexpr int writers = EchoChecker::writers;
     midi_test::HostStandIn host;
     plugkit::Vst2MidiOut port;
     port.set_plugin(&host);
@@ -84,10 +84,10 @@ TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
 
     std::atomic<int> writers_done{0};
     std::atomic<bool> give_up{false};
-    std::array<std::thread, k_writers> writers;
-    for (int w = 0; w < k_writers; ++w) {
-        writers[static_cast<std::size_t>(w)] = std::thread([&, w] {
-            for (int n = 0; n < k_sequences && !give_up.load(); ++n) {
+    std::array<std::thread, writers> writer_threads;
+    for (int w = 0; w < writers; ++w) {
+        writer_threads[static_cast<std::size_t>(w)] = std::thread([&, w] {
+            for (int n = 0; n < sequences && !give_up.load(); ++n) {
                 while (port.nrpn_change(0, w, n & 16383) == 0 && !give_up.load()) {
                     std::this_thread::yield();
                 }
@@ -97,10 +97,10 @@ TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
     }
 
     EchoChecker checker;
-    const std::size_t total = std::size_t{k_writers} * k_sequences * EchoChecker::k_seq_len;
+    const std::size_t total = std::size_t{writers} * sequences * EchoChecker::seq_len;
     bool ok = true;
     while (ok && checker.received < total) {
-        const bool all_written = writers_done.load() == k_writers;
+        const bool all_written = writers_done.load() == writers;
         port.begin_block();
         for (const auto& list : host.deliveries) {
             ok = ok && checker.check(list);
@@ -111,11 +111,11 @@ TEST(MidiThreads, HostOutputTakesEchoesFromOtherThreads) {
         std::this_thread::yield();
     }
     give_up.store(true);
-    for (auto& t : writers) {
+    for (auto& t : writer_threads) {
         t.join();
     }
     EXPECT_TRUE(ok);
-    EXPECT_EQ(checker.next, (std::array<int, k_writers>{k_sequences, k_sequences}));
+    EXPECT_EQ(checker.next, (std::array<int, writers>{sequences, sequences}));
 }
 
 // The editor's thread sets learn targets, forgets and binds while the audio thread applies
@@ -131,10 +131,10 @@ TEST(MidiThreads, LearnWhileTheEditorBinds) {
     mgr.reset_control_map();
     mgr.set_autobind_mode(true);
 
-    constexpr int k_rounds = 300;
+    constexpr int rounds = 300;
     std::atomic<bool> done{false};
     std::thread editor([&] {
-        for (int n = 0; n < k_rounds; ++n) {
+        for (int n = 0; n < rounds; ++n) {
             mgr.set_learn_target(n % dsp.get_nbr_param());
             mgr.unbind((n + 1) % dsp.get_nbr_param());
             mgr.bind((n + 2) % dsp.get_nbr_param(), 99, n % 64);
@@ -203,10 +203,9 @@ TEST(MidiThreads, PortChangesKeepTheAudioThreadAway) {
     while (ports[0].blocks.load() == 0) {
         std::this_thread::yield();
     }
-    constexpr int k_changes = 200;
-    constexpr int k_blocks = 1000;
-    for (int n = 0; n < k_changes || ports[0].blocks.load() + ports[1].blocks.load() < k_blocks;
-         ++n) {
+    constexpr int changes = 200;
+    constexpr int blocks = 1000;
+    for (int n = 0; n < changes || ports[0].blocks.load() + ports[1].blocks.load() < blocks; ++n) {
         SwappedPort& old_port = ports[static_cast<std::size_t>(n % 2)];
         SwappedPort& new_port = ports[static_cast<std::size_t>((n + 1) % 2)];
         mgr.change_ports([&] {
@@ -222,7 +221,7 @@ TEST(MidiThreads, PortChangesKeepTheAudioThreadAway) {
     done.store(true);
     audio.join();
     EXPECT_EQ(ports[0].faults.load() + ports[1].faults.load(), 0);
-    EXPECT_GE(ports[0].blocks.load() + ports[1].blocks.load(), k_blocks);
+    EXPECT_GE(ports[0].blocks.load() + ports[1].blocks.load(), blocks);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -443,6 +444,110 @@ TEST(Beret, AllocatesOnlyWhenTheRingCapacityChanges) {
     rig.beret.set_sample_freq(96000.0f); // twice the ring
     EXPECT_GT(test_support::get_allocation_count(), before);
     EXPECT_EQ(rig.beret.use_delay_line().get_size(), 1048576U);
+}
+
+// ---------------------------------------------------------------- output fingerprints
+
+// FNV-1a over the bytes of the output samples.
+std::uint64_t add_to_fingerprint(std::uint64_t h, const std::vector<float>& samples) {
+    for (const float x : samples) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        for (int k = 0; k < 4; ++k) {
+            h ^= (bits >> (8 * k)) & 0xFFU;
+            h *= 1099511628211ULL;
+        }
+    }
+    return h;
+}
+
+struct FingerprintCase {
+    const char* name;
+    float rate;
+    bool gate_after_half; // the gate opens at the start and takes this value half-way
+    float vin_rouge;
+    float held_feedback;
+    float delay_s;
+    float cutoff_hz;
+    float resonance;
+    float crush;
+    float level; // of the noise input; 0 for silence
+    int block;
+    int total_frames;
+    std::uint64_t fingerprint;
+};
+
+// Renders noise through a Beret in blocks split at uneven offsets, moving the cutoff every
+// few blocks and switching the gate half-way, and fingerprints every output sample.
+std::uint64_t beret_fingerprint(const FingerprintCase& c) {
+    Beret beret;
+    std::vector<float> in(static_cast<std::size_t>(c.block));
+    std::vector<float> out(in.size());
+    std::vector<float> work(in.size());
+    beret.set_sample_freq(c.rate);
+    beret.set_buffers(out.data(), in.data(), work.data());
+    beret.set_delay_time(c.delay_s);
+    beret.set_cutoff(c.cutoff_hz);
+    beret.set_resonance(c.resonance);
+    beret.set_crush(c.crush);
+    beret.set_vin_rouge(c.vin_rouge);
+    beret.set_held_feedback(c.held_feedback);
+    beret.set_gate(true);
+    std::uint32_t noise = 777;
+    std::uint64_t h = 1469598103934665603ULL;
+    for (int done = 0, k = 0; done < c.total_frames; done += c.block, ++k) {
+        for (float& x : in) {
+            if (c.level == 0.0f) {
+                x = 0.0f;
+                continue;
+            }
+            noise = noise * 1664525U + 1013904223U;
+            x = (static_cast<float>(noise >> 8) * (2.0f / 16777216.0f) - 1.0f) * c.level;
+        }
+        in[0] += 7e-20f;
+        if (k == c.total_frames / c.block / 2) {
+            beret.set_gate(c.gate_after_half);
+        }
+        if (k % 7 == 3) {
+            beret.set_cutoff(c.cutoff_hz * 0.5f);
+        }
+        if (k % 7 == 5) {
+            beret.set_cutoff(c.cutoff_hz);
+        }
+        for (int offset = 0; offset < c.block;) {
+            const int frames = std::min(c.block - offset, 1 + (offset * 37 + k) % 97);
+            beret.process(offset, frames);
+            offset += frames;
+        }
+        h = add_to_fingerprint(h, out);
+    }
+    return h;
+}
+
+// Every output bit of the Beret, against fingerprints taken from the implementation before
+// any speed work: a faster Beret must sound exactly the same.
+TEST(Beret, OutputBitsMatchTheirFingerprints) {
+    const FingerprintCase cases[] = {
+        {"open, 8 kHz", 8000.0f, true, 0.7f, 1.0f, 0.125f, 3000.0f, 0.6f, 0.3f, 1.0f, 256, 60000,
+         0x42045900c13dc567ULL},
+        {"closed, 44.1 kHz", 44100.0f, false, 0.7f, 1.0f, 0.125f, 3000.0f, 0.6f, 0.3f, 1.0f, 256,
+         60000, 0x3fd94da8485aa3edULL},
+        {"short loop, 48 kHz", 48000.0f, false, 0.9f, 1.0f, 0.0011f, 9000.0f, 1.0f, 1.0f, 2.0f, 64,
+         30000, 0x4a20dd28cc94e59aULL},
+        {"highest cutoff, 96 kHz", 96000.0f, true, 1.0f, 1.0f, 0.02f, 20000.0f, 1.0f, 0.0f, 3.0f,
+         256, 30000, 0x1764b0b849d708eeULL},
+        {"closed, 384 kHz", 384000.0f, false, 0.7f, 1.0f, 0.125f, 3000.0f, 0.6f, 0.3f, 1.0f, 256,
+         60000, 0xe2627ca914f06232ULL},
+        {"silence", 44100.0f, true, 0.7f, 1.0f, 0.125f, 3000.0f, 0.6f, 0.3f, 0.0f, 256, 60000,
+         0xba112ef1e7af5c77ULL},
+        {"crush 1, odd blocks", 44100.0f, false, 0.5f, 1.0f, 0.0501f, 1500.0f, 0.3f, 1.0f, 0.8f,
+         100, 60000, 0x8e9a48e5137127e3ULL},
+        {"shortest delay", 44100.0f, false, 0.8f, 1.0f, 0.00001f, 5000.0f, 0.8f, 0.5f, 1.0f, 64,
+         20000, 0x97bca4453d545423ULL},
+    };
+    for (const FingerprintCase& c : cases) {
+        EXPECT_EQ(beret_fingerprint(c), c.fingerprint) << c.name;
+    }
 }
 
 } // namespace

@@ -35,7 +35,8 @@ std::intptr_t HostWindowX11::get_display() const {
 }
 
 void* HostWindowX11::get_window() const {
-    return reinterpret_cast<void*>(_native->window);
+    // effEditOpen takes the X11 window id in its pointer argument.
+    return reinterpret_cast<void*>(_native->window); // NOLINT(performance-no-int-to-ptr)
 }
 
 void HostWindowX11::drain_events() {

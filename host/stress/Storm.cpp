@@ -39,6 +39,7 @@ std::unique_ptr<vst2host::HostedEffect> make_instance(const vst2host::ModuleLibr
 
 std::vector<float> all_params(vst2host::HostedEffect& effect) {
     std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(std::max(effect.get_nbr_params(), 0)));
     for (int i = 0; i < effect.get_nbr_params(); ++i) {
         values.push_back(effect.get_parameter(i));
     }

@@ -117,9 +117,9 @@ Options parse_options(int argc, char** argv) {
         } else if (arg == "--threads") {
             o.threads = static_cast<int>(parse_count(value, 1, 64));
         } else if (arg == "--minutes") {
-            o.minutes = static_cast<double>(parse_count(value, 1, 7 * 24 * 60));
+            o.minutes = static_cast<double>(parse_count(value, 1, std::int64_t{7} * 24 * 60));
         } else if (arg == "--max-rss-growth-mb") {
-            o.max_rss_growth_kb = parse_count(value, 1, 1'000'000) * 1024;
+            o.max_rss_growth_kb = parse_count(value, 1, 1'000'000) * std::int64_t{1024};
         } else if (arg == "--seed-limit-s") {
             o.seed_limit_s = static_cast<unsigned>(parse_count(value, 1, 86400));
         } else {

@@ -3,7 +3,7 @@
 // the echo's search for a target's first key.
 
 #include "plugkit/NeutralDspBase.h"
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
 

@@ -10,9 +10,9 @@
 #include "felinade/params/ParamVinRouge.h"
 #include "plugkit/HostDspInterface.h"
 #include "plugkit/InfoKeys.h"
-#include "plugkit/ProgramSlot.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // bank or program, or are read and then survive a write -> read round trip byte for byte.
 // The first byte chooses a preset (odd) or a bank (even) chunk; the rest is the chunk.
 
-#include "plugkit/BankManager.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/BankManager.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "plugkit/PluginInternal.h"
 
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 namespace plugkit {
 

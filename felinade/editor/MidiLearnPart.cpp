@@ -5,7 +5,7 @@
 #include "plugkit/HostGuiInterface.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/midi/ControlMapText.h"
-#include "plugkit/midi/MidiDevSelectorInterface.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 #include "plugkit/settings/SettingAutoload.h"
 #include "plugkit/settings/SettingMgr.h"
 #include "sys/Clock.h"

@@ -4,7 +4,7 @@
 #include "host/offline/OfflineHostDsp.h"
 #include "plugkit/HostTimeInfo.h"
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <algorithm>
 

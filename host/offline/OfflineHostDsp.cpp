@@ -4,7 +4,7 @@
 #include "plugkit/HostTimeInfo.h"
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 namespace felinade {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/HostDspCmdForwarder.h"
+#include "plugkit/commands/HostDspCmdForwarder.h"
 
 namespace plugkit {
 

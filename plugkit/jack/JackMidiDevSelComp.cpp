@@ -1,6 +1,6 @@
 #include "plugkit/jack/JackMidiDevSelComp.h"
 
-#include "plugkit/midi/MidiDevSelectorInterface.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 
 namespace plugkit {
 

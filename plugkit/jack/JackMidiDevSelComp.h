@@ -1,8 +1,8 @@
 #pragma once
 
 #include "plugkit/jack/JackMidiIn.h"
-#include "plugkit/midi/HostStreamsComp.h"
-#include "plugkit/midi/MidiDevSelCompInterface.h"
+#include "plugkit/midi/devices/HostStreamsComp.h"
+#include "plugkit/midi/devices/MidiDevSelCompInterface.h"
 
 namespace plugkit {
 

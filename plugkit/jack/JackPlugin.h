@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugkit/ParamPriorityList.h"
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/ParamPriorityList.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/jack/JackCycle.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugkit/BankManager.h"
 #include "plugkit/lv2/HostDspLv2.h"
 #include "plugkit/lv2/Lv2Plugin.h"
+#include "plugkit/programs/BankManager.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>

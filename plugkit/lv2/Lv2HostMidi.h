@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plugkit/midi/HostStreamsComp.h"
 #include "plugkit/midi/MidiInCcMixin.h"
 #include "plugkit/midi/MidiOut4BPacketMixin.h"
 #include "plugkit/midi/MidiPacketQueue.h"
+#include "plugkit/midi/devices/HostStreamsComp.h"
 
 #include <atomic>
 #include <cstdint>

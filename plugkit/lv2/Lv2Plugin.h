@@ -1,13 +1,13 @@
 #pragma once
 
-#include "plugkit/BankManager.h"
-#include "plugkit/ParamPriorityList.h"
-#include "plugkit/ParamReorder.h"
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/ParamPriorityList.h"
+#include "plugkit/commands/ParamReorder.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/lv2/Lv2HostMidi.h"
 #include "plugkit/lv2/Lv2OwnUridMap.h"
 #include "plugkit/lv2/Lv2PortMap.h"
 #include "plugkit/lv2/Lv2Urids.h"
+#include "plugkit/programs/BankManager.h"
 #include "plugkit/vst2/SpinLock.h"
 
 #include <lv2/atom/atom.h>

@@ -4,8 +4,8 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
-#include "plugkit/ProgramSlot.h"
 #include "plugkit/lv2/Lv2PortMap.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/ParamPriorityList.h"
+#include "plugkit/commands/ParamPriorityList.h"
 #include "plugkit/lv2/Lv2PortMap.h"
 #include "plugkit/lv2/Lv2Urids.h"
 

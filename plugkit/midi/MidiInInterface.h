@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basic/SerializableInterface.h"
-#include "plugkit/midi/MidiDevInterface.h"
+#include "plugkit/midi/devices/MidiDevInterface.h"
 
 namespace plugkit {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "plugkit/MidiReceiverInterface.h"
-#include "plugkit/midi/MidiDevInterface.h"
 #include "plugkit/midi/MidiPacket.h"
+#include "plugkit/midi/devices/MidiDevInterface.h"
 
 namespace plugkit {
 

@@ -1,7 +1,7 @@
 #include "plugkit/settings/SettingDspMixin.h"
 
 #include "plugkit/HostDspInterface.h"
-#include "plugkit/ParamReorder.h"
+#include "plugkit/commands/ParamReorder.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/settings/SettingMgr.h"
 

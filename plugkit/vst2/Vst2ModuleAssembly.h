@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plugkit/BankManager.h"
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
 #include "plugkit/MidiReceiverInterface.h"
+#include "plugkit/programs/BankManager.h"
 #include "plugkit/vst2/Vst2Abi.h"
 #include "plugkit/vst2/Vst2HostCallback.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "basic/LockFreeBuffer.h"
-#include "plugkit/BankManager.h"
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
-#include "plugkit/ParamPriorityList.h"
-#include "plugkit/ParamReorder.h"
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/ParamPriorityList.h"
+#include "plugkit/commands/ParamReorder.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/midi/vst2/Vst2EventHostInterface.h"
+#include "plugkit/programs/BankManager.h"
 #include "plugkit/vst2/GestureList.h"
 #include "plugkit/vst2/SpinLock.h"
 #include "plugkit/vst2/Vst2Dispatcher.h"

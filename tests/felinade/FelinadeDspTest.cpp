@@ -3,7 +3,7 @@
 #include "felinade/params/ParamTempo.h"
 #include "host/offline/OfflineEffect.h"
 #include "host/offline/OfflineHostDsp.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 #include "plugkit/vst2/BkgInterface.h"
 #include "sys/ManualClock.h"
 #include "tests/support/AllocationCounter.h"

@@ -1,6 +1,6 @@
 #include "tests/jack/JackTestRig.h"
 
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <jack/midiport.h>
 

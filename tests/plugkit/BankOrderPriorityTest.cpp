@@ -5,9 +5,9 @@
 #include "basic/ConfKeyData.h"
 #include "basic/ConfKeyMulti.h"
 #include "basic/LockFreeBuffer.h"
-#include "plugkit/BankManager.h"
-#include "plugkit/ParamPriorityList.h"
-#include "plugkit/ParamReorder.h"
+#include "plugkit/commands/ParamPriorityList.h"
+#include "plugkit/commands/ParamReorder.h"
+#include "plugkit/programs/BankManager.h"
 
 #include <gtest/gtest.h>
 

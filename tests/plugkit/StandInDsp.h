@@ -6,7 +6,7 @@
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
 #include "plugkit/PluginInternal.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The WinMM device ports where Wine offers no MIDI device: the scan lists nothing, device
 // numbers open nothing, and ports of missing devices fail to start. (That the host's MIDI
 // then works is shown through the module by the end-to-end tests.)
-#include "plugkit/midi/MidiDevSelDispatcher.h"
+#include "plugkit/midi/devices/MidiDevSelDispatcher.h"
 #include "plugkit/midi/mci/MciMidiDevSelComp.h"
 
 #include <gtest/gtest.h>

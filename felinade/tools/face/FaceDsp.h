@@ -3,7 +3,7 @@
 #include "plugkit/NeutralDspBase.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PluginInternal.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <memory>
 #include <string>

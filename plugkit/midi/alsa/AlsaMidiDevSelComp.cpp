@@ -1,7 +1,7 @@
 #include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
 
-#include "plugkit/midi/DevicePortCreation.h"
-#include "plugkit/midi/MidiDevSelectorInterface.h"
+#include "plugkit/midi/devices/DevicePortCreation.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 
 namespace plugkit {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plugkit/midi/MidiDevSelCompInterface.h"
 #include "plugkit/midi/alsa/AlsaMidiIn.h"
 #include "plugkit/midi/alsa/AlsaMidiOut.h"
 #include "plugkit/midi/alsa/AlsaSeqClient.h"
+#include "plugkit/midi/devices/MidiDevSelCompInterface.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "plugkit/midi/mci/MciMidiDevSelComp.h"
 
-#include "plugkit/midi/DevicePortCreation.h"
+#include "plugkit/midi/devices/DevicePortCreation.h"
 
 namespace plugkit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/midi/MidiDevSelCompInterface.h"
+#include "plugkit/midi/devices/MidiDevSelCompInterface.h"
 #include "plugkit/midi/mci/MciMidiIn.h"
 #include "plugkit/midi/mci/MciMidiOut.h"
 

@@ -1,7 +1,7 @@
 #include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
 
-#include "plugkit/midi/MidiDevSelectorInterface.h"
 #include "plugkit/midi/MidiMgr.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 
 namespace plugkit {
 

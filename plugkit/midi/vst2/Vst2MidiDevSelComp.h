@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/midi/HostStreamsComp.h"
+#include "plugkit/midi/devices/HostStreamsComp.h"
 #include "plugkit/midi/vst2/Vst2Component.h"
 #include "plugkit/midi/vst2/Vst2MidiIn.h"
 #include "plugkit/midi/vst2/Vst2MidiOut.h"

@@ -2,7 +2,7 @@
 
 #include "tests/plugkit/vst2/Vst2TestRig.h"
 
-#include "plugkit/BankManager.h"
+#include "plugkit/programs/BankManager.h"
 #include "plugkit/vst2/HostGuiVst2.h"
 #include "plugkit/vst2/Vst2PlatformPlugin.h"
 

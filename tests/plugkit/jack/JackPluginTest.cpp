@@ -5,7 +5,7 @@
 #include "plugkit/jack/JackPlugin.h"
 #include "plugkit/HostTimeInfo.h"
 #include "plugkit/InfoKeys.h"
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "sys/ManualClock.h"
 #include "tests/plugkit/StandInDsp.h"

@@ -4,8 +4,8 @@
 
 #include "basic/ConfKeyFactory.h"
 #include "basic/ConfKeyMulti.h"
-#include "plugkit/midi/MidiDevSelDispatcher.h"
 #include "plugkit/midi/MidiMgr.h"
+#include "plugkit/midi/devices/MidiDevSelDispatcher.h"
 #include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
 
 #include <string>

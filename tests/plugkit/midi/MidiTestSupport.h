@@ -9,7 +9,7 @@
 #include "plugkit/NeutralDspBase.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/midi/MidiOut4BPacketMixin.h"
 #include "plugkit/midi/vst2/Vst2EventHostInterface.h"
 #include "plugkit/vst2/Vst2MidiEvents.h"

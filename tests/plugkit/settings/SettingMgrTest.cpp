@@ -1,7 +1,7 @@
 #include "plugkit/settings/SettingMgr.h"
 #include "basic/ConfKeyData.h"
 #include "basic/ConfKeyMulti.h"
-#include "plugkit/ParamReorder.h"
+#include "plugkit/commands/ParamReorder.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/settings/SettingAutoload.h"
 #include "tests/plugkit/settings/SettingsTestSupport.h"

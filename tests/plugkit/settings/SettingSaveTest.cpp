@@ -1,7 +1,7 @@
 // Saving a configuration: the file and its place, a round trip through a fresh plug-in, the
 // record that makes new instances autoload it, and failures that leave everything whole.
 
-#include "plugkit/ParamReorder.h"
+#include "plugkit/commands/ParamReorder.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/settings/SettingAutoload.h"

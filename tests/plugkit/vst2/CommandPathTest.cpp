@@ -1,6 +1,6 @@
 #include "Vst2TestRig.h"
 
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 
 #include <gtest/gtest.h>
 

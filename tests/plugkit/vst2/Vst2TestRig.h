@@ -5,11 +5,11 @@
 
 #include "../StandInDsp.h"
 
-#include "plugkit/BankManager.h"
 #include "plugkit/GuiInterface.h"
 #include "plugkit/HostDspInterface.h"
 #include "plugkit/HostTimeInfo.h"
 #include "plugkit/MidiReceiverInterface.h"
+#include "plugkit/programs/BankManager.h"
 #include "plugkit/vst2/Vst2Plugin.h"
 #include "sys/ManualClock.h"
 

@@ -1,6 +1,6 @@
-#include "plugkit/HostDspCmdForwarder.h"
+#include "plugkit/commands/HostDspCmdForwarder.h"
 
-#include "plugkit/PluginCmdInterface.h"
+#include "plugkit/commands/PluginCmdInterface.h"
 
 namespace plugkit {
 

@@ -1,6 +1,6 @@
-#include "plugkit/BankManager.h"
+#include "plugkit/programs/BankManager.h"
 
-#include "plugkit/ChunkBytes.h"
+#include "plugkit/programs/ChunkBytes.h"
 
 #include <algorithm>
 #include <cstring>

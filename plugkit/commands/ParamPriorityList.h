@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/ParamPriority.h"
+#include "plugkit/commands/ParamPriority.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "plugkit/midi/MidiDevSelectorInterface.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 
 #include "basic/ConfKeyData.h"
 #include "basic/ConfKeyMulti.h"

@@ -1,4 +1,4 @@
-#include "plugkit/HostTempoPass.h"
+#include "plugkit/commands/HostTempoPass.h"
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/HostDspInterface.h"

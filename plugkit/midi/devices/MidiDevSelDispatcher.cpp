@@ -1,6 +1,6 @@
-#include "plugkit/midi/MidiDevSelDispatcher.h"
+#include "plugkit/midi/devices/MidiDevSelDispatcher.h"
 
-#include "plugkit/midi/MidiDevSelCompInterface.h"
+#include "plugkit/midi/devices/MidiDevSelCompInterface.h"
 
 namespace plugkit {
 

@@ -1,6 +1,6 @@
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
-#include "plugkit/ChunkBytes.h"
+#include "plugkit/programs/ChunkBytes.h"
 
 #include <algorithm>
 #include <cstring>

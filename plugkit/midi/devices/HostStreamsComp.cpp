@@ -1,8 +1,8 @@
-#include "plugkit/midi/HostStreamsComp.h"
+#include "plugkit/midi/devices/HostStreamsComp.h"
 
-#include "plugkit/midi/MidiDevSelectorInterface.h"
 #include "plugkit/midi/MidiInInterface.h"
 #include "plugkit/midi/MidiOutInterface.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 
 namespace plugkit {
 

@@ -1,4 +1,4 @@
-#include "plugkit/ParamPriority.h"
+#include "plugkit/commands/ParamPriority.h"
 
 #include <cmath>
 

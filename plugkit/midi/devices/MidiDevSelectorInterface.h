@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basic/SettingClientInterface.h"
-#include "plugkit/midi/MidiPortEntry.h"
+#include "plugkit/midi/devices/MidiPortEntry.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "plugkit/ParamReorder.h"
+#include "plugkit/commands/ParamReorder.h"
 
 #include "basic/ConfKeyContentMulti.h"
 #include "basic/ConfKeyContentString.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugkit/midi/MidiDevSelectorInterface.h"
 #include "plugkit/midi/MidiMgr.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 
 #include <exception>
 #include <memory>

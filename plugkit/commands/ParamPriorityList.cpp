@@ -1,4 +1,4 @@
-#include "plugkit/ParamPriorityList.h"
+#include "plugkit/commands/ParamPriorityList.h"
 
 #include <algorithm>
 

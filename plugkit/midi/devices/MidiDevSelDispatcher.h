@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/midi/MidiDevSelectorInterface.h"
+#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
 
 #include <vector>
 

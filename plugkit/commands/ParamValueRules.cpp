@@ -1,8 +1,8 @@
-#include "plugkit/ParamValueRules.h"
+#include "plugkit/commands/ParamValueRules.h"
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 namespace plugkit {
 

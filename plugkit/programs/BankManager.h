@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basic/SerializableInterface.h"
-#include "plugkit/ProgramSlot.h"
+#include "plugkit/programs/ProgramSlot.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "plugkit/midi/MidiDevInterface.h"
+#include "plugkit/midi/devices/MidiDevInterface.h"
 
 #include "plugkit/midi/MidiMgr.h"
 

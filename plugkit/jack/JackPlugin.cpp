@@ -40,7 +40,7 @@ DspInterface* checked(DspInterface* dsp) {
 JackPlugin::JackPlugin(DspInterface* dsp, GuiInterface* gui, MidiReceiverInterface* midi_receiver)
     : _dsp(checked(dsp)), _gui(gui), _nbr_param(dsp->get_nbr_param()),
       _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0) {
-    _priorities.resize(_nbr_param);
+    resize_claims(_nbr_param);
     if (midi_receiver != nullptr) {
         _midi_mgr = std::make_unique<MidiMgr>();
         _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
@@ -160,20 +160,8 @@ bool JackPlugin::set_state(const std::vector<std::uint8_t>& bytes) {
 
 // ---------------------------------------------------------------- command path
 
-bool JackPlugin::can_take(int index, std::int32_t prio) {
-    return _priorities.can_take(index, sys::get_time_s(), prio);
-}
-
-bool JackPlugin::take(int index, std::int32_t prio) {
-    return _priorities.take(index, sys::get_time_s(), prio);
-}
-
-void JackPlugin::release(int index, std::int32_t prio) {
-    _priorities.release(index, prio);
-}
-
 bool JackPlugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !_priorities.take(index, sys::get_time_s(), prio)) {
+    if (!is_param_index(index) || !take(index, prio)) {
         return false;
     }
     NormalizedParamInterface& param = *_dsp->use_param(index);
@@ -191,14 +179,6 @@ std::int32_t JackPlugin::notify_host(int index, float value) {
     return 1;
 }
 
-bool JackPlugin::set_param_and_notify(int index, float value, std::int32_t prio) {
-    if (!set_param(index, value, prio)) {
-        return false;
-    }
-    notify_host(index, value);
-    return true;
-}
-
 void JackPlugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
                               bool /*tell_host*/) {
     const double now = sys::get_time_s();
@@ -207,10 +187,7 @@ void JackPlugin::load_program(const ProgramSlot& program, std::int32_t prio, boo
     _dsp->set_program_name(clean.get_name());
     _dsp->set_param_values(clean);
     const int nbr_values = std::min(static_cast<int>(clean.use_values().size()), _nbr_param);
-    for (int i = 0; i < nbr_values; ++i) {
-        if (!_priorities.take(i, now, prio)) {
-            continue;
-        }
+    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
         const float value = _dsp->use_param(i)->norm;
         if (_gui != nullptr) {
             _gui->param_changed(i, value, prio);
@@ -218,10 +195,7 @@ void JackPlugin::load_program(const ProgramSlot& program, std::int32_t prio, boo
         if (_midi_mgr != nullptr && !_hide_params) {
             _midi_mgr->send_param(echo_channel, i, value);
         }
-        if (release_after) {
-            _priorities.release(i, prio);
-        }
-    }
+    });
 }
 
 } // namespace plugkit

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "plugkit/commands/ParamPriorityList.h"
-#include "plugkit/commands/PluginCmdInterface.h"
+#include "plugkit/commands/ClaimedCmdPath.h"
 #include "plugkit/jack/JackCycle.h"
 
 #include <atomic>
@@ -30,7 +29,7 @@ class ProgramSlot;
 // command path from the process thread (MIDI) and the editor's thread; everything else on the
 // application's main thread. The priority records are lock-free; nothing on the process
 // thread allocates or locks.
-class JackPlugin final : public PluginCmdInterface {
+class JackPlugin final : public ClaimedCmdPath {
 public:
     // dsp: owned from the end of construction. gui: owned, may be null. midi_receiver: not
     // owned; when given, the MIDI manager and its device components (the JACK input first,
@@ -73,13 +72,9 @@ public:
     JackMidiDevSelComp* use_jack_midi() { return _jack_midi.get(); }
 
     // ------------------------------------------------------------ command path
-    bool can_take(int index, std::int32_t prio) override;
-    bool take(int index, std::int32_t prio) override;
-    void release(int index, std::int32_t prio) override;
     bool set_param(int index, float value, std::int32_t prio) override;
     // MIDI echo only: there is no host to tell.
     std::int32_t notify_host(int index, float value) override;
-    bool set_param_and_notify(int index, float value, std::int32_t prio) override;
     void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
                       bool tell_host) override;
 
@@ -90,7 +85,6 @@ private:
     GuiInterface* _gui;
     int _nbr_param;
     bool _hide_params;
-    ParamPriorityList _priorities;
 
     std::unique_ptr<MidiMgr> _midi_mgr;
     std::unique_ptr<MidiDevSelDispatcher> _midi_dispatcher;

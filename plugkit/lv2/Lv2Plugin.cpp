@@ -46,7 +46,7 @@ Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
       _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0),
       _map(map != nullptr ? *map : _own_map.use_map()), _bank(bank) {
     _reorder.init(*_dsp);
-    _priorities.resize(_nbr_param);
+    resize_claims(_nbr_param);
     if (_midi_receiver != nullptr) {
         _midi_mgr = std::make_unique<MidiMgr>();
         _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
@@ -289,20 +289,8 @@ void Lv2Plugin::write_param_values() {
 
 // ---------------------------------------------------------------- command path
 
-bool Lv2Plugin::can_take(int index, std::int32_t prio) {
-    return _priorities.can_take(index, sys::get_time_s(), prio);
-}
-
-bool Lv2Plugin::take(int index, std::int32_t prio) {
-    return _priorities.take(index, sys::get_time_s(), prio);
-}
-
-void Lv2Plugin::release(int index, std::int32_t prio) {
-    _priorities.release(index, prio);
-}
-
 bool Lv2Plugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !_priorities.take(index, sys::get_time_s(), prio)) {
+    if (!is_param_index(index) || !take(index, prio)) {
         return false;
     }
     value = sanitize_norm(*_dsp, index, value);
@@ -330,14 +318,6 @@ std::int32_t Lv2Plugin::notify_host(int index, float value) {
     return 1;
 }
 
-bool Lv2Plugin::set_param_and_notify(int index, float value, std::int32_t prio) {
-    if (!set_param(index, value, prio)) {
-        return false;
-    }
-    notify_host(index, value);
-    return true;
-}
-
 void Lv2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
                              bool /*tell_host*/) {
     const double now = sys::get_time_s();
@@ -351,17 +331,11 @@ void Lv2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool
         _dsp->set_param_values(current);
         nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
     }
-    for (int i = 0; i < nbr_values; ++i) {
-        if (!_priorities.take(i, now, prio)) {
-            continue;
-        }
+    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
         if (_midi_mgr != nullptr) {
             _midi_mgr->send_param(echo_channel, i, _dsp->use_param(i)->norm);
         }
-        if (release_after) {
-            _priorities.release(i, prio);
-        }
-    }
+    });
 }
 
 // ---------------------------------------------------------------- state

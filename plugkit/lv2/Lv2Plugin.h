@@ -1,8 +1,7 @@
 #pragma once
 
-#include "plugkit/commands/ParamPriorityList.h"
+#include "plugkit/commands/ClaimedCmdPath.h"
 #include "plugkit/commands/ParamReorder.h"
-#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/lv2/Lv2HostMidi.h"
 #include "plugkit/lv2/Lv2OwnUridMap.h"
 #include "plugkit/lv2/Lv2PortMap.h"
@@ -42,7 +41,7 @@ class MidiReceiverInterface;
 // Threads (LV2 classes): run on the audio thread (never allocates or locks; the program lock
 // is only try-locked there); state save may run beside run; everything else, restore
 // included, in the instantiation class.
-class Lv2Plugin : public PluginCmdInterface {
+class Lv2Plugin : public ClaimedCmdPath {
 public:
     // dsp: owned from the end of construction. midi_receiver: not owned, may be null (no
     // MIDI). bank: copied; its current program is program 0. map: the host's, or null for a
@@ -82,14 +81,10 @@ public:
     bool is_audio_connected(bool input, int group, int pin) const;
 
     // ------------------------------------------------------------ command path
-    bool can_take(int index, std::int32_t prio) override;
-    bool take(int index, std::int32_t prio) override;
-    void release(int index, std::int32_t prio) override;
     bool set_param(int index, float value, std::int32_t prio) override;
     // LV2 has no way for a plug-in to move the host's control port: the echo goes out as
     // MIDI, and the UI hears of the value through the atom output.
     std::int32_t notify_host(int index, float value) override;
-    bool set_param_and_notify(int index, float value, std::int32_t prio) override;
     void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
                       bool tell_host) override;
 
@@ -121,7 +116,6 @@ private:
 
     SpinLock _program_lock;
     BankManager _bank;
-    ParamPriorityList _priorities;
     ParamReorder _reorder;
 
     std::unique_ptr<MidiMgr> _midi_mgr;

@@ -63,7 +63,7 @@ Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterfa
       _bank_buffer(_bank), _gestures(std::make_unique<GestureList>(use_host())) {
     _dsp_bkg_job.reset(_dsp->use_bkg_job());
     _reorder.init(*_dsp);
-    _priorities.resize(_dsp->get_nbr_param());
+    resize_claims(_dsp->get_nbr_param());
 
     _nbr_inputs = map_pins(*_dsp, true, _in_pins);
     _nbr_outputs = map_pins(*_dsp, false, _out_pins);
@@ -168,24 +168,12 @@ void Vst2Plugin::start() {
 
 // ---------------------------------------------------------------- command path
 
-bool Vst2Plugin::can_take(int index, std::int32_t prio) {
-    return _priorities.can_take(index, sys::get_time_s(), prio);
-}
-
-bool Vst2Plugin::take(int index, std::int32_t prio) {
-    return _priorities.take(index, sys::get_time_s(), prio);
-}
-
-void Vst2Plugin::release(int index, std::int32_t prio) {
-    _priorities.release(index, prio);
-}
-
 float Vst2Plugin::sanitize_value(int index, float value) const {
     return sanitize_norm(*_dsp, index, value);
 }
 
 bool Vst2Plugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !_priorities.take(index, sys::get_time_s(), prio)) {
+    if (!is_param_index(index) || !take(index, prio)) {
         return false;
     }
     value = sanitize_value(index, value);
@@ -233,14 +221,6 @@ std::int32_t Vst2Plugin::notify_host(int index, float value) {
     return 1;
 }
 
-bool Vst2Plugin::set_param_and_notify(int index, float value, std::int32_t prio) {
-    if (!set_param(index, value, prio)) {
-        return false;
-    }
-    notify_host(index, value);
-    return true;
-}
-
 void Vst2Plugin::end_gestures() {
     // The list outlives the adapter when the worker is abandoned inside a host call: nothing
     // of this object is touched once the pass has begun its first host call.
@@ -266,10 +246,7 @@ void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, boo
         nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
     }
     const bool automate = tell_host && !_hide_params && use_host().is_present();
-    for (int i = 0; i < nbr_values; ++i) {
-        if (!_priorities.take(i, now, prio)) {
-            continue;
-        }
+    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
         const float value = _dsp->use_param(i)->norm;
         if (_gui != nullptr) {
             _gui->param_changed(i, value, prio);
@@ -280,10 +257,7 @@ void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, boo
         if (automate) {
             use_host().automate(_reorder.to_host(i), value);
         }
-        if (release_after) {
-            _priorities.release(i, prio);
-        }
-    }
+    });
     use_host().update_display();
 }
 

@@ -3,9 +3,8 @@
 #include "basic/LockFreeBuffer.h"
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
-#include "plugkit/commands/ParamPriorityList.h"
+#include "plugkit/commands/ClaimedCmdPath.h"
 #include "plugkit/commands/ParamReorder.h"
-#include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/midi/vst2/Vst2EventHostInterface.h"
 #include "plugkit/programs/BankManager.h"
 #include "plugkit/vst2/GestureList.h"
@@ -51,7 +50,7 @@ class Vst2MidiDevSelComp;
 //   itself; the parameter value is never lost, it lives in the parameter object).
 // - The bank hand-over: basic::LockFreeBuffer.
 class Vst2Plugin : public vst2::Vst2Dispatcher,
-                   public PluginCmdInterface,
+                   public ClaimedCmdPath,
                    public Vst2EventHostInterface {
 public:
     static constexpr std::int32_t unlimited_automation_level = 999999999;
@@ -76,12 +75,8 @@ public:
     virtual std::string get_plugin_dir() { return {}; }
 
     // ------------------------------------------------------------ command path
-    bool can_take(int index, std::int32_t prio) override;
-    bool take(int index, std::int32_t prio) override;
-    void release(int index, std::int32_t prio) override;
     bool set_param(int index, float value, std::int32_t prio) override;
     std::int32_t notify_host(int index, float value) override;
-    bool set_param_and_notify(int index, float value, std::int32_t prio) override;
     void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
                       bool tell_host) override;
     // Registers a platform's MIDI device component (owned) with the device selector, after the
@@ -181,7 +176,6 @@ private:
     SpinLock _program_lock;
     BankManager _bank;
     basic::LockFreeBuffer<BankManager> _bank_buffer;
-    ParamPriorityList _priorities;
     ParamReorder _reorder;
 
     std::unique_ptr<MidiMgr> _midi_mgr;

@@ -1,6 +1,7 @@
 #include "host/render/AudioIo.h"
 
 #include "host/render/RenderFailure.h"
+#include "sys/WholeFile.h"
 
 #include <sndfile.h>
 
@@ -8,7 +9,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace render {
@@ -219,34 +219,15 @@ void AudioSink::discard() {
 // ---------------------------------------------------------------- chunk files
 
 void write_file_atomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temp = temporary_name(path);
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        ok = !out.fail();
-    }
-    std::error_code error;
-    if (ok) {
-        std::filesystem::rename(temp, path, error);
-    }
-    if (!ok || error) {
-        std::filesystem::remove(temp, error);
+    if (!sys::write_file_atomically(path, bytes.data(), bytes.size()).empty()) {
         throw RenderFailure(ExitCode::unwritable, "cannot write \"" + path + "\"");
     }
 }
 
 std::vector<std::uint8_t> read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<std::uint8_t> bytes;
+    if (!sys::read_whole_file(path, bytes)) {
         throw RenderFailure(ExitCode::unreadable, "cannot read \"" + path + "\"");
-    }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw RenderFailure(ExitCode::unreadable, "reading \"" + path + "\" failed");
     }
     return bytes;
 }

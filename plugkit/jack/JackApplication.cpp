@@ -10,6 +10,7 @@
 #include "plugkit/jack/JackPlugin.h"
 #include "plugkit/jack/JackPreferences.h"
 #include "sys/UserFolders.h"
+#include "sys/WholeFile.h"
 
 #include <pthread.h>
 
@@ -104,7 +105,7 @@ bool Application::read_preset(std::vector<std::uint8_t>& bytes) {
     if (_options.load_preset.empty()) {
         return true;
     }
-    if (!read_whole_file(_options.load_preset, bytes)) {
+    if (!sys::read_whole_file(_options.load_preset, bytes)) {
         say("cannot read the preset \"" + _options.load_preset + "\"; nothing was changed");
         return false;
     }
@@ -133,7 +134,7 @@ void Application::create_plugin(float sample_rate) {
 void Application::restore_state() {
     const std::string path = get_state_path();
     std::vector<std::uint8_t> bytes;
-    if (path.empty() || !read_whole_file(path, bytes)) {
+    if (path.empty() || !sys::read_whole_file(path, bytes)) {
         return; // a first start
     }
     if (!_plugin->set_state(bytes)) {
@@ -150,11 +151,12 @@ int Application::save_all() {
     const std::vector<std::uint8_t> state = _plugin->get_state();
     const std::string path = get_state_path();
     if (path.empty() || !sys::make_folders(_preference_folder) ||
-        !write_file_atomically(path, state)) {
+        !sys::write_file_atomically(path, state.data(), state.size()).empty()) {
         say("cannot save the state into \"" + path + "\"");
         result = code(JackExitCode::unwritable);
     }
-    if (!_options.save_preset.empty() && !write_file_atomically(_options.save_preset, state)) {
+    if (!_options.save_preset.empty() &&
+        !sys::write_file_atomically(_options.save_preset, state.data(), state.size()).empty()) {
         say("cannot save the preset into \"" + _options.save_preset + "\"");
         result = code(JackExitCode::unwritable);
     }

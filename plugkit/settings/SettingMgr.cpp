@@ -5,9 +5,9 @@
 #include "basic/SettingClientInterface.h"
 #include "plugkit/DspInterface.h"
 #include "plugkit/InfoKeys.h"
-#include "plugkit/settings/AtomicFileWrite.h"
 #include "plugkit/settings/PreferenceFolder.h"
 #include "plugkit/settings/SettingAutoload.h"
+#include "sys/WholeFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -72,7 +72,7 @@ std::int32_t SettingMgr::save_file(const std::string& path) {
             return err_folder;
         }
     }
-    _last_error = write_file_atomically(path, text);
+    _last_error = sys::write_file_atomically(path, text.data(), text.size());
     if (!_last_error.empty()) {
         return std::filesystem::exists(path, code) ? err_write : err_create;
     }

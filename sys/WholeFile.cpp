@@ -1,4 +1,6 @@
-#include "plugkit/settings/AtomicFileWrite.h"
+#include "sys/WholeFile.h"
+
+#include "sys/FileSync.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace plugkit {
+namespace sys {
 
 namespace {
 
@@ -24,9 +26,17 @@ std::string last_system_error() {
     return errno != 0 ? std::strerror(errno) : "unknown error";
 }
 
+// Writes, flushes and syncs the bytes into the open file; empty on success.
+std::string write_and_sync(std::FILE* file, const void* data, std::size_t size) {
+    errno = 0;
+    const bool ok =
+        std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0 && sync_to_disk(file);
+    return ok ? std::string() : last_system_error();
+}
+
 } // namespace
 
-std::string write_file_atomically(const std::string& path, const std::string& text) {
+std::string write_file_atomically(const std::string& path, const void* data, std::size_t size) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return "invalid file name";
     }
@@ -36,10 +46,8 @@ std::string write_file_atomically(const std::string& path, const std::string& te
     if (file == nullptr) {
         return last_system_error();
     }
+    std::string error = write_and_sync(file, data, size);
     errno = 0;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fflush(file) == 0 && ok;
-    std::string error = ok ? std::string() : last_system_error();
     if (std::fclose(file) != 0 && error.empty()) {
         error = last_system_error();
     }
@@ -56,4 +64,23 @@ std::string write_file_atomically(const std::string& path, const std::string& te
     return error;
 }
 
-} // namespace plugkit
+bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::uint8_t chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!ok) {
+        bytes.clear();
+    }
+    return ok;
+}
+
+} // namespace sys

@@ -2,11 +2,14 @@
 #include "sys/ResourceTable.h"
 
 #include "resources/recordings/Catalogue.h"
+#include "resources/recordings/Recording.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,12 +78,28 @@ TEST(ResourceStore, CarriesExactlyTheRecordingsAsWaveResources) {
     }
 }
 
+// A lookup answers the named recording's own bytes, and they stay as they were while other
+// lookups come and go: no shared scratch buffer, no neighbouring entry.
 TEST(ResourceStore, LookupAnswersTheSameBytesEveryTime) {
-    const sys::ResourceBytes first = sys::get_resource("WAVE", "jpngrl183");
-    const sys::ResourceBytes again = sys::get_resource("WAVE", "jpngrl183");
+    const auto catalogue = resources::recordings::get_catalogue();
+    const std::string name = "jpngrl183";
+    const auto entry = std::find_if(catalogue.begin(), catalogue.end(),
+                                    [&](const auto& e) { return e.name == name; });
+    ASSERT_NE(entry, catalogue.end());
+    const std::vector<std::uint8_t> expected = resources::recordings::make_wav_file(*entry);
+
+    const sys::ResourceBytes first = sys::get_resource("WAVE", name.c_str());
     ASSERT_TRUE(first);
-    EXPECT_EQ(first.data, again.data);
-    EXPECT_EQ(first.size, again.size);
+    const std::vector<std::uint8_t> first_bytes(first.data, first.data + first.size);
+    EXPECT_EQ(first_bytes, expected) << name;
+    for (const auto& other : catalogue) {
+        ASSERT_TRUE(sys::get_resource("WAVE", std::string(other.name).c_str())) << other.name;
+    }
+    const sys::ResourceBytes again = sys::get_resource("WAVE", name.c_str());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.data, again.data + again.size), expected) << name;
+    EXPECT_EQ(std::vector<std::uint8_t>(first.data, first.data + first.size), first_bytes)
+        << "the first answer's bytes changed under later lookups";
 }
 
 } // namespace

@@ -2,7 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <ctime>
+
+namespace {
+
+// While set, clock_gettime answers these made-up readings: the boot-time clock far ahead of
+// the monotonic one, as after a night of suspend, and past 2^32 milliseconds, so that the
+// counter has wrapped.
+std::atomic<bool> fake_clocks{false};
+constexpr timespec fake_boot_time{5'000'000, 123'456'789};    // 57 days, 5 000 000 123 ms
+constexpr timespec fake_monotonic_time{4'000'000, 5'000'000}; // a day and a half less
+constexpr timespec fake_real_time{1'800'000'000, 0};
+
+} // namespace
+
+// This test program's clock_gettime stands in for the C library's (the program's own
+// definition wins at link time), so the system clock's readings can be chosen.
+extern "C" int clock_gettime(clockid_t clock, timespec* now) noexcept {
+    if (fake_clocks.load()) {
+        switch (clock) {
+        case CLOCK_BOOTTIME:
+            *now = fake_boot_time;
+            return 0;
+        case CLOCK_MONOTONIC:
+        case CLOCK_MONOTONIC_RAW:
+        case CLOCK_MONOTONIC_COARSE:
+            *now = fake_monotonic_time;
+            return 0;
+        case CLOCK_REALTIME:
+        case CLOCK_REALTIME_COARSE:
+            *now = fake_real_time;
+            return 0;
+        default:
+            break;
+        }
+    }
+    return static_cast<int>(syscall(SYS_clock_gettime, clock, now));
+}
 
 namespace {
 
@@ -28,15 +68,14 @@ TEST(Clock, InstalledClockReplacesTheSystemClockUntilRemoved) {
 }
 
 // The counter counts the time the machine was suspended, as Windows' does, so the daily
-// silence keeps to the wall clock after a night of sleep.
+// silence keeps to the wall clock after a night of sleep: it must read the boot-time clock,
+// not the monotonic one (which stops while suspended) nor the wall clock.
 TEST(Clock, SystemCounterFollowsTheBootTimeClock) {
-    timespec boot{};
-    clock_gettime(CLOCK_BOOTTIME, &boot);
+    fake_clocks = true;
     const std::uint32_t counter = sys::SystemClock().get_time_ms();
-    const auto boot_ms =
-        static_cast<std::uint32_t>(static_cast<std::uint64_t>(boot.tv_sec) * 1000u +
-                                   static_cast<std::uint64_t>(boot.tv_nsec) / 1000000u);
-    EXPECT_LE(static_cast<std::uint32_t>(counter - boot_ms), 1000u);
+    fake_clocks = false;
+    // 5 000 000 123 ms wrapped at 2^32: 5 000 000 123 − 4 294 967 296.
+    EXPECT_EQ(counter, 705'032'827u);
 }
 
 } // namespace

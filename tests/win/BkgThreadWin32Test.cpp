@@ -98,10 +98,16 @@ TEST(BkgThreadWin32Test, StopWaitsAtMostItsLimitAndTheWorkerReleasesWhatItWasGiv
     EXPECT_EQ(job.runs.load(), 1);
 }
 
+// With no worker ever started, stop answers that no job runs, and nothing handed over is
+// kept: there is no worker left behind to release it later.
 TEST(BkgThreadWin32Test, StopWithoutAThreadReturnsAtOnce) {
     plugkit::BkgThreadWin32 thread;
-    thread.stop();
-    SUCCEED();
+    EXPECT_TRUE(thread.stop());
+    EXPECT_TRUE(thread.stop());
+    auto kept = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = kept;
+    thread.hand_over(std::move(kept));
+    EXPECT_TRUE(watch.expired());
 }
 
 } // namespace

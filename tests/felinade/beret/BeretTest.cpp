@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
 namespace {
@@ -142,44 +141,45 @@ TEST(BeretDelayLine, RingHoldsEightSecondsInAPowerOfTwo) {
 
 // ---- filter core ----
 
-// The filter core exactly as its step list reads, one operation after the other.
+// The coefficients of one setting of the core, worked out apart from the code under test:
+// from the step list's formulas at 50 digits (mpmath), the resonance and crush terms in 32-bit
+// steps as the step list states them, then rounded to 32-bit floats.
+struct CoreCoefs {
+    float k1;    // feedback factor
+    float b, a;  // stage coefficients
+    float gain;  // output gain
+    float q;     // crush step
+    float inv_q; // its inverse
+    float c;     // crush mix
+    float theta; // fold threshold
+};
+
+// The filter core exactly as its step list reads, one operation after the other, on the
+// given coefficients.
 class ReferenceCore {
 public:
-    ReferenceCore(double rate_hz, float cutoff, float res, float crush) {
-        const double v = cutoff / (4.0 * rate_hz);
-        const double r = res;
-        _k1 = static_cast<float>(r * 11.0 / (((8.0 * v + 5.0) * v + 6.0) * v + 2.0));
-        const double w = 1.0 / std::tan(std::numbers::pi * v);
-        const double b = 1.0 / (1.0 + w);
-        _b = static_cast<float>(b);
-        _a = static_cast<float>((1.0 - w) * b);
-        _gain = static_cast<float>(((v - 0.25) * (v - 0.25) * 24.0 + 0.5) * r + (1.0 - r));
-        _q = std::max(crush, 1.0f / 1024.0f);
-        _inv_q = 1.0f / _q;
-        _c = (1.0f - (1.0f - crush) * (1.0f - crush) * (1.0f - crush)) * 1.5f;
-        _theta = (1.25f - crush) - res * 0.125f;
-    }
+    explicit ReferenceCore(const CoreCoefs& coefs) : _k(coefs) {}
 
     float process(float u) {
         const float t = std::clamp(_s4 + 0.125f, -1.0f, 1.0f);
         const float p = ((std::abs(t) - t * t) + 1.0f) * t - 0.138671875f;
-        const float m = p * _k1;
-        const float qm = std::nearbyint(m * _inv_q) * _q;
-        const float fb = m + _c * (qm - m);
+        const float m = p * _k.k1;
+        const float qm = std::nearbyint(m * _k.inv_q) * _k.q;
+        const float fb = m + _k.c * (qm - m);
         const float x = u - fb;
-        if (std::abs(_s3) > _theta) {
+        if (std::abs(_s3) > _k.theta) {
             _s3 = -_s3;
         }
         const float sat1 = sat(_s1);
         const float sat2 = sat(_s2);
         const float sat3 = sat(_s3);
         const float sat4 = sat(_s4);
-        _s1 = (x + _prev) * _b - sat1 * _a;
-        _s2 = (_s1 + sat1) * _b - sat2 * _a;
-        _s3 = (_s2 + sat2) * _b - sat3 * _a;
-        _s4 = (_s3 + sat3) * _b - sat4 * _a;
+        _s1 = (x + _prev) * _k.b - sat1 * _k.a;
+        _s2 = (_s1 + sat1) * _k.b - sat2 * _k.a;
+        _s3 = (_s2 + sat2) * _k.b - sat3 * _k.a;
+        _s4 = (_s3 + sat3) * _k.b - sat4 * _k.a;
         _prev = x;
-        return _s4 * _gain;
+        return _s4 * _k.gain;
     }
 
 private:
@@ -189,7 +189,7 @@ private:
         return z - 0.5f * (z - clip) * std::abs(z - clip);
     }
 
-    float _k1, _b, _a, _gain, _q, _inv_q, _c, _theta;
+    CoreCoefs _k;
     float _s1 = 0.0f, _s2 = 0.0f, _s3 = 0.0f, _s4 = 0.0f, _prev = 0.0f;
 };
 
@@ -199,11 +199,39 @@ TEST(BeretFilterCore, FollowsItsStepList) {
         float resonance;
         float crush;
         float level;
+        CoreCoefs coefs; // at 44100 Hz, the core at 176400 Hz
     };
     // Quiet and loud input (the loud one folds and saturates), with and without crushing.
     const Case cases[] = {
-        {4000.0f, 0.4f, 0.0f, 0.3f}, {800.0f, 0.9f, 0.0f, 2.0f}, {12000.0f, 0.2f, 0.3f, 1.0f},
-        {2000.0f, 1.0f, 1.0f, 1.5f}, {60.0f, 0.7f, 0.6f, 3.0f},
+        {4000.0f,
+         0.4f,
+         0.0f,
+         0.3f,
+         {2.05730653f, 0.0666057765f, -0.866788447f, 1.29609263f, 0.0009765625f, 1024.0f, 0.0f,
+          1.20000005f}},
+        {800.0f,
+         0.9f,
+         0.0f,
+         2.0f,
+         {4.88330746f, 0.0140483808f, -0.971903265f, 1.85146463f, 0.0009765625f, 1024.0f, 0.0f,
+          1.13750005f}},
+        {12000.0f,
+         0.2f,
+         0.3f,
+         1.0f,
+         {0.903928697f, 0.178326249f, -0.643347502f, 1.05894768f, 0.300000012f, 3.33333325f,
+          0.985499978f, 0.925000012f}},
+        {2000.0f,
+         1.0f,
+         1.0f,
+         1.5f,
+         {5.31739616f, 0.0344079398f, -0.931184113f, 1.86703074f, 1.0f, 1.0f, 1.5f, 0.125f}},
+        {60.0f,
+         0.7f,
+         0.6f,
+         3.0f,
+         {3.84607434f, 0.00106742873f, -0.99786514f, 1.69714475f, 0.600000024f, 1.66666663f,
+          1.40400004f, 0.5625f}},
     };
     for (const Case& c : cases) {
         BeretFilterCore core;
@@ -211,7 +239,9 @@ TEST(BeretFilterCore, FollowsItsStepList) {
         core.set_cutoff(c.cutoff);
         core.set_resonance(c.resonance);
         core.set_crush(c.crush);
-        ReferenceCore reference(rate, c.cutoff, c.resonance, c.crush);
+        EXPECT_EQ(core.get_crush_step(), c.coefs.q) << "crush " << c.crush;
+        EXPECT_EQ(core.get_crush_mix(), c.coefs.c) << "crush " << c.crush;
+        ReferenceCore reference(c.coefs);
         Noise noise;
         // Short enough that the chaotic cases (full resonance and crush) have not yet amplified
         // the rounding differences of the reordered sums.

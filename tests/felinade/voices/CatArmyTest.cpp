@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -173,14 +174,34 @@ TEST(CatArmy, ResetSilencesAndRestartsTheTickGrid) {
     EXPECT_GT(run_checking_starts(*f.army, 200 * tick_44k), 0);
 }
 
+// Empty and negative blocks and missing buffers write nothing and leave the army where it
+// was: afterwards it plays exactly what a twin that never saw them plays.
 TEST(CatArmy, BadCallsAnswerWithoutTouchingMemory) {
     ArmyFixture f;
+    ArmyFixture twin;
     f.army->set_density(1.0f);
+    twin.army->set_density(1.0f);
+    const std::vector<float> before = f.run(1000, {256});
+    EXPECT_EQ(twin.run(1000, {256}), before);
+
+    constexpr float untouched = 7.0f;
+    std::fill(f.left.begin(), f.left.end(), untouched);
+    std::fill(f.right.begin(), f.right.end(), untouched);
     f.army->process(0);
     f.army->process(-5);
+    const auto all_untouched = [](const std::vector<float>& buffer) {
+        return std::all_of(buffer.begin(), buffer.end(), [](float v) { return v == untouched; });
+    };
+    EXPECT_TRUE(all_untouched(f.left));
+    EXPECT_TRUE(all_untouched(f.right));
     f.army->set_output_buffers(nullptr, nullptr);
     f.army->process(256);
-    SUCCEED();
+    f.army->set_output_buffers(f.left.data(), f.right.data());
+
+    const std::vector<float> after = f.run(20000, {512});
+    EXPECT_EQ(after, twin.run(20000, {512}));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](float v) { return v != 0.0f; }))
+        << "cats were heard";
 }
 
 TEST(CatArmy, ProcessingAllocatesNothing) {

@@ -260,13 +260,34 @@ TEST(MidiDecode, BendRangeForEveryChannel) {
     EXPECT_EQ(d.port.get_bend_range(16), 0.0);
 }
 
+// A port that was never attached nor activated has no receiver to tell: it still decodes
+// every message into the same controller events and channel selections as a bound port.
 TEST(MidiDecode, UnboundPortDecodesSafely) {
-    TestInPort port;
-    for (int status = 0; status < 256; ++status) {
-        port.decode_message(0, status, 6, 99, 0.0f);
-        port.decode_message(0, status, 38, 1, 0.0f);
+    TestInPort unbound;
+    Decoder bound;
+    const auto sweep = [](TestInPort& port) {
+        for (int status = 0; status < 256; ++status) {
+            port.decode_message(0, status, 99, status & 127, 0.0f);
+            port.decode_message(0, status, 98, 3, 0.0f);
+            port.decode_message(0, status, 6, 99, 0.0f);
+            port.decode_message(0, status, 38, 1, 0.0f);
+            port.decode_message(0, status, 64, 127, 0.0f);
+        }
+    };
+    sweep(unbound);
+    sweep(bound.port);
+    EXPECT_FALSE(bound.log.log.empty());
+    ASSERT_FALSE(unbound.events.empty());
+    EXPECT_EQ(unbound.events, bound.port.events);
+    // A port that was never activated keeps its other settings at their unset values; what
+    // the messages select and switch is the same.
+    for (int ch = 0; ch < 16; ++ch) {
+        const plugkit::MidiChannelState& a = unbound.use_channel_state(ch);
+        const plugkit::MidiChannelState& b = bound.channel(ch);
+        EXPECT_EQ(a.get_param_mode(), b.get_param_mode()) << ch;
+        EXPECT_EQ(a.get_nrpn_number(), b.get_nrpn_number()) << ch;
+        EXPECT_EQ(a.is_sustain_on(), b.is_sustain_on()) << ch;
     }
-    SUCCEED();
 }
 
 TEST(MidiDecode, ChannelStatesRoundTripAndDeactivateUnbinds) {

@@ -16,7 +16,9 @@
 
 namespace {
 
-// The manager as the effect's init leaves it, with a started host input and output.
+// The manager as the effect's init leaves it, with a started host input and output. Built
+// once per process (it is most of the work of an input); restart brings it back to that
+// state before each input, so that every input runs from the same start.
 struct Rig {
     plugkit::MidiReceiverInterface receiver;
     midi_test::StubDsp dsp;
@@ -28,10 +30,7 @@ struct Rig {
 
     Rig() {
         mgr.setup(&receiver, &dsp, nullptr, &cmd);
-        mgr.reset_control_map();
-        for (int k = 0; k < dsp.get_nbr_param(); ++k) {
-            mgr.bind(6 + k, plugkit::midi_key::kind_nrpn, 6 + k);
-        }
+        bind_defaults();
         in.attach(mgr);
         in.activate();
         in.start();
@@ -41,6 +40,25 @@ struct Rig {
         out.start();
         mgr.set_input_port(&in);
         mgr.set_output_port(&out);
+    }
+
+    void restart() {
+        bind_defaults();
+        // Fresh channel states: no selected (N)RPN, pedals up, no notes.
+        in.deactivate();
+        in.activate();
+        // The last input's echoes were drained by its end of block; forget what was recorded.
+        host.deliveries.clear();
+        dsp.extra.clear();
+        cmd.sets.clear();
+    }
+
+private:
+    void bind_defaults() {
+        mgr.reset_control_map();
+        for (int k = 0; k < dsp.get_nbr_param(); ++k) {
+            mgr.bind(6 + k, plugkit::midi_key::kind_nrpn, 6 + k);
+        }
     }
 };
 
@@ -65,7 +83,8 @@ void load_text(Rig& rig, const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Rig rig;
+    static Rig rig;
+    rig.restart();
     constexpr std::size_t message_bytes = 3;
     for (std::size_t i = 0; i + message_bytes <= size; i += message_bytes) {
         rig.in.decode_message(static_cast<int>(i), data[i], data[i + 1], data[i + 2],

@@ -42,4 +42,14 @@ function(felinade_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  felinade_tests_need(${name})
+endfunction()
+
+# felinade_tests_need(target...): the targets a registered test runs, beyond its own program
+# (a tool that a test script drives, a module it loads). The target felinade_tests builds
+# them all, and the sanitizer stages build felinade_tests alone.
+function(felinade_tests_need)
+  if(TARGET felinade_tests)
+    add_dependencies(felinade_tests ${ARGN})
+  endif()
 endfunction()

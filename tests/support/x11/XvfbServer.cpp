@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace test_support {
 
@@ -108,6 +109,11 @@ void XvfbEnvironment::TearDown() {
 bool x_server_available(std::string& reason) {
     reason = failure;
     return failure.empty();
+}
+
+bool is_ci_run() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
 }
 
 TestDisplay::TestDisplay() : _display(XOpenDisplay(nullptr)) {

@@ -3,8 +3,8 @@
 // A private X server for the gui tests: XvfbEnvironment starts Xvfb on a free display number
 // (Xvfb picks it and tells it through -displayfd), points DISPLAY at it for the whole test
 // program and stops it at the end. Without an Xvfb to start, every test that asks
-// x_server_available() skips with the reason. A private server keeps the tests' faked pointer
-// away from a developer's desktop.
+// x_server_available() skips with the reason (fails, when CI=true). A private server keeps the
+// tests' faked pointer away from a developer's desktop.
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,17 @@ public:
 // True when the private server runs; else reason says why not.
 bool x_server_available(std::string& reason);
 
+// True when CI=true is in the environment: a test that cannot have its X server then fails
+// instead of skipping, so that a CI run never passes without its gui tests.
+bool is_ci_run();
+
 #define FELINADE_REQUIRE_X_SERVER()                                                                \
     do {                                                                                           \
         std::string reason_;                                                                       \
         if (!test_support::x_server_available(reason_)) {                                          \
+            if (test_support::is_ci_run()) {                                                       \
+                FAIL() << reason_ << " (CI=true: the gui tests must run)";                         \
+            }                                                                                      \
             GTEST_SKIP() << reason_;                                                               \
         }                                                                                          \
     } while (false)

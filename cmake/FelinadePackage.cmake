@@ -64,8 +64,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # Debian's own files of every package: the copyright and the package's change log, in the
 # package alone (a component that a plain `cmake --install` leaves out).
+# The change log is made from the users' CHANGELOG.md.
+include(FelinadeDebianChangelog)
 set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${changelog} @ONLY)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/debian)
+felinade_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${changelog}
+                          ${FELINADE_PACKAGE_RELEASE} ${FELINADE_PACKAGE_MAINTAINER})
 add_custom_command(OUTPUT ${changelog}.gz
   COMMAND gzip -9nkf ${changelog}
   DEPENDS ${changelog}

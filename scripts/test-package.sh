@@ -7,6 +7,7 @@
 set -euo pipefail
 kind="$1"
 build="$(cd "$2" && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -83,6 +84,21 @@ check_files() {
   done
 }
 
+# check_changelog ROOT RELEASE: the package's change log has the releases of CHANGELOG.md,
+# newest first, with as many items, and this version on top.
+check_changelog() {
+  local packaged="$1/usr/share/doc/felinade/changelog.Debian.gz" entries releases
+  [ -f "$packaged" ] || fail "the package lacks /usr/share/doc/felinade/changelog.Debian.gz"
+  entries="$(gzip -dc "$packaged" | sed -n 's/^felinade (\([^)]*\)) .*/\1/p')"
+  releases="$(sed -n "s/^## \([0-9][0-9.]*\) (.*/\1-$2/p" "$root/CHANGELOG.md")"
+  [ "$(head -n 1 <<<"$releases")" = "${version}-$2" ] ||
+    fail "CHANGELOG.md's newest release is not $version: write its changes there"
+  [ "$entries" = "$releases" ] ||
+    fail "the package's change log has \"${entries//$'\n'/ }\", CHANGELOG.md \"${releases//$'\n'/ }\""
+  [ "$(gzip -dc "$packaged" | grep -c '^  \* ')" = "$(grep -c '^- ' "$root/CHANGELOG.md")" ] ||
+    fail "the package's change log and CHANGELOG.md have different items"
+}
+
 # check_tools ROOT: every unpacked tool answers its version, and the unpacked felinade-render
 # takes the module unpacked beside it when --module names none.
 check_tools() {
@@ -128,6 +144,7 @@ check_deb() {
   check_fields "$deb" "$release"
   dpkg-deb -x "$deb" "$scratch/root"
   check_files "$scratch/root"
+  check_changelog "$scratch/root" "$release"
   check_tools "$scratch/root"
   render_unpacked "$scratch/root"
   echo "test-package: $(basename "$deb") passed"

@@ -12,19 +12,32 @@ FELINADE_BUILD_PACKAGES=(
   # the JACK application's headers
   libjack-jackd2-dev
 )
-# What the test command needs beyond those: the test and benchmark libraries, clang with its
-# sanitizer and fuzzer runtimes, the X server and X tools of the editor tests, the Windows
-# cross compiler and Wine, and the tools that make and check the Debian package.
-FELINADE_TEST_PACKAGES=(
-  clang libclang-rt-14-dev clang-format clang-tidy
+# What the test stages need beyond those, by what they do (scripts/test.sh installs each
+# stage's groups before it runs):
+# - the test and benchmark libraries and the tools the tests drive: the X server and X tools of
+#   the editor tests, lilv's host library and tools (lv2apply, lv2bench, lv2info) and sord's
+#   validator for the LV2 tests, the JACK server the JACK application's tests start on the
+#   dummy driver;
+FELINADE_UNIT_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
-  g++-mingw-w64-x86-64-posix wine wine64
-  dpkg-dev file lintian
-  # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator
   liblilv-dev lilv-utils sordi
-  # the JACK server the JACK application's tests start on the dummy driver
   jackd2
+)
+# - the formatter, and clang-tidy with the clang it parses with;
+FELINADE_FORMAT_PACKAGES=(clang-format)
+FELINADE_TIDY_PACKAGES=(clang clang-tidy)
+# - clang with its sanitizer and fuzzer runtimes;
+FELINADE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# - the tools that make and check the Debian package;
+FELINADE_PACKAGE_PACKAGES=(dpkg-dev file lintian)
+# - the Windows cross compiler, Wine, GoogleTest's sources and xvfb-run for Wine's X11 driver.
+FELINADE_WIN_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev xvfb)
+# Everything the whole test command installs.
+FELINADE_TEST_PACKAGES=(
+  "${FELINADE_UNIT_TEST_PACKAGES[@]}" "${FELINADE_FORMAT_PACKAGES[@]}"
+  "${FELINADE_TIDY_PACKAGES[@]}" "${FELINADE_FUZZ_PACKAGES[@]}"
+  "${FELINADE_PACKAGE_PACKAGES[@]}" "${FELINADE_WIN_PACKAGES[@]}"
 )
 
 # felinade_missing_packages PACKAGE...: the ones not installed.

@@ -1,54 +1,265 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build with warnings as errors, the Debian package,
-# the sanitizer builds, a short fuzz run, and the Windows module under Wine with its zip.
+# The test command: every check of the project, in named stages, each timed.
+#
+#   scripts/test.sh                every stage in order (what CI runs)
+#   scripts/test.sh STAGE...       the named stages, in the order given
+#   scripts/test.sh --list         the stages and what each one checks
+#   scripts/test.sh --keep-going   run the remaining stages after a failed one
+#
+# Each stage installs only the packages it needs (the groups in common.sh) and builds in a
+# tree of its own below build/test/ (FELINADE_TEST_BUILD moves them), with warnings as
+# errors; build/default and the developer's other trees are never touched. The trees share
+# one set of synthesized recordings. Stages of their own for other parts of the project are
+# added in scripts/stages/<name>.sh (see CONTRIBUTING.md).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-felinade_install_deps "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_TEST_PACKAGES[@]}"
 cd "$FELINADE_ROOT"
 
-echo "== formatting (clang-format, dry run)"
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+FELINADE_TEST_BUILD="${FELINADE_TEST_BUILD:-$FELINADE_ROOT/build/test}"
+# The recordings are synthesized once per version of their synthesizer for every tree.
+FELINADE_RECORDINGS_CACHE="${FELINADE_RECORDINGS_CACHE:-$FELINADE_TEST_BUILD/recordings}"
 
-echo "== optimised build, all tests"
-# The demo may have configured this tree without tests: turn them on again.
-felinade_build default -DFELINADE_WERROR=ON -DFELINADE_TESTS=ON -DFELINADE_BENCH=ON
-ctest --test-dir build/default -j "$JOBS" --output-on-failure
+# ---- the stage table
 
-echo "== Debian package: lintian, unpacked into a scratch root, a render through it"
-bash "$FELINADE_ROOT/scripts/test-package.sh" deb "$FELINADE_ROOT/build/default"
+FELINADE_STAGES=()
+declare -A FELINADE_STAGE_WHAT=()
+declare -A FELINADE_STAGE_PACKAGES=()
 
-echo "== static analysis (clang-tidy with the project's .clang-tidy)"
-bash "$FELINADE_ROOT/scripts/run-clang-tidy.sh" build/default
+# felinade_stage NAME "what it checks" [PACKAGE...]: adds the stage NAME, run by the function
+# stage_NAME after the packages are installed (a stage that builds names
+# "${FELINADE_BUILD_PACKAGES[@]}" too).
+felinade_stage() {
+  local name="$1" what="$2"
+  shift 2
+  FELINADE_STAGES+=("$name")
+  FELINADE_STAGE_WHAT[$name]="$what"
+  FELINADE_STAGE_PACKAGES[$name]="$*"
+}
 
-echo "== platform-neutral core alone (no OS or GUI library)"
-felinade_build core -DFELINADE_WERROR=ON
+# ---- what stages share
 
-echo "== address and undefined-behaviour sanitizers"
-felinade_build asan -DFELINADE_WERROR=ON
-ctest --test-dir build/asan -j "$JOBS" --output-on-failure
+# test_tree PRESET: the test command's build tree of that preset.
+test_tree() {
+  echo "$FELINADE_TEST_BUILD/$1"
+}
 
-echo "== thread sanitizer (the tests labelled tsan)"
-cmake --preset tsan -S "$FELINADE_ROOT" -DFELINADE_WERROR=ON
-tsan_targets=$(ctest --test-dir build/tsan -L tsan -N | sed -n 's/^ *Test *#[0-9]*: *//p')
-# shellcheck disable=SC2086
-cmake --build build/tsan -j "$JOBS" --target $tsan_targets
-ctest --test-dir build/tsan -j "$JOBS" --output-on-failure -L tsan
+# configure_tree PRESET [cmake argument...]: configures the test command's tree of the preset,
+# warnings as errors, with the shared recordings.
+configure_tree() {
+  local preset="$1"
+  shift
+  cmake --preset "$preset" -S "$FELINADE_ROOT" -B "$(test_tree "$preset")" \
+    -DFELINADE_WERROR=ON -DFELINADE_RECORDINGS_CACHE="$FELINADE_RECORDINGS_CACHE" "$@"
+}
 
-echo "== fuzz targets"
-if command -v clang++ >/dev/null; then
-  cmake --preset fuzz -S "$FELINADE_ROOT"
-  fuzz_targets=$(cmake --build build/fuzz --target help | grep -o 'fuzz_[a-z0-9_]*' | sort -u)
+# build_tree PRESET [cmake --build argument...]
+build_tree() {
+  local preset="$1"
+  shift
+  cmake --build "$(test_tree "$preset")" -j "$JOBS" "$@"
+}
+
+# default_tree: the optimised tree with every test and benchmark, built whole. The default
+# stage makes it; package, bench and tidy reuse it and only build it when run without it.
+default_tree() {
+  configure_tree default -DFELINADE_TESTS=ON -DFELINADE_BENCH=ON
+  build_tree default
+}
+
+# cxx_sources: the project's C++ sources and headers, zero-separated, relative to the root:
+# git's list in a clone, else every such file outside build/ and hidden folders (a tarball).
+cxx_sources() {
+  if git -C "$FELINADE_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$FELINADE_ROOT" ls-files -z '*.cpp' '*.h'
+  else
+    (cd "$FELINADE_ROOT" && find . \( -path ./build -o -path './.*' \) -prune -o \
+      -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
+  fi
+}
+
+# ---- the stages
+
+felinade_stage format "every C++ source as .clang-format writes it (dry run)" \
+  "${FELINADE_FORMAT_PACKAGES[@]}"
+stage_format() {
+  cxx_sources | xargs -0 clang-format --dry-run --Werror
+}
+
+felinade_stage default "the optimised build and every test: unit, e2e through the module, \
+gui under Xvfb, LV2 through lilv, the JACK application on a dummy server" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}"
+stage_default() {
+  default_tree
+  ctest --test-dir "$(test_tree default)" -j "$JOBS" --output-on-failure --no-tests=error
+}
+
+felinade_stage bench "every benchmark once, briefly, with no timing judged (none may rot)" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}"
+stage_bench() {
+  default_tree
+  bash "$FELINADE_ROOT/scripts/run-benchmarks.sh" "$(test_tree default)"
+}
+
+felinade_stage package "the Debian package: lintian, its files, a render through it, its \
+change log against CHANGELOG.md" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}" "${FELINADE_PACKAGE_PACKAGES[@]}"
+stage_package() {
+  default_tree
+  bash "$FELINADE_ROOT/scripts/test-package.sh" deb "$(test_tree default)"
+}
+
+felinade_stage tidy "clang-tidy over every source, header, test, benchmark and fuzz target" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}" "${FELINADE_TIDY_PACKAGES[@]}" \
+  "${FELINADE_FUZZ_PACKAGES[@]}"
+stage_tidy() {
+  # clang-tidy reads the compile commands and the headers generated when a tree is
+  # configured; nothing needs building. The fuzz targets exist only in the fuzz tree.
+  configure_tree default -DFELINADE_TESTS=ON -DFELINADE_BENCH=ON
+  configure_tree fuzz
+  bash "$FELINADE_ROOT/scripts/run-clang-tidy.sh" "$(test_tree default)" \
+    "$(test_tree fuzz)":fuzz
+}
+
+felinade_stage core "the platform-neutral libraries alone (no OS or GUI library)" \
+  "${FELINADE_BUILD_PACKAGES[@]}"
+stage_core() {
+  # A compile-and-link check: unoptimised and without debug information, which compiles about
+  # twice as fast. The optimised tree compiles the same sources with warnings as errors.
+  configure_tree core -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+    -DCMAKE_C_FLAGS_DEBUG=-O0
+  build_tree core
+}
+
+felinade_stage asan "address and undefined-behaviour sanitizers: every test" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}"
+# The sanitizer trees carry line tables only (-g1): the reports keep their files and lines,
+# and the tests compile a quarter faster than with full debug information.
+sanitizer_debug_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+
+stage_asan() {
+  configure_tree asan "${sanitizer_debug_flags[@]}"
+  # What the tests run, and nothing else (no benchmarks, manual pages or measuring tools).
+  build_tree asan --target felinade_tests
+  ctest --test-dir "$(test_tree asan)" -j "$JOBS" --output-on-failure --no-tests=error
+}
+
+felinade_stage tsan "thread sanitizer: the tests labelled tsan" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}"
+stage_tsan() {
+  configure_tree tsan "${sanitizer_debug_flags[@]}"
+  local tree targets
+  tree="$(test_tree tsan)"
+  # Each tsan test is named after its program.
+  targets="$(ctest --test-dir "$tree" -L tsan -N | sed -n 's/^ *Test *#[0-9]*: *//p')"
   # shellcheck disable=SC2086
-  cmake --build build/fuzz -j "$JOBS" --target $fuzz_targets
-  bash "$FELINADE_ROOT/scripts/run-fuzzers.sh" "$FELINADE_ROOT/build/fuzz"
-else
-  echo "clang++ not found: fuzz targets skipped"
-fi
-echo "== Windows module under Wine"
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
-  felinade_build mingw -DFELINADE_WERROR=ON
-  ctest --test-dir build/mingw -j "$JOBS" --output-on-failure -L win
-  bash "$FELINADE_ROOT/scripts/test-package.sh" zip "$FELINADE_ROOT/build/mingw"
-else
-  echo "x86_64-w64-mingw32-g++-posix or wine not found: Windows stage skipped"
+  build_tree tsan --target $targets
+  ctest --test-dir "$tree" -j "$JOBS" --output-on-failure --no-tests=error -L tsan
+}
+
+felinade_stage fuzz "every fuzz target on its seed corpus for a short while (FUZZ_SECONDS)" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_FUZZ_PACKAGES[@]}"
+stage_fuzz() {
+  configure_tree fuzz
+  local tree targets
+  tree="$(test_tree fuzz)"
+  targets="$(cmake --build "$tree" --target help | grep -o 'fuzz_[a-z0-9_]*' | sort -u)"
+  # shellcheck disable=SC2086
+  build_tree fuzz --target $targets
+  bash "$FELINADE_ROOT/scripts/run-fuzzers.sh" "$tree"
+}
+
+felinade_stage win "the Windows module under Wine, and its zip" \
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_WIN_PACKAGES[@]}" "${FELINADE_PACKAGE_PACKAGES[@]}"
+stage_win() {
+  configure_tree mingw
+  build_tree mingw
+  ctest --test-dir "$(test_tree mingw)" -j "$JOBS" --output-on-failure --no-tests=error -L win
+  bash "$FELINADE_ROOT/scripts/test-package.sh" zip "$(test_tree mingw)"
+}
+
+# The stages other parts of the project bring, after these.
+shopt -s nullglob
+for stage_file in "$FELINADE_ROOT"/scripts/stages/*.sh; do
+  # shellcheck source=/dev/null
+  source "$stage_file"
+done
+shopt -u nullglob
+
+# ---- running them
+
+# duration SECONDS: m:ss
+duration() {
+  printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
+}
+
+list_stages() {
+  local name
+  for name in "${FELINADE_STAGES[@]}"; do
+    printf '%-9s %s\n' "$name" "${FELINADE_STAGE_WHAT[$name]}"
+  done
+}
+
+keep_going=0
+chosen=()
+for arg in "$@"; do
+  case "$arg" in
+  --list) list_stages; exit 0 ;;
+  --keep-going) keep_going=1 ;;
+  -h | --help) sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+  -*) echo "test.sh: unknown option $arg" >&2; exit 2 ;;
+  *)
+    if [ -z "${FELINADE_STAGE_WHAT[$arg]+set}" ]; then
+      echo "test.sh: no stage \"$arg\"; the stages are:" >&2
+      list_stages >&2
+      exit 2
+    fi
+    chosen+=("$arg")
+    ;;
+  esac
+done
+[ "${#chosen[@]}" -gt 0 ] || chosen=("${FELINADE_STAGES[@]}")
+
+declare -A result=() seconds=()
+failed=0
+run_start=$SECONDS
+for name in "${chosen[@]}"; do
+  if [ "$failed" = 1 ] && [ "$keep_going" = 0 ]; then
+    result[$name]="not run"
+    continue
+  fi
+  echo "== $name: ${FELINADE_STAGE_WHAT[$name]}"
+  start=$SECONDS
+  # A stage runs in a subshell of its own with errexit on: its first failing command ends it.
+  set +e
+  (
+    set -e
+    # shellcheck disable=SC2086
+    felinade_install_deps ${FELINADE_STAGE_PACKAGES[$name]}
+    "stage_$name"
+  )
+  status=$?
+  set -e
+  seconds[$name]=$((SECONDS - start))
+  if [ "$status" = 0 ]; then
+    result[$name]="passed"
+  else
+    result[$name]="FAILED"
+    failed=1
+  fi
+  echo "== $name: ${result[$name]} in $(duration "${seconds[$name]}")"
+done
+
+echo
+echo "Stage     Result   Time"
+for name in "${chosen[@]}"; do
+  if [ -n "${seconds[$name]+set}" ]; then
+    printf '%-9s %-8s %s\n' "$name" "${result[$name]}" "$(duration "${seconds[$name]}")"
+  else
+    printf '%-9s %s\n' "$name" "${result[$name]}"
+  fi
+done
+printf '%-9s %-8s %s\n' "total" "" "$(duration $((SECONDS - run_start)))"
+if [ "$failed" = 1 ]; then
+  echo "Some test stages failed."
+  exit 1
 fi
 echo "All test stages passed."

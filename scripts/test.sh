@@ -35,6 +35,16 @@ felinade_stage() {
   FELINADE_STAGE_PACKAGES[$name]="$*"
 }
 
+# felinade_stage_alongside NAME: in a run of several stages, the stage NAME runs beside the
+# others from the start, at the lowest priority, so that it takes the cores they leave idle
+# (while they configure, link, package or wait in tests); its result is taken at the end of
+# the run. stage_NAME_prepare runs first, in the foreground; stage_NAME must not touch what
+# the other stages build. Alone, the stage runs as any other.
+declare -A FELINADE_STAGE_ALONGSIDE=()
+felinade_stage_alongside() {
+  FELINADE_STAGE_ALONGSIDE[$1]=1
+}
+
 # ---- what stages share
 
 # test_tree PRESET: the test command's build tree of that preset.
@@ -101,22 +111,36 @@ stage_bench() {
 
 felinade_stage package "the Debian package: lintian, its files, a render through it, its \
 change log against CHANGELOG.md" \
-  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}" "${FELINADE_PACKAGE_PACKAGES[@]}"
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}" \
+  "${FELINADE_PACKAGE_PACKAGES[@]}"
 stage_package() {
   default_tree
   bash "$FELINADE_ROOT/scripts/test-package.sh" deb "$(test_tree default)"
 }
 
 felinade_stage tidy "clang-tidy over every source, header, test, benchmark and fuzz target" \
-  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}" "${FELINADE_TIDY_PACKAGES[@]}" \
-  "${FELINADE_FUZZ_PACKAGES[@]}"
+  "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}" \
+  "${FELINADE_TIDY_PACKAGES[@]}" "${FELINADE_FUZZ_PACKAGES[@]}"
+# clang-tidy reads the compile commands and the headers generated when a tree is configured;
+# nothing needs building, so beside other stages it runs alongside them. It reads copies of
+# the compile commands, which the other stages may write again. The fuzz targets exist only in
+# the fuzz tree.
+felinade_stage_alongside tidy
+stage_tidy_prepare() {
+  local tree
+  for tree in default fuzz; do
+    if [ "$tree" = default ]; then
+      configure_tree default -DFELINADE_TESTS=ON -DFELINADE_BENCH=ON
+    else
+      configure_tree fuzz
+    fi
+    mkdir -p "$FELINADE_TEST_BUILD/tidy/$tree"
+    cp "$(test_tree "$tree")/compile_commands.json" "$FELINADE_TEST_BUILD/tidy/$tree/"
+  done
+}
 stage_tidy() {
-  # clang-tidy reads the compile commands and the headers generated when a tree is
-  # configured; nothing needs building. The fuzz targets exist only in the fuzz tree.
-  configure_tree default -DFELINADE_TESTS=ON -DFELINADE_BENCH=ON
-  configure_tree fuzz
-  bash "$FELINADE_ROOT/scripts/run-clang-tidy.sh" "$(test_tree default)" \
-    "$(test_tree fuzz)":fuzz
+  bash "$FELINADE_ROOT/scripts/run-clang-tidy.sh" "$FELINADE_TEST_BUILD/tidy/default" \
+    "$FELINADE_TEST_BUILD/tidy/fuzz":fuzz
 }
 
 felinade_stage core "the platform-neutral libraries alone (no OS or GUI library)" \
@@ -218,41 +242,100 @@ for arg in "$@"; do
 done
 [ "${#chosen[@]}" -gt 0 ] || chosen=("${FELINADE_STAGES[@]}")
 
-declare -A result=() seconds=()
+declare -A result=() seconds=() note=() alongside_pid=() alongside_start=()
 failed=0
 run_start=$SECONDS
+alongside_log="$FELINADE_TEST_BUILD/alongside"
+
+# run_stage NAME [prepare]: the stage (or its preparation) in a subshell of its own with
+# errexit on, so that its first failing command ends it, after its packages.
+run_stage() {
+  local name="$1" part="${2:-}"
+  (
+    set -e
+    # shellcheck disable=SC2086
+    felinade_install_deps ${FELINADE_STAGE_PACKAGES[$name]}
+    "stage_$name${part:+_$part}"
+  )
+}
+
+# finish_stage NAME STATUS START: records and prints the result.
+finish_stage() {
+  seconds[$1]=$((SECONDS - $3))
+  if [ "$2" = 0 ]; then
+    result[$1]="passed"
+  else
+    result[$1]="FAILED"
+    failed=1
+  fi
+  echo "== $1: ${result[$1]} in $(duration "${seconds[$1]}")"
+}
+
+# The stages that run alongside the others start first (FELINADE_ALONGSIDE=0: in their turn).
+if [ "${#chosen[@]}" -gt 1 ] && [ "${FELINADE_ALONGSIDE:-1}" = 1 ]; then
+  mkdir -p "$alongside_log"
+  for name in "${chosen[@]}"; do
+    [ -n "${FELINADE_STAGE_ALONGSIDE[$name]+set}" ] || continue
+    echo "== $name: ${FELINADE_STAGE_WHAT[$name]} (alongside the other stages)"
+    start=$SECONDS
+    set +e
+    run_stage "$name" prepare
+    status=$?
+    set -e
+    if [ "$status" != 0 ]; then
+      finish_stage "$name" "$status" "$start"
+      continue
+    fi
+    (
+      renice -n 19 -p "$BASHPID" >/dev/null
+      set -e
+      "stage_$name"
+    ) >"$alongside_log/$name.log" 2>&1 &
+    alongside_pid[$name]=$!
+    alongside_start[$name]=$start
+  done
+fi
+
 for name in "${chosen[@]}"; do
+  # Skip those that run alongside, or whose preparation already failed.
+  if [ -n "${alongside_pid[$name]+set}" ] || [ -n "${result[$name]+set}" ]; then
+    continue
+  fi
   if [ "$failed" = 1 ] && [ "$keep_going" = 0 ]; then
     result[$name]="not run"
     continue
   fi
   echo "== $name: ${FELINADE_STAGE_WHAT[$name]}"
   start=$SECONDS
-  # A stage runs in a subshell of its own with errexit on: its first failing command ends it.
   set +e
-  (
-    set -e
-    # shellcheck disable=SC2086
-    felinade_install_deps ${FELINADE_STAGE_PACKAGES[$name]}
-    "stage_$name"
-  )
+  if [ -n "${FELINADE_STAGE_ALONGSIDE[$name]+set}" ]; then
+    run_stage "$name" prepare && run_stage "$name"
+  else
+    run_stage "$name"
+  fi
   status=$?
   set -e
-  seconds[$name]=$((SECONDS - start))
-  if [ "$status" = 0 ]; then
-    result[$name]="passed"
-  else
-    result[$name]="FAILED"
-    failed=1
-  fi
-  echo "== $name: ${result[$name]} in $(duration "${seconds[$name]}")"
+  finish_stage "$name" "$status" "$start"
+done
+
+# The results of the stages that ran alongside (even after a failure: they are under way).
+for name in "${!alongside_pid[@]}"; do
+  echo "== $name: waiting for it to end"
+  set +e
+  wait "${alongside_pid[$name]}"
+  status=$?
+  set -e
+  cat "$alongside_log/$name.log"
+  finish_stage "$name" "$status" "${alongside_start[$name]}"
+  note[$name]=" (alongside the others)"
 done
 
 echo
 echo "Stage     Result   Time"
 for name in "${chosen[@]}"; do
   if [ -n "${seconds[$name]+set}" ]; then
-    printf '%-9s %-8s %s\n' "$name" "${result[$name]}" "$(duration "${seconds[$name]}")"
+    printf '%-9s %-8s %s%s\n' "$name" "${result[$name]}" "$(duration "${seconds[$name]}")" \
+      "${note[$name]:-}"
   else
     printf '%-9s %s\n' "$name" "${result[$name]}"
   fi

@@ -77,12 +77,12 @@ void run(benchmark::State& state, Fixture& fixture) {
     state.counters["realtime"] = benchmark::Counter(seconds_of_audio, benchmark::Counter::kIsRate);
 }
 
-void BM_BeretNoiseGateOpen(benchmark::State& state) {
+void beret_noise_gate_open(benchmark::State& state) {
     Fixture fixture(Input::noise, true, 0.7f, 1.0f);
     run(state, fixture);
 }
 
-void BM_BeretNoiseGateClosedFeedback1(benchmark::State& state) {
+void beret_noise_gate_closed_feedback_1(benchmark::State& state) {
     Fixture fixture(Input::noise, true, 0.7f, 1.0f);
     // Fill the loop with noise first, then hold it.
     fixture.render();
@@ -90,13 +90,13 @@ void BM_BeretNoiseGateClosedFeedback1(benchmark::State& state) {
     run(state, fixture);
 }
 
-void BM_BeretSilence(benchmark::State& state) {
+void beret_silence(benchmark::State& state) {
     Fixture fixture(Input::silence, true, 0.7f, 1.0f);
     run(state, fixture);
 }
 
 } // namespace
 
-BENCHMARK(BM_BeretNoiseGateOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BeretNoiseGateClosedFeedback1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BeretSilence)->Unit(benchmark::kMillisecond);
+BENCHMARK(beret_noise_gate_open)->Unit(benchmark::kMillisecond);
+BENCHMARK(beret_noise_gate_closed_feedback_1)->Unit(benchmark::kMillisecond);
+BENCHMARK(beret_silence)->Unit(benchmark::kMillisecond);

@@ -60,7 +60,7 @@ void report(benchmark::State& state) {
     state.counters["realtime"] = benchmark::Counter(seconds_of_audio, benchmark::Counter::kIsRate);
 }
 
-void BM_CatArmy64Voices(benchmark::State& state) {
+void cat_army_64_voices(benchmark::State& state) {
     Fixture fixture;
     for (auto _ : state) {
         for (int b = 0; b < blocks_per_iteration; ++b) {
@@ -73,7 +73,7 @@ void BM_CatArmy64Voices(benchmark::State& state) {
     report(state);
 }
 
-void BM_CatArmyFullDensity(benchmark::State& state) {
+void cat_army_full_density(benchmark::State& state) {
     Fixture fixture;
     fixture.army->set_density(1.0f);
     for (auto _ : state) {
@@ -89,5 +89,5 @@ void BM_CatArmyFullDensity(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CatArmy64Voices)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatArmyFullDensity)->Unit(benchmark::kMillisecond);
+BENCHMARK(cat_army_64_voices)->Unit(benchmark::kMillisecond);
+BENCHMARK(cat_army_full_density)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@ namespace {
 constexpr int bof_index = 1;
 constexpr std::int32_t host_priority = 100;
 
-void BM_EditorFullRepaint(benchmark::State& state) {
+void editor_full_repaint(benchmark::State& state) {
     felinade::face::FaceRenderer renderer;
     renderer.set_value(bof_index, 0.3f);
     renderer.paint();
@@ -21,9 +21,9 @@ void BM_EditorFullRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(window.get_framebuffer().data());
     }
 }
-BENCHMARK(BM_EditorFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(editor_full_repaint)->Unit(benchmark::kMillisecond);
 
-void BM_EditorKnobRepaint(benchmark::State& state) {
+void editor_knob_repaint(benchmark::State& state) {
     felinade::face::FaceRenderer renderer;
     renderer.paint();
     widgetry::HeadlessWindow& window = renderer.use_window();
@@ -35,6 +35,6 @@ void BM_EditorKnobRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(window.get_framebuffer().data());
     }
 }
-BENCHMARK(BM_EditorKnobRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(editor_knob_repaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -58,10 +58,10 @@ void render_effect(benchmark::State& state, const Setting& setting) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_WholeEffect(benchmark::State& state) {
+void whole_effect(benchmark::State& state) {
     render_effect(state, Setting{.block = static_cast<int>(state.range(0))});
 }
-BENCHMARK(BM_WholeEffect)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_effect)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // At 512-frame blocks: silent input, the lowest and highest rates, Nuclear Power off.
 BENCHMARK_CAPTURE(render_effect, silence, Setting{.silent_input = true})
@@ -73,7 +73,7 @@ BENCHMARK_CAPTURE(render_effect, nuke_off, Setting{.nuke = 0.0f})->Unit(benchmar
 
 // Heap bytes that constructing one effect instance at 48 kHz adds (the recordings and pictures
 // are compiled in and not counted).
-void BM_InstanceHeap(benchmark::State& state) {
+void instance_heap(benchmark::State& state) {
     std::size_t held = 0;
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
@@ -83,6 +83,6 @@ void BM_InstanceHeap(benchmark::State& state) {
     }
     state.counters["heap_bytes"] = static_cast<double>(held);
 }
-BENCHMARK(BM_InstanceHeap)->Iterations(3);
+BENCHMARK(instance_heap)->Iterations(3);
 
 } // namespace

@@ -45,7 +45,7 @@ void set_realtime_factor(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Vst2Module(benchmark::State& state) {
+void vst2_module(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
     static const vst2host::ModuleLibrary library(FELINADE_BENCH_MODULE);
     vst2host::HostConfig config;
@@ -74,9 +74,9 @@ void BM_Vst2Module(benchmark::State& state) {
     }
     set_realtime_factor(state);
 }
-BENCHMARK(BM_Vst2Module)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(vst2_module)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 
-void BM_Lv2Bundle(benchmark::State& state) {
+void lv2_bundle(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
     static lv2test::LilvHost host(FELINADE_BENCH_LV2_BUNDLE);
     lv2test::Lv2Instance effect(host, sample_rate);
@@ -99,6 +99,6 @@ void BM_Lv2Bundle(benchmark::State& state) {
     }
     set_realtime_factor(state);
 }
-BENCHMARK(BM_Lv2Bundle)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(lv2_bundle)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -47,7 +47,7 @@ struct Rig {
     }
 };
 
-void BM_BoundControllerEvent(benchmark::State& state) {
+void bound_controller_event(benchmark::State& state) {
     Rig rig;
     int value = 0;
     for (auto _ : state) {
@@ -55,9 +55,9 @@ void BM_BoundControllerEvent(benchmark::State& state) {
         value = (value + 1) & 16383;
     }
 }
-BENCHMARK(BM_BoundControllerEvent);
+BENCHMARK(bound_controller_event);
 
-void BM_LearnANewKeyAtEveryEvent(benchmark::State& state) {
+void learn_a_new_key_at_every_event(benchmark::State& state) {
     Rig rig;
     int controller = 0;
     rig.mgr.set_learn_target(2);
@@ -66,24 +66,24 @@ void BM_LearnANewKeyAtEveryEvent(benchmark::State& state) {
         controller = (controller + 1) % 64;
     }
 }
-BENCHMARK(BM_LearnANewKeyAtEveryEvent);
+BENCHMARK(learn_a_new_key_at_every_event);
 
-void BM_LearnTheSameKeyAgain(benchmark::State& state) {
+void learn_the_same_key_again(benchmark::State& state) {
     Rig rig;
     rig.mgr.set_learn_target(2);
     for (auto _ : state) {
         rig.mgr.apply_controller_event(plugkit::midi_key::make(7, 0), 100);
     }
 }
-BENCHMARK(BM_LearnTheSameKeyAgain);
+BENCHMARK(learn_the_same_key_again);
 
-void BM_EchoSearchesTheFirstKeyOfATarget(benchmark::State& state) {
+void echo_searches_the_first_key_of_a_target(benchmark::State& state) {
     Rig rig;
     rig.mgr.bind(5, 120, 0); // near the end of the table
     for (auto _ : state) {
         benchmark::DoNotOptimize(rig.mgr.find_key(5));
     }
 }
-BENCHMARK(BM_EchoSearchesTheFirstKeyOfATarget);
+BENCHMARK(echo_searches_the_first_key_of_a_target);
 
 } // namespace

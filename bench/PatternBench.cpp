@@ -45,17 +45,17 @@ void compose(benchmark::State& state, int length, float nuclear) {
     state.counters["worst_us"] = seconds.back() * us_per_s;
 }
 
-void BM_ComposePattern32NuclearOn(benchmark::State& state) {
+void compose_pattern_32_nuclear_on(benchmark::State& state) {
     compose(state, 32, 1.0f);
 }
-void BM_ComposePattern32NuclearOff(benchmark::State& state) {
+void compose_pattern_32_nuclear_off(benchmark::State& state) {
     compose(state, 32, 0.0f);
 }
-void BM_ComposePattern16NuclearOff(benchmark::State& state) {
+void compose_pattern_16_nuclear_off(benchmark::State& state) {
     compose(state, 16, 0.0f);
 }
 
-void BM_ComposePattern32WorstState(benchmark::State& state) {
+void compose_pattern_32_worst_state(benchmark::State& state) {
     constexpr int nbr_states = 2000;
     constexpr int runs_per_state = 5;
     double worst_s = 0.0;
@@ -83,7 +83,7 @@ void BM_ComposePattern32WorstState(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ComposePattern32WorstState)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ComposePattern32NuclearOn)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposePattern32NuclearOff)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposePattern16NuclearOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(compose_pattern_32_worst_state)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(compose_pattern_32_nuclear_on)->Unit(benchmark::kMicrosecond);
+BENCHMARK(compose_pattern_32_nuclear_off)->Unit(benchmark::kMicrosecond);
+BENCHMARK(compose_pattern_16_nuclear_off)->Unit(benchmark::kMicrosecond);

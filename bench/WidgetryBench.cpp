@@ -30,7 +30,7 @@ std::vector<std::uint8_t> disc_pixels(int w, int h) {
         for (int x = 0; x < w; ++x) {
             const double d = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0);
             const double a = std::clamp((r - d) * 255.0, 0.0, 255.0);
-            const auto i = static_cast<std::size_t>((y * w + x) * 2);
+            const auto i = static_cast<std::size_t>(y * w + x) * 2;
             pixels[i] = (x > w / 2 && std::abs(y - h / 2) < 2) ? 1 : 0;
             pixels[i + 1] = static_cast<std::uint8_t>(a);
         }
@@ -50,7 +50,7 @@ struct Face {
                                                     {40, 39, {20, 19}, {64, 223}, 24},
                                                     {56, 53, {29, 27}, {64, 294}, 32}}};
 
-    Face() : bkg_pixels(512 * 384), window({512, 384}) {
+    Face() : bkg_pixels(std::size_t{512} * 384), window({512, 384}) {
         for (std::size_t i = 0; i < bkg_pixels.size(); ++i) {
             bkg_pixels[i] = static_cast<std::uint8_t>((i / 7) % 2);
         }

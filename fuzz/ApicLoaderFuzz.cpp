@@ -40,6 +40,7 @@ void draw_all(const widgetry::FontInterface& font, widgetry::RenderingBufferMemo
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const sys::ResourceBytes bytes{data, size};
     widgetry::RenderingBufferMemory buffer(buffer_size, buffer_size, 0x00404040u);

@@ -96,6 +96,7 @@ std::string write(const basic::ConfKeyInterface& key) {
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     basic::ConfKeyFactory factory;

@@ -18,6 +18,7 @@ constexpr std::array<float, 4> ratios{0.25f, 1.0f, 1.7f, 9.5f};
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     felinade::WavFile wav;
     if (wav.load(sys::ResourceBytes{data, size}) != 0) {

@@ -49,8 +49,8 @@ public:
         std::array<float, N> y = _y;
         float x_a = _x[0];
         float x_b = _x[1];
-        for (int i = 0; i < nbr_out; ++i) {
-            out[i] = run(x_a, x_b, y, in[2 * i], in[2 * i + 1]);
+        for (int i = 0; i < nbr_out; ++i, in += 2) {
+            out[i] = run(x_a, x_b, y, in[0], in[1]);
         }
         store(x_a, x_b, y);
     }

@@ -22,7 +22,7 @@ public:
     void set_coefs(const std::vector<double>& coefs) {
         const std::size_t count = std::min(coefs.size(), std::size_t{N});
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t stage = (i % 2 == 0) ? i / 2 : _nbr_a + i / 2;
+            const std::size_t stage = (i % 2 == 0) ? i / 2 : nbr_a + i / 2;
             _stage[stage].coef = static_cast<float>(coefs[i]);
         }
     }
@@ -33,8 +33,8 @@ public:
     // Same result as process_sample on each input; writes 2·nbr_in samples to out.
     void process_block(float* out, const float* in, int nbr_in) {
         std::array<Stage, N> stage = _stage;
-        for (int i = 0; i < nbr_in; ++i) {
-            run(stage, out[2 * i], out[2 * i + 1], in[i]);
+        for (int i = 0; i < nbr_in; ++i, out += 2) {
+            run(stage, out[0], out[1], in[i]);
         }
         _stage = stage;
     }
@@ -62,20 +62,20 @@ private:
         float a = in;
         float b = in;
 #pragma GCC unroll 8
-        for (std::size_t k = 0; k < _nbr_b; ++k) {
+        for (std::size_t k = 0; k < nbr_b; ++k) {
             a = run_stage(stage[k], a);
-            b = run_stage(stage[_nbr_a + k], b);
+            b = run_stage(stage[nbr_a + k], b);
         }
-        if constexpr (_nbr_a > _nbr_b) {
-            a = run_stage(stage[_nbr_a - 1], a);
+        if constexpr (nbr_a > nbr_b) {
+            a = run_stage(stage[nbr_a - 1], a);
         }
         out_a = a;
         out_b = b;
     }
 
     // Path A holds the even coefficients: one stage more than path B when N is odd.
-    static constexpr std::size_t _nbr_a = (N + 1) / 2;
-    static constexpr std::size_t _nbr_b = N / 2;
+    static constexpr std::size_t nbr_a = (N + 1) / 2;
+    static constexpr std::size_t nbr_b = N / 2;
 
     std::array<Stage, N> _stage{};
 };

@@ -54,7 +54,7 @@ private:
             auto plugin =
                 std::make_unique<Lv2Plugin>(receiver, receiver, bank, lv2_entry::find_map(features),
                                             recipe.uri, bundle_path != nullptr ? bundle_path : "");
-            dsp.release(); // the adapter owns it from here on
+            static_cast<void>(dsp.release()); // the adapter owns it from here on
             host->set_plugin(plugin.get());
             receiver->set_host(host.release());
             plugin->init(rate);

@@ -55,8 +55,9 @@ private:
             gui->set_dsp(dsp.get());
             auto ui =
                 std::make_unique<Lv2Ui>(dsp.get(), gui.get(), write, controller, host, plugin_uri);
-            dsp.release(); // the UI adapter owns both from here on
-            gui.release();
+            // The UI adapter owns both from here on.
+            static_cast<void>(dsp.release());
+            static_cast<void>(gui.release());
             services->set_ui(ui.get());
             ui->open();
             if (widget != nullptr) {

@@ -144,7 +144,7 @@ TEST(Resampler, BlockProcessingEqualsSampleProcessing) {
     }
     std::vector<float> out(256);
     by_block.process_block(out.data(), in.data(), 256);
-    for (int i = 0; i < 256; ++i) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
         ASSERT_EQ(out[i], by_sample.process_sample(in[2 * i], in[2 * i + 1])) << i;
     }
 }
@@ -346,9 +346,9 @@ TEST(DcKiller1, RemovesDcWithAFiveHertzCorner) {
     constexpr float rate = 44100.0f;
     dsp::DcKiller1 killer;
     killer.set_sample_freq(rate);
-    std::vector<float> out;
-    for (int i = 0; i < 44100; ++i) {
-        out.push_back(killer.process_sample(1.0f));
+    std::vector<float> out(44100);
+    for (float& y : out) {
+        y = killer.process_sample(1.0f);
     }
     EXPECT_NEAR(out[0], 1.0f, 1e-3f);
     // A first-order high-pass at fc answers a step with exp(−2π·fc·t).

@@ -62,6 +62,7 @@ not_an_entry(HostCallbackFn callback) {
 }
 #else
 extern "C" __attribute__((visibility("default"))) EffectRecord*
+// NOLINTNEXTLINE(readability-identifier-naming): the name hosts look up
 VSTPluginMain(HostCallbackFn callback) {
     return make_record(callback);
 }

@@ -35,6 +35,7 @@ void set_texts(vst2host::HostedEffect& plugin) {
 
 std::vector<float> all_params(vst2host::HostedEffect& plugin) {
     std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(plugin.get_nbr_params()));
     for (int i = 0; i < plugin.get_nbr_params(); ++i) {
         values.push_back(plugin.get_parameter(i));
     }

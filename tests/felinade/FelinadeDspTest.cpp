@@ -217,7 +217,8 @@ TEST_F(FelinadeDspTest, NonFiniteInputDoesNotSilenceTheBeret) {
     const Stereo output = render(effect, input, 512);
     EXPECT_TRUE(std::all_of(output.left.begin(), output.left.end(),
                             [](float v) { return std::isfinite(v); }));
-    EXPECT_GT(rms(output.left, rate * 3, rate), 1e-4) << "still sounding after the bad samples";
+    EXPECT_GT(rms(output.left, std::size_t{rate} * 3, rate), 1e-4)
+        << "still sounding after the bad samples";
 }
 
 TEST_F(FelinadeDspTest, HostileSampleRatesAreIgnored) {

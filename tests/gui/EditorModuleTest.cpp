@@ -89,38 +89,39 @@ protected:
         const std::filesystem::path config = FELINADE_GUI_WORK_DIR;
         std::filesystem::create_directories(config);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1); // no developer's settings
-        display = std::make_unique<TestDisplay>();
-        ASSERT_NE(display->get(), nullptr);
-        ASSERT_TRUE(display->has_xtest());
-        library = std::make_unique<vst2host::ModuleLibrary>(FELINADE_GUI_MODULE);
-        ASSERT_TRUE(library->is_open()) << library->get_error();
-        auto created = vst2host::HostedEffect::create(*library);
+        _display = std::make_unique<TestDisplay>();
+        ASSERT_NE(_display->get(), nullptr);
+        ASSERT_TRUE(_display->has_xtest());
+        _library = std::make_unique<vst2host::ModuleLibrary>(FELINADE_GUI_MODULE);
+        ASSERT_TRUE(_library->is_open()) << _library->get_error();
+        auto created = vst2host::HostedEffect::create(*_library);
         ASSERT_NE(created.effect, nullptr) << vst2host::describe(created.error);
-        plugin = std::move(created.effect);
-        plugin->open();
-        ASSERT_NE(plugin->use_record().flags & plugkit::vst2::effect_flag::has_editor, 0);
+        _plugin = std::move(created.effect);
+        _plugin->open();
+        ASSERT_NE(_plugin->use_record().flags & plugkit::vst2::effect_flag::has_editor, 0);
     }
     void TearDown() override {
-        if (editor_open) {
-            plugin->dispatch(EffOp::edit_close);
+        if (_editor_open) {
+            _plugin->dispatch(EffOp::edit_close);
         }
-        plugin.reset();
-        library.reset();
+        _plugin.reset();
+        _library.reset();
     }
 
     void open_editor(int width, int height) {
-        host_width = width;
-        host = display->create_host_window(width, height);
-        ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, reinterpret_cast<void*>(host)), 1);
-        editor_open = true;
+        _host_width = width;
+        _host = _display->create_host_window(width, height);
+        ASSERT_EQ(_plugin->dispatch(EffOp::edit_open, 0, 0, test_support::window_as_pointer(_host)),
+                  1);
+        _editor_open = true;
     }
     // The host's user-interface timer: effEditIdle until done() or the limit.
     bool idle_until(const std::function<bool()>& done,
                     std::chrono::milliseconds limit = settle_limit) {
         const auto deadline = Clock::now() + limit;
         while (true) {
-            display->sync();
-            plugin->dispatch(EffOp::edit_idle);
+            _display->sync();
+            _plugin->dispatch(EffOp::edit_idle);
             if (done()) {
                 return true;
             }
@@ -131,16 +132,16 @@ protected:
         }
     }
     std::vector<std::uint32_t> screen() {
-        return display->read_pixels(host, host_width, face_height);
+        return _display->read_pixels(_host, _host_width, face_height);
     }
     // The headless face for the plug-in's current parameter values.
     const widgetry::HeadlessWindow& expected_face() {
-        for (int i = 0; i < plugin->get_nbr_params(); ++i) {
-            renderer.set_value(i, plugin->get_parameter(i));
+        for (int i = 0; i < _plugin->get_nbr_params(); ++i) {
+            _renderer.set_value(i, _plugin->get_parameter(i));
         }
-        return renderer.paint();
+        return _renderer.paint();
     }
-    Difference compare_with_face() { return compare_face(screen(), host_width, expected_face()); }
+    Difference compare_with_face() { return compare_face(screen(), _host_width, expected_face()); }
     bool screen_shows_face() { return compare_with_face().pixels == 0; }
     // The windows inside the host's window: the editor's, while it is open.
     std::vector<Window> host_children() const {
@@ -148,7 +149,7 @@ protected:
         Window parent = 0;
         Window* children = nullptr;
         unsigned nbr_children = 0;
-        XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
+        XQueryTree(_display->get(), _host, &root, &parent, &children, &nbr_children);
         std::vector<Window> found(children, children + nbr_children);
         if (children != nullptr) {
             XFree(children);
@@ -157,7 +158,7 @@ protected:
     }
     std::vector<vst2host::HostCall> calls_of(HostOp op) const {
         std::vector<vst2host::HostCall> found;
-        for (const auto& call : plugin->get_calls()) {
+        for (const auto& call : _plugin->get_calls()) {
             if (call.opcode == static_cast<std::int32_t>(op)) {
                 found.push_back(call);
             }
@@ -165,18 +166,18 @@ protected:
         return found;
     }
 
-    std::unique_ptr<TestDisplay> display;
-    std::unique_ptr<vst2host::ModuleLibrary> library;
-    std::unique_ptr<vst2host::HostedEffect> plugin;
-    felinade::face::FaceRenderer renderer;
-    Window host = 0;
-    int host_width = face_width;
-    bool editor_open = false;
+    std::unique_ptr<TestDisplay> _display;
+    std::unique_ptr<vst2host::ModuleLibrary> _library;
+    std::unique_ptr<vst2host::HostedEffect> _plugin;
+    felinade::face::FaceRenderer _renderer;
+    Window _host = 0;
+    int _host_width = face_width;
+    bool _editor_open = false;
 };
 
 TEST_F(EditorModuleTest, RectIsTheFaceAndTheScreenShowsTheHeadlessFace) {
     plugkit::vst2::EditorRect* rect = nullptr;
-    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_EQ(_plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->top, 0);
     EXPECT_EQ(rect->left, 0);
@@ -191,7 +192,7 @@ TEST_F(EditorModuleTest, RectIsTheFaceAndTheScreenShowsTheHeadlessFace) {
     // path than opening does, which may round its angle differently in the last bit: a few
     // edge pixels of the turned knob may differ by one step.
     const std::vector<std::uint32_t> before = screen();
-    plugin->set_parameter(bof, 0.9f);
+    _plugin->set_parameter(bof, 0.9f);
     EXPECT_TRUE(idle_until([&] {
         const Difference d = compare_with_face();
         return screen() != before && d.max_step <= 1 && d.pixels < 16;
@@ -199,8 +200,8 @@ TEST_F(EditorModuleTest, RectIsTheFaceAndTheScreenShowsTheHeadlessFace) {
         << " pixels differ";
 
     // Reopened, the editor shows the face exactly again.
-    plugin->dispatch(EffOp::edit_close);
-    ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, reinterpret_cast<void*>(host)), 1);
+    _plugin->dispatch(EffOp::edit_close);
+    ASSERT_EQ(_plugin->dispatch(EffOp::edit_open, 0, 0, test_support::window_as_pointer(_host)), 1);
     EXPECT_TRUE(idle_until([&] { return screen_shows_face(); }))
         << compare_with_face().pixels << " pixels differ";
 }
@@ -210,12 +211,12 @@ TEST_F(EditorModuleTest, LargerHostWindowShowsTheFaceAtItsSizeAndTheHostBesideIt
     const int height = 450;
     open_editor(width, height);
     const auto host_beside_face = [&] {
-        const std::vector<std::uint32_t> pixels = display->read_pixels(host, width, height);
+        const std::vector<std::uint32_t> pixels = _display->read_pixels(_host, width, height);
         bool host_shows = true;
         for (int y = 0; y < height; ++y) {
             for (int x = y < face_height ? face_width : 0; x < width; ++x) {
                 host_shows =
-                    host_shows && pixels[static_cast<std::size_t>(y * width + x)] == host_colour;
+                    host_shows && test_support::pixel_at(pixels, width, x, y) == host_colour;
             }
         }
         return host_shows && compare_face(pixels, width, expected_face()).pixels == 0;
@@ -225,7 +226,7 @@ TEST_F(EditorModuleTest, LargerHostWindowShowsTheFaceAtItsSizeAndTheHostBesideIt
     const std::vector<Window> children = host_children();
     ASSERT_EQ(children.size(), 1u);
     XWindowAttributes editor{};
-    XGetWindowAttributes(display->get(), children.front(), &editor);
+    XGetWindowAttributes(_display->get(), children.front(), &editor);
     EXPECT_EQ(editor.width, face_width);
     EXPECT_EQ(editor.height, face_height);
 }
@@ -233,18 +234,18 @@ TEST_F(EditorModuleTest, LargerHostWindowShowsTheFaceAtItsSizeAndTheHostBesideIt
 TEST_F(EditorModuleTest, DragUpOnTheBofKnobIsAHostGestureWithRisingValues) {
     open_editor(face_width, face_height);
     ASSERT_TRUE(idle_until([&] { return screen_shows_face(); }));
-    const float before = plugin->get_parameter(bof);
-    plugin->clear_calls();
+    const float before = _plugin->get_parameter(bof);
+    _plugin->clear_calls();
 
     const widgetry::Point anchor = bof_knob().anchor;
-    display->move_to(anchor.x, anchor.y);
-    display->button(Button1, true);
+    _display->move_to(anchor.x, anchor.y);
+    _display->button(Button1, true);
     idle_until([] { return false; }, std::chrono::milliseconds(30));
     for (int step = 0; step < 10; ++step) {
-        XTestFakeRelativeMotionEvent(display->get(), 0, -3, CurrentTime);
+        XTestFakeRelativeMotionEvent(_display->get(), 0, -3, CurrentTime);
         idle_until([] { return false; }, std::chrono::milliseconds(20));
     }
-    display->button(Button1, false);
+    _display->button(Button1, false);
     ASSERT_TRUE(idle_until([&] { return !calls_of(HostOp::end_edit).empty(); }))
         << "the gesture never ended";
 
@@ -260,19 +261,20 @@ TEST_F(EditorModuleTest, DragUpOnTheBofKnobIsAHostGestureWithRisingValues) {
         }
     }
     EXPECT_GT(automated.back().opt, before);
-    EXPECT_FLOAT_EQ(plugin->get_parameter(bof), automated.back().opt);
+    EXPECT_FLOAT_EQ(_plugin->get_parameter(bof), automated.back().opt);
     EXPECT_EQ(calls_of(HostOp::end_edit).back().index, bof);
 }
 
 TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
-    host = display->create_host_window(face_width, face_height);
+    _host = _display->create_host_window(face_width, face_height);
     for (int cycle = 0; cycle < 25; ++cycle) {
-        ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, reinterpret_cast<void*>(host)), 1)
+        ASSERT_EQ(_plugin->dispatch(EffOp::edit_open, 0, 0, test_support::window_as_pointer(_host)),
+                  1)
             << "cycle " << cycle;
-        plugin->dispatch(EffOp::edit_idle);
-        plugin->dispatch(EffOp::edit_close);
+        _plugin->dispatch(EffOp::edit_idle);
+        _plugin->dispatch(EffOp::edit_close);
     }
-    display->sync();
+    _display->sync();
     EXPECT_EQ(host_children().size(), 0u);
 }
 
@@ -289,19 +291,19 @@ class EditorLearnTest : public EditorModuleTest {
 protected:
     // A right-click at p, then a left-click at offset (top, in the menu) below it.
     void choose_from_menu(widgetry::Point p, int row_top) {
-        display->move_to(p.x, p.y);
-        display->button(Button3, true);
-        display->button(Button3, false);
+        _display->move_to(p.x, p.y);
+        _display->button(Button3, true);
+        _display->button(Button3, false);
         idle_until([] { return false; }, std::chrono::milliseconds(100));
-        display->move_to(p.x + menu_border + 20, p.y + menu_border + row_top + menu_row / 2);
-        display->button(Button1, true);
-        display->button(Button1, false);
+        _display->move_to(p.x + menu_border + 20, p.y + menu_border + row_top + menu_row / 2);
+        _display->button(Button1, true);
+        _display->button(Button1, false);
         idle_until([] { return false; }, std::chrono::milliseconds(60));
     }
     bool frame_is_lit(widgetry::Point anchor) {
         const std::vector<std::uint32_t> pixels = screen();
         const int x = anchor.x - 40 - felinade::LearnHighlight::margin;
-        return pixels[static_cast<std::size_t>(anchor.y * host_width + x)] ==
+        return test_support::pixel_at(pixels, _host_width, x, anchor.y) ==
                felinade::LearnHighlight::colour;
     }
     // The face above the status line matches the headless face, up to the last-bit angle
@@ -312,7 +314,7 @@ protected:
         std::size_t differing = 0;
         for (int y = 0; y < felinade::MidiLearnPart::status_area.y0; ++y) {
             for (int x = 0; x < face_width; ++x) {
-                const std::uint32_t a = pixels[static_cast<std::size_t>(y * host_width + x)];
+                const std::uint32_t a = test_support::pixel_at(pixels, _host_width, x, y);
                 const std::uint32_t b = face.get_pixel(x, y) & 0xFFFFFFu;
                 differing += a != b ? 1 : 0;
             }
@@ -332,25 +334,25 @@ TEST_F(EditorLearnTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) 
     open_editor(face_width, face_height);
     ASSERT_TRUE(idle_until([&] { return screen_shows_face(); }));
     const widgetry::Point anchor = bof_knob().anchor;
-    const float before = plugin->get_parameter(bof);
+    const float before = _plugin->get_parameter(bof);
 
     // Right-click the knob, choose "Learn MIDI Controller" (the first row): the knob's frame
     // blinks, and the right-click did not turn the knob.
     choose_from_menu(anchor, 0);
     EXPECT_TRUE(idle_until([&] { return frame_is_lit(anchor); })) << "no blinking frame";
-    EXPECT_EQ(plugin->get_parameter(bof), before);
+    EXPECT_EQ(_plugin->get_parameter(bof), before);
 
     // Controller 7 through the host's event stream binds and already moves Bof.
-    send_cc(*plugin, 7, 127);
-    EXPECT_FLOAT_EQ(plugin->get_parameter(bof), 16256.0f / 16383.0f);
+    send_cc(*_plugin, 7, 127);
+    EXPECT_FLOAT_EQ(_plugin->get_parameter(bof), 16256.0f / 16383.0f);
     // A click on the face ends learning (autobind is on by default); the knob shows the value.
-    display->move_to(200, 40);
-    display->button(Button1, true);
-    display->button(Button1, false);
+    _display->move_to(200, 40);
+    _display->button(Button1, true);
+    _display->button(Button1, false);
     EXPECT_TRUE(idle_until([&] { return face_above_status_line_matches(); }))
         << "the face does not show the learned value";
-    send_cc(*plugin, 7, 0);
-    EXPECT_EQ(plugin->get_parameter(bof), 0.0f);
+    send_cc(*_plugin, 7, 0);
+    EXPECT_EQ(_plugin->get_parameter(bof), 0.0f);
 
     // "Save Configuration" from the face's menu writes the file and names it for autoload.
     choose_from_menu({200, 40}, save_row_top);
@@ -361,7 +363,7 @@ TEST_F(EditorLearnTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) 
     EXPECT_NE(text.str().find("id_1 = cc_7"), std::string::npos) << text.str();
 
     // A new instance autoloads it: controller 7 moves Bof there too.
-    auto created = vst2host::HostedEffect::create(*library);
+    auto created = vst2host::HostedEffect::create(*_library);
     ASSERT_NE(created.effect, nullptr);
     created.effect->open();
     send_cc(*created.effect, 7, 127);

@@ -176,7 +176,7 @@ struct X11WindowFixture : ::testing::Test {
     void open_in_host(Point host_size) {
         host = display->create_host_window(host_size.x, host_size.y);
         window.set_window_size(host_size);
-        ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0);
+        ASSERT_EQ(window.open(test_support::window_as_pointer(host)), 0);
         pump();
     }
     // What the host's idle calls do, after the server has handled the faked input.
@@ -283,7 +283,7 @@ TEST_F(X11WindowFixture, HostWindowOfAnotherSizeLeavesTheWindowItsSize) {
         SCOPED_TRACE(testing::Message() << "host " << c.host_at_open.x << "x" << c.host_at_open.y
                                         << " then " << c.host_later.x << "x" << c.host_later.y);
         host = display->create_host_window(c.host_at_open.x, c.host_at_open.y);
-        ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0);
+        ASSERT_EQ(window.open(test_support::window_as_pointer(host)), 0);
         pump();
         XResizeWindow(display->get(), host, static_cast<unsigned>(c.host_later.x),
                       static_cast<unsigned>(c.host_later.y));
@@ -314,7 +314,7 @@ TEST_F(X11WindowFixture, HostThatFitsItsWindowToTheEditorSettlesAtOnce) {
     host = display->create_host_window(editor_size.x, editor_size.y);
     XSelectInput(display->get(), host, SubstructureNotifyMask);
     display->sync();
-    ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0);
+    ASSERT_EQ(window.open(test_support::window_as_pointer(host)), 0);
     int host_resizes = 0;
     const auto fit_host = [&](int width, int height) {
         XResizeWindow(display->get(), host, static_cast<unsigned>(width),
@@ -544,14 +544,14 @@ TEST_F(X11WindowFixture, HostWindowDestroyedFirstClosesTheWindowQuietly) {
     EXPECT_EQ(window.get_display(), nullptr) << "the connection is released";
     window.close();
     // A bad parent id fails the open instead of ending the process.
-    EXPECT_EQ(window.open(reinterpret_cast<void*>(std::uintptr_t{0x7FFFFF0})), -1);
+    EXPECT_EQ(window.open(test_support::window_as_pointer(0x7FFFFF0)), -1);
     EXPECT_FALSE(window.is_open());
 }
 
 TEST_F(X11WindowFixture, ManyOpenCloseCyclesKeepWorking) {
     host = display->create_host_window(editor_size.x, editor_size.y);
     for (int i = 0; i < 40; ++i) {
-        ASSERT_EQ(window.open(reinterpret_cast<void*>(host)), 0) << "cycle " << i;
+        ASSERT_EQ(window.open(test_support::window_as_pointer(host)), 0) << "cycle " << i;
         pump(1);
         window.close();
     }

@@ -119,10 +119,10 @@ std::unique_ptr<felinade::OfflineEffect> make_offline_effect() {
 long find_lead_in(const std::vector<StereoBlock>& recorded, std::size_t lead) {
     auto effect = make_offline_effect();
     std::vector<float> zeros(period, 0.0f);
-    std::vector<std::array<float, 2 * period>> history;
+    std::vector<std::array<float, 2 * std::size_t{period}>> history;
     history.reserve(max_lead_in + lead);
     for (std::size_t b = 0; b < max_lead_in + lead; ++b) {
-        std::array<float, 2 * period> out{};
+        std::array<float, 2 * std::size_t{period}> out{};
         effect->render(zeros.data(), zeros.data(), out.data(), out.data() + period, period, period);
         history.push_back(out);
         if (b + 1 < lead) {
@@ -167,7 +167,7 @@ TEST_F(JackAppTest, OutputEqualsTheInProcessEffectAtThePeriodsBlockSize) {
     ASSERT_GE(lead_in, 0) << "no stretch of the in-process effect's output matches the lead-in";
     auto effect = make_offline_effect();
     std::vector<float> zeros(period, 0.0f);
-    std::array<float, 2 * period> out{};
+    std::array<float, 2 * std::size_t{period}> out{};
     for (long b = 0; b < lead_in; ++b) {
         effect->render(zeros.data(), zeros.data(), out.data(), out.data() + period, period, period);
     }

@@ -29,6 +29,7 @@ constexpr auto server_stop_limit = std::chrono::seconds(5);
 // log: when not empty, the file the child's standard output and error go to.
 int spawn(const std::vector<std::string>& command, const std::string& log = {}) {
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& part : command) {
         argv.push_back(const_cast<char*>(part.c_str()));
     }

@@ -256,7 +256,7 @@ std::vector<int> host_order(const plugkit::ParamReorder& reorder) {
 
 class ParamOrder : public ::testing::Test {
 protected:
-    ParamOrder() { reorder.init(dsp); }
+    ParamOrder() { _reorder.init(_dsp); }
 
     static basic::ConfKeyMulti block_with(const std::vector<std::string>& items) {
         basic::ConfKeyContentMulti list;
@@ -270,16 +270,16 @@ protected:
         return block;
     }
 
-    test_support::StandInDsp dsp;
-    plugkit::ParamReorder reorder;
+    test_support::StandInDsp _dsp;
+    plugkit::ParamReorder _reorder;
 };
 
 TEST_F(ParamOrder, IdentityWithoutSettingAndIndicesOutsideUnchanged) {
-    EXPECT_EQ(host_order(reorder), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(reorder.to_internal(6), 6);
-    EXPECT_EQ(reorder.to_host(-1), -1);
-    EXPECT_EQ(reorder.load_settings(basic::ConfKeyMulti("empty")), 0);
-    EXPECT_EQ(host_order(reorder), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(host_order(_reorder), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(_reorder.to_internal(6), 6);
+    EXPECT_EQ(_reorder.to_host(-1), -1);
+    EXPECT_EQ(_reorder.load_settings(basic::ConfKeyMulti("empty")), 0);
+    EXPECT_EQ(host_order(_reorder), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(ParamOrder, ListsAreReadAndFilled) {
@@ -296,9 +296,9 @@ TEST_F(ParamOrder, ListsAreReadAndFilled) {
         {{"1", "0", "2", "3", "4", "5", "0_surplus", "6_surplus"}, {1, 0, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
-        reorder.init(dsp);
-        EXPECT_EQ(reorder.load_settings(block_with(c.items)), 0);
-        EXPECT_EQ(host_order(reorder), c.order) << c.items.front();
+        _reorder.init(_dsp);
+        EXPECT_EQ(_reorder.load_settings(block_with(c.items)), 0);
+        EXPECT_EQ(host_order(_reorder), c.order) << c.items.front();
     }
 }
 
@@ -310,20 +310,20 @@ TEST_F(ParamOrder, ItemsThatAreNotTextsAndValuesThatAreNotListsAreIgnored) {
     key.set_content(list);
     basic::ConfKeyMulti block("root");
     block.add_key(key);
-    reorder.load_settings(block);
-    EXPECT_EQ(host_order(reorder), (std::vector<int>{1, 0, 2, 3, 4, 5}));
+    _reorder.load_settings(block);
+    EXPECT_EQ(host_order(_reorder), (std::vector<int>{1, 0, 2, 3, 4, 5}));
 
     basic::ConfKeyMulti text_block("root");
     text_block.add_key(basic::ConfKeyData(plugkit::ParamReorder::setting_key, "5_x"));
-    reorder.load_settings(text_block);
-    EXPECT_EQ(host_order(reorder), (std::vector<int>{1, 0, 2, 3, 4, 5})); // unchanged
+    _reorder.load_settings(text_block);
+    EXPECT_EQ(host_order(_reorder), (std::vector<int>{1, 0, 2, 3, 4, 5})); // unchanged
 }
 
 TEST_F(ParamOrder, SavedOrderNamesEachPositionAndReadsBack) {
-    reorder.load_settings(block_with({"5_x", "4_x", "3_x", "2_x", "1_x", "0_x"}));
+    _reorder.load_settings(block_with({"5_x", "4_x", "3_x", "2_x", "1_x", "0_x"}));
     basic::ConfKeyMulti block("Felinade_config_section");
     block.add_key(basic::ConfKeyData(plugkit::ParamReorder::setting_key, "old"));
-    EXPECT_EQ(reorder.save_settings(block), 0);
+    EXPECT_EQ(_reorder.save_settings(block), 0);
     ASSERT_EQ(block.get_nbr_keys(), 1); // replaced, not added
 
     const auto& list = dynamic_cast<const basic::ConfKeyContentMulti&>(
@@ -335,7 +335,7 @@ TEST_F(ParamOrder, SavedOrderNamesEachPositionAndReadsBack) {
               "0_Tempo");
 
     plugkit::ParamReorder other;
-    other.init(dsp);
+    other.init(_dsp);
     other.load_settings(block);
     EXPECT_EQ(host_order(other), (std::vector<int>{5, 4, 3, 2, 1, 0}));
 }

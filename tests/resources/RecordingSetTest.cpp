@@ -43,36 +43,37 @@ protected:
             const sys::ResourceBytes bytes = sys::get_resource("WAVE", name.c_str());
             auto wav = an::read_wav(bytes.data, bytes.size);
             if (!wav) {
-                _unreadable.push_back(name);
+                unreadable.push_back(name);
                 continue;
             }
             an::RecordingMeasures m = an::measure_recording(entry, *wav);
-            _set.push_back({bytes, std::move(*wav), std::move(m)});
+            measured.push_back({bytes, std::move(*wav), std::move(m)});
         }
         std::vector<an::RecordingMeasures> measures;
-        for (const Measured& m : _set) {
+        measures.reserve(measured.size());
+        for (const Measured& m : measured) {
             measures.push_back(m.m);
         }
         // Only pairs that could pass the limit are correlated exactly.
         an::add_best_lag_correlations(measures, an::max_pair_correlation,
                                       std::max(1U, std::thread::hardware_concurrency()));
-        for (std::size_t i = 0; i < _set.size(); ++i) {
-            _set[i].m.best_correlation = measures[i].best_correlation;
-            _set[i].m.closest = measures[i].closest;
+        for (std::size_t i = 0; i < measured.size(); ++i) {
+            measured[i].m.best_correlation = measures[i].best_correlation;
+            measured[i].m.closest = measures[i].closest;
         }
         an::write_kind_table(stdout, measures);
     }
 
-    static std::vector<Measured> _set;
-    static std::vector<std::string> _unreadable;
+    static std::vector<Measured> measured;
+    static std::vector<std::string> unreadable;
 };
 
-std::vector<Measured> RecordingSet::_set;
-std::vector<std::string> RecordingSet::_unreadable;
+std::vector<Measured> RecordingSet::measured;
+std::vector<std::string> RecordingSet::unreadable;
 
 TEST_F(RecordingSet, EveryRecordingIsAStrictMono16BitPcmFile) {
-    EXPECT_TRUE(_unreadable.empty()) << _unreadable.front();
-    EXPECT_EQ(_set.size(), 252u);
+    EXPECT_TRUE(unreadable.empty()) << unreadable.front();
+    EXPECT_EQ(measured.size(), 252u);
 }
 
 TEST_F(RecordingSet, BanksHaveTheirClassesInTableOrder) {
@@ -97,7 +98,7 @@ TEST_F(RecordingSet, ChunkLayoutsVaryButMostFilesAreFmtAndData) {
     int list = 0;
     int smpl = 0;
     int odd = 0;
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         const auto& chunks = m.wav.chunks;
         ASSERT_GE(chunks.size(), 2u) << m.entry()->name;
         EXPECT_EQ(chunks[0].id, "fmt ");
@@ -118,7 +119,7 @@ TEST_F(RecordingSet, ChunkLayoutsVaryButMostFilesAreFmtAndData) {
 TEST_F(RecordingSet, RatesAreThoseOfEachBank) {
     std::map<int, int> bank_a;
     std::map<int, int> bank_b;
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         EXPECT_EQ(m.wav.rate_hz, m.entry()->rate_hz);
         ++(m.entry()->bank == 0 ? bank_a : bank_b)[m.wav.rate_hz];
     }
@@ -138,7 +139,7 @@ TEST_F(RecordingSet, DurationsFitTheirClass) {
     };
     constexpr Range ranges[] = {
         {0, 0, 0.3, 1.3}, {0, 1, 0.8, 3.0}, {0, 2, 0.3, 2.7}, {1, 0, 0.25, 0.7}, {1, 1, 0.5, 1.5}};
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         for (const Range& r : ranges) {
             if (r.bank == m.entry()->bank && r.class_nbr == m.entry()->class_nbr) {
                 EXPECT_GE(m.features().duration_s, r.lo) << m.entry()->name;
@@ -152,7 +153,7 @@ TEST_F(RecordingSet, PeaksSitJustBelowFullScaleAndVaryWithoutDc) {
     double lowest = 0.0;
     double highest = -100.0;
     std::size_t in_range = 0;
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         EXPECT_LT(m.wav.peak, 32767) << m.entry()->name << " touches full scale";
         EXPECT_GT(m.features().peak_dbfs, -6.0) << m.entry()->name << " is too quiet";
         EXPECT_LT(std::fabs(m.features().dc), 1e-3) << m.entry()->name;
@@ -160,12 +161,12 @@ TEST_F(RecordingSet, PeaksSitJustBelowFullScaleAndVaryWithoutDc) {
         lowest = std::min(lowest, m.features().peak_dbfs);
         highest = std::max(highest, m.features().peak_dbfs);
     }
-    EXPECT_GE(in_range * 10, _set.size() * 9) << in_range << " peaks within -3 to -1 dBFS";
+    EXPECT_GE(in_range * 10, measured.size() * 9) << in_range << " peaks within -3 to -1 dBFS";
     EXPECT_GT(highest - lowest, 1.5) << "peaks should vary between recordings";
 }
 
 TEST_F(RecordingSet, VoicedCallsHaveTheFundamentalOfTheirKind) {
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         const an::KindTarget& e = an::get_kind_target(m.entry()->kind);
         if (is_hiss(e.kind)) {
             continue;
@@ -180,7 +181,7 @@ TEST_F(RecordingSet, VoicedCallsHaveTheFundamentalOfTheirKind) {
 }
 
 TEST_F(RecordingSet, SpokenSyllablesHaveAYoungWomansPitch) {
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         if (m.entry()->bank == 1) {
             // Adult women speak at about 165 to 255 Hz; lively syllables reach higher.
             const double f0 = m.features().f0_median_hz();
@@ -191,7 +192,7 @@ TEST_F(RecordingSet, SpokenSyllablesHaveAYoungWomansPitch) {
 }
 
 TEST_F(RecordingSet, HissesAreShapedNoiseAndTonalCallsAreNot) {
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         if (is_hiss(m.entry()->kind)) {
             // Noise, not a voice, and not white either: its centre sits well below the band's.
             EXPECT_LT(m.features().periodic_share(), 0.2) << m.entry()->name;
@@ -208,7 +209,7 @@ TEST_F(RecordingSet, HissesAreShapedNoiseAndTonalCallsAreNot) {
 TEST_F(RecordingSet, GrowlsAreDarkAndMeowsOpenUp) {
     int meows = 0;
     int opening = 0;
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         if (m.entry()->kind == Kind::growl) {
             EXPECT_LT(m.features().centroid_hz, 1000.0) << m.entry()->name;
         }
@@ -224,7 +225,7 @@ TEST_F(RecordingSet, GrowlsAreDarkAndMeowsOpenUp) {
 }
 
 TEST_F(RecordingSet, TalkersChatterAndQuarrelsHaveTwoVoices) {
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         const Kind k = m.entry()->kind;
         if (k == Kind::talking || k == Kind::purr_talk || k == Kind::chirp) {
             EXPECT_GE(an::count_bursts(m.wav), 2) << m.entry()->name;
@@ -242,15 +243,15 @@ TEST_F(RecordingSet, TalkersChatterAndQuarrelsHaveTwoVoices) {
 }
 
 TEST_F(RecordingSet, NoTwoRecordingsCorrelateAtAnyLag) {
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         EXPECT_LE(m.m.best_correlation, an::max_pair_correlation)
-            << m.entry()->name << " and " << _set[m.m.closest].entry()->name;
+            << m.entry()->name << " and " << measured[m.m.closest].entry()->name;
     }
 }
 
 TEST_F(RecordingSet, KindMediansLieInTheRangesRealCallsMeasure) {
     std::map<Kind, std::vector<const Measured*>> kinds;
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         kinds[m.entry()->kind].push_back(&m);
     }
     for (const auto& [kind, members] : kinds) {
@@ -270,7 +271,7 @@ TEST_F(RecordingSet, KindMediansLieInTheRangesRealCallsMeasure) {
 TEST_F(RecordingSet, VoiceMurmursAreQuieterThanTheirVowels) {
     std::size_t voice = 0;
     std::size_t near_target = 0;
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         if (m.entry()->bank == 1) {
             const an::Range r = an::get_kind_target(m.entry()->kind).onset_db;
             EXPECT_LT(m.m.onset_db, -5.0)
@@ -284,7 +285,7 @@ TEST_F(RecordingSet, VoiceMurmursAreQuieterThanTheirVowels) {
 }
 
 TEST_F(RecordingSet, PurrTalkOpensWithAPurrAndTrillsRipple) {
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         const Kind k = m.entry()->kind;
         if (k == Kind::purr_talk) {
             // The out-breath of the purr: pulses at 24 to 31 Hz (searched below their second
@@ -304,7 +305,7 @@ TEST_F(RecordingSet, PurrTalkOpensWithAPurrAndTrillsRipple) {
 }
 
 TEST_F(RecordingSet, LongCatCallsWanderWithoutRegularVibrato) {
-    for (const Measured& m : _set) {
+    for (const Measured& m : measured) {
         if (m.entry()->bank == 0 && m.entry()->class_nbr == 1) {
             EXPECT_LT(m.m.vibrato_db, 10.0) << m.entry()->name;
         }
@@ -313,7 +314,7 @@ TEST_F(RecordingSet, LongCatCallsWanderWithoutRegularVibrato) {
 
 TEST_F(RecordingSet, RenderingAgainGivesTheEmbeddedBytes) {
     for (const std::size_t index : {std::size_t{0}, std::size_t{90}, std::size_t{200}}) {
-        const Measured& m = _set[index];
+        const Measured& m = measured[index];
         const std::vector<std::uint8_t> again = rec::make_wav_file(*m.entry());
         ASSERT_EQ(again.size(), m.bytes.size) << m.entry()->name;
         EXPECT_TRUE(std::equal(again.begin(), again.end(), m.bytes.data)) << m.entry()->name;

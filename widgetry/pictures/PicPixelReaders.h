@@ -20,7 +20,9 @@ inline std::uint32_t read_word(const std::uint8_t* p) {
 struct Palette8Pixels {
     const std::uint8_t* pixels;
     const std::uint8_t* palette;
-    std::uint32_t colour(std::size_t i) const { return read_word(palette + 4 * pixels[i]); }
+    std::uint32_t colour(std::size_t i) const {
+        return read_word(palette + std::size_t{4} * pixels[i]);
+    }
     int alpha(std::size_t) const { return alpha_opaque; }
 };
 struct Direct24Pixels {
@@ -31,7 +33,9 @@ struct Direct24Pixels {
 struct Alpha8Pixels {
     const std::uint8_t* pixels;
     const std::uint8_t* palette;
-    std::uint32_t colour(std::size_t i) const { return read_word(palette + 4 * pixels[2 * i]); }
+    std::uint32_t colour(std::size_t i) const {
+        return read_word(palette + std::size_t{4} * pixels[2 * i]);
+    }
     int alpha(std::size_t i) const { return pixels[2 * i + 1]; }
 };
 struct Alpha24Pixels {

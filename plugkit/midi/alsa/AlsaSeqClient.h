@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-struct _snd_seq;
+// ALSA's own name for the sequencer handle (snd_seq_t), declared without its header.
+struct _snd_seq; // NOLINT(bugprone-reserved-identifier)
 
 namespace plugkit {
 

@@ -498,7 +498,7 @@ TEST(BeretCtrl, ProcessingEndsForEveryRateAndTempo) {
     // Values the effect never passes still end in bounded, finite pieces.
     for (const float t : {0.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
         EngineRig odd(rate, t);
-        odd.render(3 * block);
+        odd.render(3L * block);
         EXPECT_GE(odd.engine.get_current_step(), 0) << t;
     }
     EngineRig rig(96000.0f, 120.0f);

@@ -173,7 +173,7 @@ TEST(WavFile, NeverReadsPastTheBlockWhateverTheSizesSay) {
         }
         ASSERT_EQ(wav.get_frame_count(), c.frames) << c.what;
         const std::uint8_t* end = bytes.data + bytes.size;
-        EXPECT_LE(wav.use_samples() + 2 * wav.get_frame_count(), end) << c.what;
+        EXPECT_LE(wav.use_samples() + std::ptrdiff_t{2} * wav.get_frame_count(), end) << c.what;
         for (std::int32_t i = 0; i < wav.get_frame_count(); ++i) {
             static_cast<void>(wav.read_sample(i));
         }

@@ -69,6 +69,7 @@ struct DeviceSelection {
 
 std::vector<std::string> names(const std::vector<MidiPortEntry>& list) {
     std::vector<std::string> out;
+    out.reserve(list.size());
     for (const auto& e : list) {
         out.push_back(e.name);
     }

@@ -166,7 +166,8 @@ struct RigOptions {
 // Assembles the objects the way the module entry does and closes the plug-in with effClose.
 class Rig {
 public:
-    explicit Rig(RigOptions options = {}, std::vector<ParamDef> defs = effect_like_params()) {
+    explicit Rig(const RigOptions& options = {},
+                 std::vector<ParamDef> defs = effect_like_params()) {
         clock.set_time_ms(10000);
         dsp = new StandInDsp(std::move(defs));
         dsp->set_host(&host_dsp);

@@ -31,7 +31,7 @@ std::string find_xvfb() {
     std::size_t start = 0;
     while (start <= dirs.size()) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
+        std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }

@@ -40,6 +40,18 @@ bool is_ci_run();
         }                                                                                          \
     } while (false)
 
+// A window as the pointer argument that editor interfaces take: the X11 id in its bits,
+// never dereferenced.
+inline void* window_as_pointer(Window window) {
+    return reinterpret_cast<void*>(window); // NOLINT(performance-no-int-to-ptr)
+}
+
+// The pixel at (x, y) of what TestDisplay::read_pixels answered for a window that wide.
+inline std::uint32_t pixel_at(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+}
+
 // The test's own connection, as a host has its own: it owns top-level windows, fakes input
 // with XTEST and reads pixels back.
 class TestDisplay {

@@ -322,7 +322,7 @@ TEST_F(KnobFixture, AngleFollowsOffsetAndScale) {
 // counter-clockwise on the screen about the anchor.
 TEST_F(WindowFixture, KnobTurnsItsPointerCounterClockwiseAboutTheAnchor) {
     constexpr std::uint8_t palette[] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
-    const std::vector<std::uint8_t> white(512 * 384, 0);
+    const std::vector<std::uint8_t> white(std::size_t{512} * 384, 0);
     PicData8 bkg_data(512, 384, white.data(), palette);
     Picture bkg;
     bkg.set_pic_data(&bkg_data);
@@ -333,11 +333,12 @@ TEST_F(WindowFixture, KnobTurnsItsPointerCounterClockwiseAboutTheAnchor) {
 
     constexpr int w = 21;
     constexpr int h = 5;
-    std::vector<std::uint8_t> bar(w * h * 2, 0);
+    std::vector<std::uint8_t> bar(std::size_t{w} * h * 2, 0);
     for (int y = 1; y < 4; ++y) {
         for (int x = 2; x < w; ++x) {
-            bar[static_cast<std::size_t>((y * w + x) * 2)] = 1;
-            bar[static_cast<std::size_t>((y * w + x) * 2 + 1)] = 255;
+            const std::size_t pixel = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+            bar[pixel * 2] = 1;
+            bar[pixel * 2 + 1] = 255;
         }
     }
     AlphaPicData8 bar_data(w, h, bar.data(), palette);
@@ -404,8 +405,8 @@ struct FlipFlopFixture : WindowFixture {
     }
 
     static constexpr std::uint8_t palette[8] = {0x00, 0x00, 0xFF, 0, 0xFF, 0x00, 0x00, 0};
-    std::vector<std::uint8_t> off_pixels = std::vector<std::uint8_t>(31 * 25, 0);
-    std::vector<std::uint8_t> on_pixels = std::vector<std::uint8_t>(31 * 25, 1);
+    std::vector<std::uint8_t> off_pixels = std::vector<std::uint8_t>(std::size_t{31} * 25, 0);
+    std::vector<std::uint8_t> on_pixels = std::vector<std::uint8_t>(std::size_t{31} * 25, 1);
     PicData8 off_pic;
     PicData8 on_pic;
     FlipFlop flip;

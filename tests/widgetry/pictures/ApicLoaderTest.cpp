@@ -100,7 +100,8 @@ TEST(ApicHeader, KindAndDepthChooseTheClass) {
         const std::vector<std::uint8_t> bytes = b.bytes();
         const std::unique_ptr<PicDataInterface> pic = load_pic(as_resource(bytes));
         ASSERT_NE(pic, nullptr);
-        EXPECT_EQ(typeid(*pic), *c.type);
+        const PicDataInterface& loaded = *pic;
+        EXPECT_EQ(typeid(loaded), *c.type);
     }
     ApicBlock unicolor;
     unicolor.kind = 2;
@@ -114,8 +115,10 @@ TEST(ApicHeader, KindAndDepthChooseTheClass) {
     const std::unique_ptr<FontInterface> mf = load_font(as_resource(m));
     ASSERT_NE(uf, nullptr);
     ASSERT_NE(mf, nullptr);
-    EXPECT_EQ(typeid(*uf), typeid(UnicolorFont));
-    EXPECT_EQ(typeid(*mf), typeid(MulticolorFont));
+    const FontInterface& unicolor_font = *uf;
+    const FontInterface& multicolor_font = *mf;
+    EXPECT_EQ(typeid(unicolor_font), typeid(UnicolorFont));
+    EXPECT_EQ(typeid(multicolor_font), typeid(MulticolorFont));
     unicolor.depth = 8;
     const std::vector<std::uint8_t> wrong = unicolor.bytes();
     EXPECT_EQ(load_font(as_resource(wrong)), nullptr);

@@ -180,7 +180,8 @@ Pic numbered_pic() {
 constexpr std::uint32_t untouched = 0xDEADBEEFu;
 
 std::vector<std::uint32_t> pixels_of(const RenderingBufferMemory& b) {
-    return {b.get_pixels(), b.get_pixels() + b.get_width() * b.get_height()};
+    return {b.get_pixels(),
+            b.get_pixels() + static_cast<std::ptrdiff_t>(b.get_width()) * b.get_height()};
 }
 
 } // namespace
@@ -348,8 +349,8 @@ TEST(PictureRotated, PositiveAngleTurnsCounterClockwiseAboutTheHotspot) {
     b.width = 3;
     b.height = 3;
     b.pixels.assign(18, 0);
-    b.pixels[2 * 5] = 1;
-    b.pixels[2 * 5 + 1] = 255;
+    b.pixels[10] = 1; // pixel 5, two bytes each
+    b.pixels[11] = 255;
     const Pic pic(b);
     const float quarter = static_cast<float>(std::numbers::pi / 2.0);
     struct TurnCase {

@@ -60,7 +60,7 @@ TEST(PngWriter, WritesRgbRowsInStoredBlocks) {
 }
 
 TEST(PngWriter, SplitsLargePicturesIntoSeveralBlocks) {
-    const std::vector<std::uint32_t> pixels(300 * 100, 0x00ABCDEFu);
+    const std::vector<std::uint32_t> pixels(std::size_t{300} * 100, 0x00ABCDEFu);
     const std::vector<std::uint8_t> raw = inflate_stored(encode_png(300, 100, pixels.data()));
     ASSERT_EQ(raw.size(), 100u * (1 + 300 * 3));
     EXPECT_EQ(raw[1], 0xAB);

@@ -313,9 +313,9 @@ TEST_F(WindowCoreFixture, LargerWindowShowsFaceStripsWhereTheTreeNeverPaints) {
 // The editor's face in miniature: an opaque background, a rotated alpha knob and a switch.
 TEST_F(WindowCoreFixture, PaintingAndDraggingAllocateNothing) {
     const std::uint8_t palette[] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
-    const std::vector<std::uint8_t> bkg_pixels(512 * 384, 0);
+    const std::vector<std::uint8_t> bkg_pixels(std::size_t{512} * 384, 0);
     PicData8 bkg_data(512, 384, bkg_pixels.data(), palette);
-    std::vector<std::uint8_t> knob_pixels(40 * 40 * 2, 1); // black, nearly transparent
+    std::vector<std::uint8_t> knob_pixels(std::size_t{40} * 40 * 2, 1); // black, nearly transparent
     for (std::size_t i = 1; i < knob_pixels.size() / 2; i += 2) {
         knob_pixels[i] = 255; // the top half opaque
     }

@@ -17,8 +17,8 @@
 namespace {
 
 // The manager as the effect's init leaves it, with a started host input and output. Built
-// once per process (it is most of the work of an input); restart brings it back to that
-// state before each input, so that every input runs from the same start.
+// once per process; restart brings it back to that state before each input, so that every
+// input runs from the same start.
 struct Rig {
     plugkit::MidiReceiverInterface receiver;
     midi_test::StubDsp dsp;
@@ -40,10 +40,16 @@ struct Rig {
         out.start();
         mgr.set_input_port(&in);
         mgr.set_output_port(&out);
+        initial_map = mgr.get_control_map();
+        last_map = initial_map;
     }
 
+    // last_map: the bindings the last input left. Each bind walks the whole control map, so
+    // they are made again only when that input changed them.
     void restart() {
-        bind_defaults();
+        if (last_map != initial_map) {
+            bind_defaults();
+        }
         // Fresh channel states: no selected (N)RPN, pedals up, no notes.
         in.deactivate();
         in.activate();
@@ -52,6 +58,9 @@ struct Rig {
         dsp.extra.clear();
         cmd.sets.clear();
     }
+
+    plugkit::MidiMgr::ControlMap initial_map;
+    plugkit::MidiMgr::ControlMap last_map;
 
 private:
     void bind_defaults() {
@@ -62,13 +71,16 @@ private:
     }
 };
 
-void check_map(const plugkit::MidiMgr& mgr) {
-    for (const auto& [key, target] : mgr.get_control_map()) {
+// The bindings, each to a target with a key of a known kind; answers them.
+plugkit::MidiMgr::ControlMap checked_map(const plugkit::MidiMgr& mgr) {
+    plugkit::MidiMgr::ControlMap map = mgr.get_control_map();
+    for (const auto& [key, target] : map) {
         const int kind = plugkit::midi_key::get_kind(key);
         if (target < 0 || kind < 0 || kind > plugkit::midi_key::max_controller) {
             std::abort();
         }
     }
+    return map;
 }
 
 void load_text(Rig& rig, const std::string& text) {
@@ -77,7 +89,6 @@ void load_text(Rig& rig, const std::string& text) {
     if (const auto* block = dynamic_cast<const basic::ConfKeyMulti*>(root.get())) {
         rig.mgr.load_settings(*block);
     }
-    check_map(rig.mgr);
 }
 
 } // namespace
@@ -95,8 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     load_text(rig, text);
     load_text(rig, "root = { midi = { control_map = { " + text + " } } }");
-    for (int target = 0; target < 16; ++target) {
-        rig.mgr.send_param(target & 15, target, static_cast<float>(target) / 8.0f);
+    // Loads add to the bindings and never remove any, so what one broke stays for this check.
+    rig.last_map = checked_map(rig.mgr);
+    // Echoes of four targets the input picks (every echo walks the control map as well).
+    constexpr std::size_t nbr_echoes = 4;
+    for (std::size_t k = 0; k < nbr_echoes; ++k) {
+        const int target = (k < size ? data[k] : static_cast<int>(k)) & 15;
+        rig.mgr.send_param(target, target, static_cast<float>(target) / 8.0f);
     }
     rig.mgr.begin_block();
     rig.mgr.end_block();

@@ -215,6 +215,22 @@ duration() {
   printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
 }
 
+# children_cpu: the CPU seconds (user and system) of every process this shell has waited for,
+# in hundredths. A stage's CPU time does not depend on what else the machine runs, so that on
+# a machine of its own its wall time on N cores is at least CPU / N.
+children_cpu() {
+  local user system
+  { read -r _ _; read -r user system; } < <(times)
+  echo $(($(hundredths "$user") + $(hundredths "$system")))
+}
+# hundredths 1m2.345s: 6234
+hundredths() {
+  local minutes="${1%%m*}" rest="${1#*m}"
+  rest="${rest%s}"
+  local whole="${rest%.*}" fraction="${rest#*.}000"
+  echo $((10#$minutes * 6000 + 10#$whole * 100 + 10#${fraction:0:2}))
+}
+
 list_stages() {
   local name
   for name in "${FELINADE_STAGES[@]}"; do
@@ -242,7 +258,7 @@ for arg in "$@"; do
 done
 [ "${#chosen[@]}" -gt 0 ] || chosen=("${FELINADE_STAGES[@]}")
 
-declare -A result=() seconds=() note=() alongside_pid=() alongside_start=()
+declare -A result=() seconds=() cpu=() note=() alongside_pid=() alongside_start=()
 failed=0
 run_start=$SECONDS
 alongside_log="$FELINADE_TEST_BUILD/alongside"
@@ -259,17 +275,52 @@ run_stage() {
   )
 }
 
-# finish_stage NAME STATUS START: records and prints the result.
+# finish_stage NAME STATUS START CPU_START: records and prints the result.
 finish_stage() {
   seconds[$1]=$((SECONDS - $3))
+  cpu[$1]=$(($(children_cpu) - $4))
   if [ "$2" = 0 ]; then
     result[$1]="passed"
   else
     result[$1]="FAILED"
     failed=1
   fi
-  echo "== $1: ${result[$1]} in $(duration "${seconds[$1]}")"
+  echo "== $1: ${result[$1]} in $(duration "${seconds[$1]}") ($(duration $((cpu[$1] / 100))) CPU)"
 }
+
+# renice_tree PID NICENESS: the process and every process below it.
+renice_tree() {
+  local child
+  renice -n "$2" -p "$1" >/dev/null 2>&1 || true
+  for child in $(ps -o pid= --ppid "$1"); do
+    renice_tree "$child" "$2"
+  done
+}
+
+# stop_tree PID: ends the process and every process below it. Each is halted before its
+# children are listed, so that it starts no more, and ended after them (run-clang-tidy does
+# not pass SIGTERM on to its workers).
+stop_tree() {
+  local child
+  kill -STOP "$1" 2>/dev/null || return 0
+  for child in $(ps -o pid= --ppid "$1"); do
+    stop_tree "$child"
+  done
+  kill -TERM "$1" 2>/dev/null || true
+  kill -CONT "$1" 2>/dev/null || true
+}
+
+# A run that ends early (interrupted, or a failing command of the runner itself) takes the
+# stages running alongside with it.
+stop_alongside() {
+  local name
+  for name in "${!alongside_pid[@]}"; do
+    stop_tree "${alongside_pid[$name]}"
+  done
+}
+trap stop_alongside EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The stages that run alongside the others start first (FELINADE_ALONGSIDE=0: in their turn).
 if [ "${#chosen[@]}" -gt 1 ] && [ "${FELINADE_ALONGSIDE:-1}" = 1 ]; then
@@ -278,12 +329,13 @@ if [ "${#chosen[@]}" -gt 1 ] && [ "${FELINADE_ALONGSIDE:-1}" = 1 ]; then
     [ -n "${FELINADE_STAGE_ALONGSIDE[$name]+set}" ] || continue
     echo "== $name: ${FELINADE_STAGE_WHAT[$name]} (alongside the other stages)"
     start=$SECONDS
+    cpu_start=$(children_cpu)
     set +e
     run_stage "$name" prepare
     status=$?
     set -e
     if [ "$status" != 0 ]; then
-      finish_stage "$name" "$status" "$start"
+      finish_stage "$name" "$status" "$start" "$cpu_start"
       continue
     fi
     (
@@ -307,6 +359,7 @@ for name in "${chosen[@]}"; do
   fi
   echo "== $name: ${FELINADE_STAGE_WHAT[$name]}"
   start=$SECONDS
+  cpu_start=$(children_cpu)
   set +e
   if [ -n "${FELINADE_STAGE_ALONGSIDE[$name]+set}" ]; then
     run_stage "$name" prepare && run_stage "$name"
@@ -315,32 +368,41 @@ for name in "${chosen[@]}"; do
   fi
   status=$?
   set -e
-  finish_stage "$name" "$status" "$start"
+  finish_stage "$name" "$status" "$start" "$cpu_start"
 done
 
+
 # The results of the stages that ran alongside (even after a failure: they are under way).
+# With the other stages done they go on at the usual priority, where the system allows it.
 for name in "${!alongside_pid[@]}"; do
   echo "== $name: waiting for it to end"
+  renice_tree "${alongside_pid[$name]}" 0
+  # Its CPU time is counted when it is waited for (its preparation's is left out).
+  cpu_start=$(children_cpu)
   set +e
   wait "${alongside_pid[$name]}"
   status=$?
   set -e
+  unset "alongside_pid[$name]"
   cat "$alongside_log/$name.log"
-  finish_stage "$name" "$status" "${alongside_start[$name]}"
+  finish_stage "$name" "$status" "${alongside_start[$name]}" "$cpu_start"
   note[$name]=" (alongside the others)"
 done
 
 echo
-echo "Stage     Result   Time"
+echo "Stage     Result   Time   CPU"
+total_cpu=0
 for name in "${chosen[@]}"; do
   if [ -n "${seconds[$name]+set}" ]; then
-    printf '%-9s %-8s %s%s\n' "$name" "${result[$name]}" "$(duration "${seconds[$name]}")" \
-      "${note[$name]:-}"
+    printf '%-9s %-8s %6s %6s%s\n' "$name" "${result[$name]}" "$(duration "${seconds[$name]}")" \
+      "$(duration $((cpu[$name] / 100)))" "${note[$name]:-}"
+    total_cpu=$((total_cpu + cpu[$name]))
   else
     printf '%-9s %s\n' "$name" "${result[$name]}"
   fi
 done
-printf '%-9s %-8s %s\n' "total" "" "$(duration $((SECONDS - run_start)))"
+printf '%-9s %-8s %6s %6s\n' "total" "" "$(duration $((SECONDS - run_start)))" \
+  "$(duration $((total_cpu / 100)))"
 if [ "$failed" = 1 ]; then
   echo "Some test stages failed."
   exit 1

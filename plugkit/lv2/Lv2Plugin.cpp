@@ -5,14 +5,15 @@
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/commands/HostTempoPass.h"
 #include "plugkit/commands/ParamValueRules.h"
+#include "plugkit/lv2/Lv2AtomReader.h"
+#include "plugkit/lv2/Lv2ChannelServer.h"
+#include "plugkit/lv2/Lv2PatchForge.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/devices/MidiDevSelDispatcher.h"
 #include "plugkit/settings/SettingAutoload.h"
 #include "plugkit/settings/SettingMgr.h"
 #include "sys/Clock.h"
 #include "sys/RoundingModeGuard.h"
-
-#include <lv2/atom/util.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@
 #include <stdexcept>
 
 namespace plugkit {
+
+namespace reader = lv2_atom_reader;
 
 namespace {
 
@@ -39,12 +42,13 @@ DspInterface* check_dsp(DspInterface* dsp) {
 // ---------------------------------------------------------------- life
 
 Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
-                     const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
+                     const BankManager& bank, const LV2_URID_Map* map,
+                     const LV2_Worker_Schedule* schedule, std::string plugin_uri,
                      std::string bundle_path)
     : _dsp(check_dsp(dsp)), _midi_receiver(midi_receiver), _plugin_uri(std::move(plugin_uri)),
       _bundle_path(std::move(bundle_path)), _nbr_param(dsp->get_nbr_param()),
       _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0),
-      _map(map != nullptr ? *map : _own_map.use_map()), _bank(bank) {
+      _map(map != nullptr ? *map : _own_map.use_map()), _schedule(schedule), _bank(bank) {
     _reorder.init(*_dsp);
     resize_claims(_nbr_param);
     if (_midi_receiver != nullptr) {
@@ -57,6 +61,8 @@ Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
 }
 
 Lv2Plugin::~Lv2Plugin() {
+    // No file work may run while the rest goes.
+    _channel_server.reset();
     try {
         _dsp->exit();
         if (_midi_mgr != nullptr) {
@@ -83,6 +89,8 @@ void Lv2Plugin::init(double rate) {
     if (SettingMgr* settings = _dsp->use_setting_mgr()) {
         settings->use_autoload().run();
     }
+    _channel_server =
+        std::make_unique<Lv2ChannelServer>(_map, *_urids, nullptr, _midi_mgr.get(), _schedule);
     // As the VST 2 module starts: defaults, then program 0, then the host's rate.
     _dsp->restore();
     const ProgramSlot program = _bank.use_program(0);
@@ -99,7 +107,11 @@ void Lv2Plugin::make_ports() {
     _controls.assign(static_cast<std::size_t>(_nbr_param), nullptr);
     _last_port_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
     _told_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
-    lv2_atom_forge_init(&_forge, const_cast<LV2_URID_Map*>(&_map));
+    _forge = std::make_unique<Lv2PatchForge>(_map, *_urids);
+}
+
+Lv2Worker* Lv2Plugin::use_worker() {
+    return _channel_server != nullptr ? &_channel_server->use_worker() : nullptr;
 }
 
 void Lv2Plugin::connect_port(std::uint32_t port, void* data) {
@@ -126,7 +138,7 @@ void Lv2Plugin::activate() {
 
 void Lv2Plugin::run(std::uint32_t frames) {
     const sys::RoundingModeGuard guard;
-    begin_output();
+    _notify.begin(_atom_out, _urids->atom_sequence);
     read_controls();
     read_events(frames);
     if (has_audio(frames)) {
@@ -149,9 +161,9 @@ void Lv2Plugin::run(std::uint32_t frames) {
         }
     }
     write_param_values();
-    if (_forging) {
-        lv2_atom_forge_pop(&_forge, &_sequence_frame);
-        _forging = false;
+    if (_channel_server != nullptr) {
+        _channel_server->watch_learning();
+        _channel_server->write_responses(_notify);
     }
 }
 
@@ -200,35 +212,39 @@ void Lv2Plugin::read_events(std::uint32_t frames) {
     if (_atom_in == nullptr || _atom_in->atom.type != _urids->atom_sequence) {
         return;
     }
-    LV2_ATOM_SEQUENCE_FOREACH(_atom_in, event) {
-        const LV2_Atom& body = event->body;
+    reader::for_each_event(*_atom_in, [&](const LV2_Atom_Event& event) {
+        const LV2_Atom& body = event.body;
         if (body.type == _urids->midi_event) {
-            const auto frame = std::clamp<std::int64_t>(event->time.frames, 0, frames);
-            _host_midi.use_input().decode(
-                frame, static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
-        } else if (body.type == _urids->atom_object || body.type == _urids->atom_blank) {
-            const auto& object = reinterpret_cast<const LV2_Atom_Object&>(body);
-            if (object.body.otype == _urids->time_position) {
-                read_position(object);
-            } else if (object.body.otype == _urids->patch_get) {
-                std::fill(_told_values.begin(), _told_values.end(), none_yet);
-            }
+            const auto frame = std::clamp<std::int64_t>(event.time.frames, 0, frames);
+            _host_midi.use_input().decode(frame, reinterpret_cast<const std::uint8_t*>(&body + 1),
+                                          body.size);
+        } else if (const LV2_Atom_Object* object =
+                       reader::as_object(body, _urids->atom_object, _urids->atom_blank)) {
+            read_object(*object);
         }
+    });
+}
+
+void Lv2Plugin::read_object(const LV2_Atom_Object& object) {
+    if (object.body.otype == _urids->time_position) {
+        read_position(object);
+        return;
+    }
+    if (object.body.otype == _urids->patch_get) {
+        std::fill(_told_values.begin(), _told_values.end(), none_yet);
+    }
+    if (_channel_server != nullptr) {
+        _channel_server->take_message(object);
     }
 }
 
 void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
-    const LV2_Atom* bpm = nullptr;
-    lv2_atom_object_get(&object, _urids->time_bpm, &bpm, 0);
-    if (bpm == nullptr) {
-        return;
-    }
+    const LV2_Atom* bpm = reader::find_property(object, _urids->time_bpm);
     double tempo = 0.0;
-    if (bpm->type == _urids->atom_float && bpm->size >= sizeof(float)) {
-        tempo = reinterpret_cast<const LV2_Atom_Float*>(bpm)->body;
-    } else if (bpm->type == _urids->atom_double && bpm->size >= sizeof(double)) {
-        tempo = reinterpret_cast<const LV2_Atom_Double*>(bpm)->body;
-    } else {
+    float tempo_float = 0.0f;
+    if (reader::read(bpm, _urids->atom_float, tempo_float)) {
+        tempo = tempo_float;
+    } else if (!reader::read(bpm, _urids->atom_double, tempo)) {
         return;
     }
     // Like a VST 2 host's time info with its tempo flag: the host now gives a tempo, and a
@@ -237,52 +253,27 @@ void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
     _gives_tempo.store(true, std::memory_order_relaxed);
 }
 
-void Lv2Plugin::begin_output() {
-    _forging = false;
-    if (_atom_out == nullptr) {
-        return;
-    }
-    const std::uint32_t capacity = _atom_out->atom.size;
-    lv2_atom_forge_set_buffer(&_forge, reinterpret_cast<std::uint8_t*>(_atom_out), capacity);
-    _forging = lv2_atom_forge_sequence_head(&_forge, &_sequence_frame, 0) != 0;
-}
-
 void Lv2Plugin::write_midi_echoes() {
     MidiPacket packet;
+    // Without room (or without an output) the echoes are dropped.
     while (_host_midi.use_output().pop(packet)) {
-        if (!_forging) {
-            continue; // no output connected: the echoes are dropped
-        }
         const std::uint8_t bytes[3] = {packet.status, packet.data1, packet.data2};
-        if (lv2_atom_forge_frame_time(&_forge, 0) == 0 ||
-            lv2_atom_forge_atom(&_forge, sizeof(bytes), _urids->midi_event) == 0 ||
-            lv2_atom_forge_write(&_forge, bytes, sizeof(bytes)) == 0) {
-            _forging = false; // full: nothing more fits this block
-        }
+        _notify.append(0, _urids->midi_event, bytes, sizeof(bytes));
     }
 }
 
 void Lv2Plugin::write_param_values() {
-    for (int i = 0; i < _nbr_param && _forging; ++i) {
+    for (int i = 0; i < _nbr_param && _notify.is_open(); ++i) {
         const NormalizedParamInterface& param = *_dsp->use_param(i);
         float& told = _told_values[static_cast<std::size_t>(i)];
         if (param.norm == told) {
             continue;
         }
-        LV2_Atom_Forge_Frame frame;
-        const bool written =
-            lv2_atom_forge_frame_time(&_forge, 0) != 0 &&
-            lv2_atom_forge_object(&_forge, &frame, 0, _urids->patch_set) != 0 &&
-            lv2_atom_forge_key(&_forge, _urids->patch_property) != 0 &&
-            lv2_atom_forge_urid(&_forge, _urids->params[static_cast<std::size_t>(i)]) != 0 &&
-            lv2_atom_forge_key(&_forge, _urids->patch_value) != 0 &&
-            lv2_atom_forge_float(&_forge, static_cast<float>(_port_map->to_port(i, param.nat))) !=
-                0;
-        if (!written) {
-            _forging = false;
-            return;
+        const auto value = static_cast<float>(_port_map->to_port(i, param.nat));
+        if (!_notify.append(
+                0, _forge->make_set_float(_urids->params[static_cast<std::size_t>(i)], value))) {
+            return; // full: the rest is told in a later block
         }
-        lv2_atom_forge_pop(&_forge, &frame);
         told = param.norm;
     }
 }

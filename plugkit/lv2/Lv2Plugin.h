@@ -2,6 +2,7 @@
 
 #include "plugkit/commands/ClaimedCmdPath.h"
 #include "plugkit/commands/ParamReorder.h"
+#include "plugkit/lv2/Lv2EventWriter.h"
 #include "plugkit/lv2/Lv2HostMidi.h"
 #include "plugkit/lv2/Lv2OwnUridMap.h"
 #include "plugkit/lv2/Lv2PortMap.h"
@@ -10,7 +11,7 @@
 #include "plugkit/vst2/SpinLock.h"
 
 #include <lv2/atom/atom.h>
-#include <lv2/atom/forge.h>
+#include <lv2/worker/worker.h>
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +22,9 @@
 namespace plugkit {
 
 class DspInterface;
+class Lv2ChannelServer;
+class Lv2PatchForge;
+class Lv2Worker;
 class MidiDevSelDispatcher;
 class MidiMgr;
 class MidiReceiverInterface;
@@ -32,22 +36,27 @@ class MidiReceiverInterface;
 // - Control ports carry port values (Lv2PortMap); a port whose value differs from the last
 //   one seen enters the command path like host automation. A change refused there (a fresher
 //   MIDI change holds the parameter) is not retried until the port moves again.
-// - The atom input carries MIDI (decoded as the host's MIDI stream) and time:Position (its
-//   beatsPerMinute is the host tempo); patch:Get asks for every parameter's value.
-// - The atom output carries the MIDI echoes and a patch:Set for every parameter whose value
-//   in the effect changed since it was last told.
+// - The atom input carries MIDI (decoded as the host's MIDI stream), time:Position (its
+//   beatsPerMinute is the host tempo) and the UI's editor channel messages (Lv2ChannelServer);
+//   patch:Get asks for every parameter's value and the channel's whole snapshot. Malformed
+//   events are skipped (Lv2AtomReader).
+// - The atom output carries the MIDI echoes, a patch:Set for every parameter whose value in
+//   the effect changed since it was last told, and the channel's reports; whole events only.
 // - State is the current program's record, the bytes a VST 2 host gets for a preset chunk.
 //
 // Threads (LV2 classes): run on the audio thread (never allocates or locks; the program lock
-// is only try-locked there); state save may run beside run; everything else, restore
-// included, in the instantiation class.
+// is only try-locked there); state save may run beside run; the channel's file work on the
+// host's worker, or on a thread of the plug-in's own when the host offers none; everything
+// else, restore included, in the instantiation class.
 class Lv2Plugin : public ClaimedCmdPath {
 public:
     // dsp: owned from the end of construction. midi_receiver: not owned, may be null (no
     // MIDI). bank: copied; its current program is program 0. map: the host's, or null for a
-    // host that gives none (the adapter then uses one of its own).
+    // host that gives none (the adapter then uses one of its own). schedule: the host's
+    // worker, or null.
     Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver, const BankManager& bank,
-              const LV2_URID_Map* map, std::string plugin_uri, std::string bundle_path);
+              const LV2_URID_Map* map, const LV2_Worker_Schedule* schedule, std::string plugin_uri,
+              std::string bundle_path);
     ~Lv2Plugin() override;
     Lv2Plugin(const Lv2Plugin&) = delete;
     Lv2Plugin& operator=(const Lv2Plugin&) = delete;
@@ -73,6 +82,8 @@ public:
     ParamReorder& use_param_reorder() { return _reorder; }
     const std::string& get_bundle_path() const { return _bundle_path; }
     const Lv2PortMap& use_port_map() const { return *_port_map; }
+    // The worker of the editor channel; null when the plug-in has no MIDI control.
+    Lv2Worker* use_worker();
 
     // For the host services (audio thread): whether a valid host tempo has arrived, the last
     // one, and whether an audio pin's buffer is connected.
@@ -95,9 +106,8 @@ private:
     void read_controls();
     void read_events(std::uint32_t frames);
     void read_position(const LV2_Atom_Object& object);
-    void read_patch_get();
+    void read_object(const LV2_Atom_Object& object);
     bool has_audio(std::uint32_t frames) const;
-    void begin_output();
     void write_midi_echoes();
     void write_param_values();
     void mirror_into_current_program(int index, float value);
@@ -111,6 +121,7 @@ private:
     bool _hide_params;
     Lv2OwnUridMap _own_map;
     const LV2_URID_Map& _map;
+    const LV2_Worker_Schedule* _schedule;
     std::unique_ptr<Lv2Urids> _urids;
     std::unique_ptr<Lv2PortMap> _port_map;
 
@@ -127,9 +138,8 @@ private:
     std::vector<const float*> _controls;
     const LV2_Atom_Sequence* _atom_in = nullptr;
     LV2_Atom_Sequence* _atom_out = nullptr;
-    LV2_Atom_Forge _forge{};
-    LV2_Atom_Forge_Frame _sequence_frame{};
-    bool _forging = false;
+    Lv2EventWriter _notify;
+    std::unique_ptr<Lv2PatchForge> _forge; // the parameter values' messages (audio thread)
 
     // The last value seen on each control port (NaN: none yet, so the first run applies it).
     std::vector<float> _last_port_values;
@@ -141,6 +151,8 @@ private:
     std::atomic<bool> _gives_tempo{false};
     double _host_tempo = 0.0;
     float _last_host_tempo = 0.0f;
+    // Last: its worker stops before the MIDI manager and the settings it uses go.
+    std::unique_ptr<Lv2ChannelServer> _channel_server;
 };
 
 } // namespace plugkit

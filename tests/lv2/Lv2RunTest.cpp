@@ -1,6 +1,7 @@
 // The LV2 adapter in process, built from the same sources as the bundle's DSP binary, so that
 // the test sees every allocation it makes: run() is hard real-time capable.
 #include "felinade/lv2/FelinadeLv2Recipe.h"
+#include "plugkit/lv2/Lv2AtomReader.h"
 #include "tests/e2e/E2eEnvironment.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -11,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +107,165 @@ TEST(Lv2RunTest, RunNeverAllocatesWhateverTheBlockCarries) {
     }
     EXPECT_EQ(counter.get_count(), 0u);
     descriptor->deactivate(plugin);
+    descriptor->cleanup(plugin);
+}
+
+// ---------------------------------------------------------------- hostile atoms
+
+// Two pages, the second one unreadable: a sequence laid out to end at the first page's end
+// makes every read past it a crash.
+class PageEnd {
+public:
+    PageEnd() : _page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        void* memory =
+            mmap(nullptr, 2 * _page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        _memory = static_cast<std::uint8_t*>(memory);
+        mprotect(_memory + _page, _page, PROT_NONE);
+    }
+    ~PageEnd() { munmap(_memory, 2 * _page); }
+    PageEnd(const PageEnd&) = delete;
+    PageEnd& operator=(const PageEnd&) = delete;
+
+    // bytes copied so that they end at the readable page's end.
+    std::uint8_t* place(const std::vector<std::uint8_t>& bytes) {
+        std::uint8_t* at = _memory + _page - bytes.size();
+        std::memcpy(at, bytes.data(), bytes.size());
+        return at;
+    }
+
+private:
+    std::size_t _page;
+    std::uint8_t* _memory = nullptr;
+};
+
+// A sequence atom (header and body) of one event whose body is the given bytes, cut to
+// `keep` bytes of the whole.
+std::vector<std::uint8_t> cut_sequence(const std::vector<std::uint8_t>& event_body,
+                                       std::uint32_t sequence_type, std::size_t keep) {
+    const std::size_t event_start = sizeof(LV2_Atom_Sequence) + sizeof(std::int64_t);
+    std::vector<std::uint8_t> bytes(std::min(event_start + event_body.size(), keep));
+    if (bytes.size() > event_start) {
+        std::memcpy(bytes.data() + event_start, event_body.data(), bytes.size() - event_start);
+    }
+    LV2_Atom_Sequence header{};
+    header.atom = {static_cast<std::uint32_t>(bytes.size() - sizeof(LV2_Atom)), sequence_type};
+    std::memcpy(bytes.data(), &header, sizeof(header));
+    return bytes;
+}
+
+TEST(Lv2RunTest, MalformedEventsAtAPageEndAreSkippedNeverReadPast) {
+    e2e::set_config_home(FELINADE_LV2_RUN_WORK_DIR);
+    UridTable urids;
+    const LV2_Feature map_feature{LV2_URID__map, &urids.map};
+    const LV2_Feature* const features[] = {&map_feature, nullptr};
+    const LV2_Descriptor* descriptor =
+        plugkit::Lv2Entry<felinade::FelinadeDsp, felinade::lv2_recipe>::get_descriptor();
+    LV2_Handle plugin = descriptor->instantiate(descriptor, rate, "/nowhere/", features);
+    ASSERT_NE(plugin, nullptr);
+    std::vector<float> in(block, 0.0f), out(block);
+    std::array<float, nbr_controls> controls = {120.0f, 30.0f, 100.0f, 0.0f, 100.0f, 60.0f};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        descriptor->connect_port(plugin, i, i < 2 ? in.data() : out.data());
+    }
+    for (std::uint32_t i = 0; i < nbr_controls; ++i) {
+        descriptor->connect_port(plugin, first_control + i, &controls[i]);
+    }
+    alignas(8) std::array<std::uint8_t, 4096> atom_out{};
+    descriptor->connect_port(plugin, notify_port, atom_out.data());
+
+    // A time:Position with a bar and a tempo; the tempo's property last.
+    std::vector<std::uint8_t> position(256);
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &urids.map);
+    lv2_atom_forge_set_buffer(&forge, position.data(), position.size());
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_object(&forge, &frame, 0, urids.map.map(&urids, LV2_TIME__Position));
+    lv2_atom_forge_key(&forge, urids.map.map(&urids, LV2_TIME__bar));
+    lv2_atom_forge_long(&forge, 3);
+    lv2_atom_forge_key(&forge, urids.map.map(&urids, LV2_TIME__beatsPerMinute));
+    lv2_atom_forge_float(&forge, 100.0f);
+    lv2_atom_forge_pop(&forge, &frame);
+    position.resize(lv2_atom_total_size(reinterpret_cast<const LV2_Atom*>(position.data())));
+    // The same object announcing a body longer than what follows it.
+    std::vector<std::uint8_t> long_object = position;
+    reinterpret_cast<LV2_Atom*>(long_object.data())->size += 64;
+    // An object whose body cannot even hold the object header.
+    const LV2_Atom short_object{4, urids.map.map(&urids, LV2_ATOM__Object)};
+    std::vector<std::uint8_t> short_bytes(sizeof(short_object) + 4);
+    std::memcpy(short_bytes.data(), &short_object, sizeof(short_object));
+
+    const std::uint32_t sequence = urids.map.map(&urids, LV2_ATOM__Sequence);
+    const std::size_t event_start = sizeof(LV2_Atom_Sequence);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"an event header cut after its time", cut_sequence(position, sequence, event_start + 8)},
+        {"an event header cut inside its type", cut_sequence(position, sequence, event_start + 12)},
+        {"a time:Position cut inside its tempo",
+         cut_sequence(position, sequence, event_start + 8 + position.size() - 2)},
+        {"an object longer than its event", cut_sequence(long_object, sequence, 4096)},
+        {"an object shorter than its body", cut_sequence(short_bytes, sequence, 4096)},
+    };
+    PageEnd page;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        descriptor->connect_port(plugin, control_port, page.place(c.bytes));
+        auto* notify = reinterpret_cast<LV2_Atom_Sequence*>(atom_out.data());
+        notify->atom.size = static_cast<std::uint32_t>(atom_out.size() - sizeof(LV2_Atom));
+        descriptor->run(plugin, block); // a read past the page would end the test here
+    }
+    descriptor->cleanup(plugin);
+}
+
+// The notify output after a patch:Get holds whole events only, whatever room the host gives.
+TEST(Lv2RunTest, TheNotifyOutputEndsOnAWholeEventWhateverItsRoom) {
+    e2e::set_config_home(FELINADE_LV2_RUN_WORK_DIR);
+    UridTable urids;
+    const LV2_Feature map_feature{LV2_URID__map, &urids.map};
+    const LV2_Feature* const features[] = {&map_feature, nullptr};
+    const LV2_Descriptor* descriptor =
+        plugkit::Lv2Entry<felinade::FelinadeDsp, felinade::lv2_recipe>::get_descriptor();
+    LV2_Handle plugin = descriptor->instantiate(descriptor, rate, "/nowhere/", features);
+    ASSERT_NE(plugin, nullptr);
+    std::vector<float> in(block, 0.0f), out(block);
+    std::array<float, nbr_controls> controls = {120.0f, 30.0f, 100.0f, 0.0f, 100.0f, 60.0f};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        descriptor->connect_port(plugin, i, i < 2 ? in.data() : out.data());
+    }
+    for (std::uint32_t i = 0; i < nbr_controls; ++i) {
+        descriptor->connect_port(plugin, first_control + i, &controls[i]);
+    }
+    alignas(8) std::array<std::uint8_t, 1024> atom_in{};
+    alignas(8) std::array<std::uint8_t, 1024> atom_out{};
+    descriptor->connect_port(plugin, control_port, atom_in.data());
+    descriptor->connect_port(plugin, notify_port, atom_out.data());
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &urids.map);
+    const LV2_URID patch_get = urids.map.map(&urids, LV2_PATCH__Get);
+    for (std::uint32_t room = 0; room <= 400; ++room) {
+        SCOPED_TRACE(room);
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_set_buffer(&forge, atom_in.data(), atom_in.size());
+        lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &object, 0, patch_get);
+        lv2_atom_forge_pop(&forge, &object);
+        lv2_atom_forge_pop(&forge, &sequence);
+        auto* notify = reinterpret_cast<LV2_Atom_Sequence*>(atom_out.data());
+        notify->atom.size = room;
+        descriptor->run(plugin, block);
+        if (room < sizeof(LV2_Atom_Sequence_Body)) {
+            continue;
+        }
+        std::size_t end = sizeof(LV2_Atom_Sequence_Body);
+        plugkit::lv2_atom_reader::for_each_event(*notify, [&](const LV2_Atom_Event& event) {
+            end += sizeof(LV2_Atom_Event) + lv2_atom_pad_size(event.body.size);
+        });
+        EXPECT_EQ(end, notify->atom.size) << "something dangles after the last whole event";
+        EXPECT_LE(notify->atom.size, room);
+    }
     descriptor->cleanup(plugin);
 }
 

@@ -24,21 +24,13 @@ std::int64_t pack(const MidiMgr::LearnedBinding& learned) {
 
 Lv2ChannelServer::Lv2ChannelServer(const LV2_URID_Map& map, const Lv2Urids& urids,
                                    std::unique_ptr<EditorChannelInterface> channel,
-                                   const MidiMgr* midi_mgr, const LV2_Worker_Schedule* schedule)
-    : _urids(urids), _channel(std::move(channel)), _midi_mgr(midi_mgr), _forge(map, urids) {
-    // A bare atom:Int asks the worker for a report only.
+                                   const MidiMgr& midi_mgr)
+    : _urids(urids), _channel(std::move(channel)), _midi_mgr(midi_mgr),
+      _seen_target(midi_mgr.get_learn_target()), _seen_learned(pack(midi_mgr.get_last_learned())),
+      _forge(map, urids) {
+    // A bare atom:Int of 0 asks the worker for a report only.
     _report_request.atom = {sizeof(std::int32_t), _urids.atom_int};
-    if (_midi_mgr != nullptr) {
-        _seen_target = _midi_mgr->get_learn_target();
-        _seen_learned = pack(_midi_mgr->get_last_learned());
-    }
-    if (_channel != nullptr) {
-        _worker = std::make_unique<Lv2Worker>(*this, schedule);
-    }
-}
-
-Lv2ChannelServer::~Lv2ChannelServer() {
-    _worker.reset();
+    _report_request.body = 0;
 }
 
 // ---------------------------------------------------------------- audio thread
@@ -71,11 +63,11 @@ bool Lv2ChannelServer::take_message(const LV2_Atom_Object& object) {
 }
 
 void Lv2ChannelServer::watch_learning() {
-    if (_worker == nullptr || _midi_mgr == nullptr) {
+    if (_worker == nullptr) {
         return;
     }
-    const std::int32_t target = _midi_mgr->get_learn_target();
-    const std::int64_t learned = pack(_midi_mgr->get_last_learned());
+    const std::int32_t target = _midi_mgr.get_learn_target();
+    const std::int64_t learned = pack(_midi_mgr.get_last_learned());
     if (target == _seen_target && learned == _seen_learned) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "plugkit/lv2/Lv2Worker.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,16 +26,14 @@ class MidiMgr;
 // has the worker report the new state.
 //
 // Threads: take_message, watch_learning and write_responses on the audio thread (never
-// allocate, lock or make a system call); work on the worker (Lv2Worker).
-class Lv2ChannelServer : public Lv2Worker::Handler {
+// allocate, lock or make a system call); work on the worker (Lv2Worker), whose handler
+// passes the channel's requests on.
+class Lv2ChannelServer {
 public:
-    // channel: the effect's own (owned); null when the plug-in has no MIDI control, the UI
-    // then hears nothing and offers no menus. midi_mgr: watched for learning (not owned, may
-    // be null). schedule: the host's worker, or null for a thread of the server's own.
+    // channel: the effect's own (owned), called on the worker only. midi_mgr: watched for
+    // learning (not owned).
     Lv2ChannelServer(const LV2_URID_Map& map, const Lv2Urids& urids,
-                     std::unique_ptr<EditorChannelInterface> channel, const MidiMgr* midi_mgr,
-                     const LV2_Worker_Schedule* schedule);
-    ~Lv2ChannelServer() override;
+                     std::unique_ptr<EditorChannelInterface> channel, const MidiMgr& midi_mgr);
     Lv2ChannelServer(const Lv2ChannelServer&) = delete;
     Lv2ChannelServer& operator=(const Lv2ChannelServer&) = delete;
 
@@ -46,10 +45,13 @@ public:
     // Appends the reports that fit to the notify output; the rest wait for the next block.
     void write_responses(Lv2EventWriter& writer);
 
-    Lv2Worker& use_worker() { return *_worker; }
+    // The worker that carries the requests out and brings the reports (not owned), given
+    // before the first run; until then every message is ignored.
+    void set_worker(Lv2Worker& worker) { _worker = &worker; }
+    // Worker thread: one request the server scheduled.
+    void work(const LV2_Atom& request);
 
 private:
-    void work(const LV2_Atom& request) override;
     void apply(LV2_URID property, const LV2_Atom& value);
     void report();
     void report_state(const EditorChannelState& state);
@@ -58,7 +60,7 @@ private:
 
     const Lv2Urids& _urids;
     std::unique_ptr<EditorChannelInterface> _channel;
-    const MidiMgr* _midi_mgr;
+    const MidiMgr& _midi_mgr;
     // Audio thread: the learn state last seen, and the request that asks for a report.
     std::int32_t _seen_target = -1;
     std::int64_t _seen_learned = -1;
@@ -68,8 +70,7 @@ private:
     EditorChannelState _told;
     bool _told_all = false;
     bool _dropped = false;
-    // Last: stopped (its thread joined) before anything it may touch goes.
-    std::unique_ptr<Lv2Worker> _worker;
+    Lv2Worker* _worker = nullptr;
 };
 
 } // namespace plugkit

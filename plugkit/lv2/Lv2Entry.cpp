@@ -54,21 +54,18 @@ LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrie
 
 constexpr LV2_State_Interface state_interface{save, restore};
 
-// The host's worker runs the editor channel's file work.
+// The host's worker runs the background jobs and the editor channel's file work.
 LV2_Worker_Status work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
                        LV2_Worker_Respond_Handle handle, std::uint32_t size, const void* data) {
     try {
-        Lv2Worker* worker = use_plugin(instance).use_worker();
-        return worker != nullptr ? worker->work(respond, handle, size, data)
-                                 : LV2_WORKER_ERR_UNKNOWN;
+        return use_plugin(instance).use_worker().work(respond, handle, size, data);
     } catch (...) {
         return LV2_WORKER_ERR_UNKNOWN;
     }
 }
 
 LV2_Worker_Status work_response(LV2_Handle instance, std::uint32_t size, const void* body) {
-    Lv2Worker* worker = use_plugin(instance).use_worker();
-    return worker != nullptr ? worker->work_response(size, body) : LV2_WORKER_ERR_UNKNOWN;
+    return use_plugin(instance).use_worker().work_response(size, body);
 }
 
 constexpr LV2_Worker_Interface worker_interface{work, work_response, nullptr};

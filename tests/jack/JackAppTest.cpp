@@ -7,8 +7,8 @@
 #include "tests/jack/JackTestRig.h"
 
 #include "felinade/FelinadeDsp.h"
-#include "host/offline/OfflineEffect.h"
 #include "plugkit/jack/JackAppOptions.h"
+#include "tests/support/offline/OfflineEffect.h"
 
 #include <gtest/gtest.h>
 

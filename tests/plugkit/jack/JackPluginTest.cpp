@@ -95,21 +95,21 @@ TEST_F(JackPluginTest, PinsAreConnectedAsTheCycleSays) {
 
 TEST_F(JackPluginTest, AGestureHoldsItsParameterAgainstMidiForHalfASecond) {
     const int bof = 1;
-    ASSERT_TRUE(plugin->set_param_and_notify(bof, 0.8f, priority::gui_gesture));
+    ASSERT_TRUE(plugin->use_core().set_param_and_notify(bof, 0.8f, priority::gui_gesture));
     clock.advance_ms(400);
-    EXPECT_FALSE(plugin->set_param(bof, 0.1f, priority::midi));
+    EXPECT_FALSE(plugin->use_core().set_param(bof, 0.1f, priority::midi));
     EXPECT_FLOAT_EQ(dsp->params[bof]->norm, 0.8f);
     clock.advance_ms(200);
-    EXPECT_TRUE(plugin->set_param(bof, 0.1f, priority::midi));
+    EXPECT_TRUE(plugin->use_core().set_param(bof, 0.1f, priority::midi));
     EXPECT_FLOAT_EQ(dsp->params[bof]->norm, 0.1f);
     // Values from outside are brought into range; NaN means the default.
     clock.advance_ms(1000);
-    EXPECT_TRUE(plugin->set_param(bof, 7.0f, priority::midi));
+    EXPECT_TRUE(plugin->use_core().set_param(bof, 7.0f, priority::midi));
     EXPECT_EQ(dsp->params[bof]->norm, 1.0f);
-    EXPECT_TRUE(plugin->set_param(bof, nan, priority::midi));
+    EXPECT_TRUE(plugin->use_core().set_param(bof, nan, priority::midi));
     EXPECT_EQ(dsp->params[bof]->norm, dsp->params[bof]->norm_default);
-    EXPECT_FALSE(plugin->set_param(6, 0.5f, priority::midi));
-    EXPECT_FALSE(plugin->set_param(-1, 0.5f, priority::midi));
+    EXPECT_FALSE(plugin->use_core().set_param(6, 0.5f, priority::midi));
+    EXPECT_FALSE(plugin->use_core().set_param(-1, 0.5f, priority::midi));
 }
 
 TEST_F(JackPluginTest, ServerChangesResetTheEffectAndBadRatesAreIgnored) {
@@ -128,7 +128,8 @@ TEST_F(JackPluginTest, ServerChangesResetTheEffectAndBadRatesAreIgnored) {
 TEST_F(JackPluginTest, TheStateIsTheProgramRecordAndAJunkStateChangesNothing) {
     clock.advance_ms(1000);
     for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(plugin->set_param(i, 0.1f * static_cast<float>(i + 1), priority::host));
+        ASSERT_TRUE(
+            plugin->use_core().set_param(i, 0.1f * static_cast<float>(i + 1), priority::host));
     }
     dsp->set_program_name("Live");
     const std::vector<std::uint8_t> state = plugin->get_state();
@@ -151,7 +152,7 @@ TEST_F(JackPluginTest, TheStateIsTheProgramRecordAndAJunkStateChangesNothing) {
     EXPECT_EQ(dsp->params[0]->norm, 0.25f);
     EXPECT_EQ(dsp->params[2]->norm, dsp->params[2]->norm_default);
     // A program change leaves no claim behind.
-    EXPECT_TRUE(plugin->set_param(0, 0.5f, priority::host));
+    EXPECT_TRUE(plugin->use_core().set_param(0, 0.5f, priority::host));
 }
 
 TEST_F(JackPluginTest, ProcessingNeverAllocates) {

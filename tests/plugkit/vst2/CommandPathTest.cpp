@@ -14,7 +14,7 @@ namespace priority = plugkit::priority;
 
 class CommandPath : public ::testing::Test {
 protected:
-    plugkit::PluginCmdInterface& cmd() { return *rig.plugin; }
+    plugkit::PluginCmdInterface& cmd() { return rig.plugin->use_core(); }
 
     Rig rig;
 };
@@ -109,11 +109,11 @@ TEST(CommandPathHidden, HiddenParametersSendNothing) {
     options.with_midi = true;
     options.configure = [](StandInDsp& d) { d.info_double["hide_parameters"] = 1.0; };
     Rig rig(options);
-    EXPECT_EQ(rig.plugin->notify_host(1, 0.5f), 1);
-    EXPECT_TRUE(rig.plugin->set_param_and_notify(1, 0.5f, priority::gui_gesture));
+    EXPECT_EQ(rig.plugin->use_core().notify_host(1, 0.5f), 1);
+    EXPECT_TRUE(rig.plugin->use_core().set_param_and_notify(1, 0.5f, priority::gui_gesture));
     plugkit::ProgramSlot program;
     program.use_values().assign(6, 0.125f);
-    rig.plugin->load_program(program, priority::gui_gesture, false, true);
+    rig.plugin->use_core().load_program(program, priority::gui_gesture, false, true);
     EXPECT_EQ(rig.host.count(HostOp::begin_edit), 0u);
     EXPECT_EQ(rig.host.count(HostOp::automate), 0u);
 }
@@ -122,7 +122,7 @@ TEST_F(CommandPath, LoadProgramTouchesOnlyTheValuesItHas) {
     plugkit::ProgramSlot program;
     program.set_name("Short");
     program.use_values() = {0.5f, 0.5f};
-    rig.plugin->load_program(program, priority::gui_gesture, false, true);
+    rig.plugin->use_core().load_program(program, priority::gui_gesture, false, true);
     EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.5f);
     EXPECT_EQ(rig.dsp->params[2]->updates, 1); // the load of program 0 only
     EXPECT_EQ(rig.host.count(HostOp::automate), 2u);
@@ -133,7 +133,7 @@ TEST_F(CommandPath, LoadProgramTouchesOnlyTheValuesItHas) {
 
     plugkit::ProgramSlot longer;
     longer.use_values().assign(9, 0.25f); // more values than parameters
-    rig.plugin->load_program(longer, priority::program, true, false);
+    rig.plugin->use_core().load_program(longer, priority::program, true, false);
     EXPECT_FLOAT_EQ(rig.get_parameter(5), 0.25f);
 }
 
@@ -148,14 +148,15 @@ TEST(CommandPathThreads, ChangesGesturesAndProgramRequestsRunSideBySide) {
     // Audio thread: MIDI changes of parameters 0 .. 2.
     std::thread audio([&] {
         for (int i = 0; i < rounds; ++i) {
-            rig.plugin->set_param(i % 3, static_cast<float>(i % 100) / 100.0f, priority::midi);
+            rig.plugin->use_core().set_param(i % 3, static_cast<float>(i % 100) / 100.0f,
+                                             priority::midi);
         }
     });
     // Editor thread: gestures on parameters 3 .. 5.
     std::thread editor([&] {
         for (int i = 0; i < rounds; ++i) {
-            rig.plugin->set_param_and_notify(3 + i % 3, 0.5f, priority::gui_gesture);
-            rig.plugin->release(3 + i % 3, priority::gui_gesture);
+            rig.plugin->use_core().set_param_and_notify(3 + i % 3, 0.5f, priority::gui_gesture);
+            rig.plugin->use_core().release(3 + i % 3, priority::gui_gesture);
         }
     });
     // Background thread: gesture end passes.

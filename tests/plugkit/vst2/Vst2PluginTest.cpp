@@ -550,10 +550,11 @@ TEST(Vst2Midi, EachBlockIsFramedForTheMidiPortsAndChangesAreEchoed) {
     rig.effect->process_replacing(rig.effect, channels, channels, 8);
     EXPECT_EQ(out.log, (std::vector<std::string>{"begin", "offset 0", "end"}));
 
-    rig.plugin->set_param_and_notify(1, 0.5f, plugkit::priority::gui_gesture);
+    rig.plugin->use_core().set_param_and_notify(1, 0.5f, plugkit::priority::gui_gesture);
     const int echoed = out.packets;
     EXPECT_GT(echoed, 0);
-    rig.plugin->set_param(1, 0.25f, plugkit::priority::gui_gesture); // not reported: no echo
+    rig.plugin->use_core().set_param(1, 0.25f,
+                                     plugkit::priority::gui_gesture); // not reported: no echo
     EXPECT_EQ(out.packets, echoed);
     rig.dispatch(EffOp::set_program, 0, 0); // a program load echoes what it sets
     EXPECT_GT(out.packets, echoed);
@@ -583,7 +584,7 @@ TEST(Vst2Realtime, BlocksAndAudioThreadChangesNeverAllocate) {
         cc.midi_data[2] = static_cast<std::uint8_t>(block);
         rig.dispatch(EffOp::process_events, 0, 0, &events);
         rig.set_parameter(4, static_cast<float>(block) / 16.0f);
-        rig.plugin->set_param(5, 0.5f, plugkit::priority::midi);
+        rig.plugin->use_core().set_param(5, 0.5f, plugkit::priority::midi);
         rig.effect->process_replacing(rig.effect, channels, channels, 64);
         rig.effect->process(rig.effect, channels, channels, 64);
     }

@@ -167,21 +167,20 @@ void Lv2Plugin::run(std::uint32_t frames) {
     ask_for_jobs(frames);
 }
 
-// With the host's worker the jobs run there, a pass about every jobs_cycle_s of audio; a pass
-// still on its way is not asked for again.
+// With the host's worker the jobs run there: a pass jobs_cycle_s of audio after the last one
+// ended, never two on their way at once.
 void Lv2Plugin::ask_for_jobs(std::uint32_t frames) {
     if (_schedule == nullptr) {
         return;
     }
-    _frames_since_jobs = std::min(_frames_since_jobs + std::min(frames, _frames_per_jobs_pass),
-                                  _frames_per_jobs_pass);
-    if (_frames_since_jobs < _frames_per_jobs_pass ||
-        _jobs_pending.load(std::memory_order_acquire)) {
+    if (_jobs_pending.load(std::memory_order_acquire)) {
+        _frames_since_jobs = 0;
         return;
     }
-    if (_worker->schedule(_jobs_request.atom)) {
+    _frames_since_jobs = std::min(_frames_since_jobs + std::min(frames, _frames_per_jobs_pass),
+                                  _frames_per_jobs_pass);
+    if (_frames_since_jobs == _frames_per_jobs_pass && _worker->schedule(_jobs_request.atom)) {
         _jobs_pending.store(true, std::memory_order_release);
-        _frames_since_jobs = 0;
     }
 }
 

@@ -6,15 +6,19 @@
 #include "host/vst2host/MidiEventList.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -304,6 +308,51 @@ TEST_F(Lv2PluginTest, AHostTempoDrivesTheTempoParameterAndBadTemposAreRefused) {
 }
 
 // ---------------------------------------------------------------- hosts and descriptions
+
+// Every property the notify output reports is declared readable, so that hosts that check
+// (Ardour warns "patch:Set for unknown property") know them.
+TEST_F(Lv2PluginTest, EveryPropertyTheNotifyPortReportsIsDeclaredReadable) {
+    Lv2Instance lv2(use_host(), e2e::test_rate);
+    std::vector<float> block(256, 0.0f), out(256);
+    const LV2_URID patch_set = use_host().map(LV2_PATCH__Set);
+    const LV2_URID patch_property = use_host().map(LV2_PATCH__property);
+    const LV2_URID object_type = use_host().map(LV2_ATOM__Object);
+    const LV2_URID midi_control = use_host().map("urn:quarnix:felinade#midiControl");
+    std::set<LV2_URID> reported;
+    lv2.add_patch_get(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (reported.count(midi_control) == 0 && std::chrono::steady_clock::now() < deadline) {
+        lv2.run(block.data(), block.data(), out.data(), out.data(), 256);
+        for (const lv2test::OutEvent& event : lv2.get_out_events()) {
+            const auto* body = reinterpret_cast<const LV2_Atom_Object_Body*>(event.body.data());
+            if (event.type != object_type || body->otype != patch_set) {
+                continue;
+            }
+            // The first property of the plug-in's patch:Set is patch:property.
+            const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*>(body + 1);
+            ASSERT_EQ(property->key, patch_property);
+            reported.insert(reinterpret_cast<const LV2_Atom_URID*>(&property->value)->body);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(reported.count(midi_control), 1u) << "no channel report within the time limit";
+    EXPECT_GE(reported.size(), 6u + 10u) << "the six values and the channel's snapshot";
+
+    LilvWorld* world = use_host().use_world();
+    LilvNode* readable = lilv_new_uri(world, LV2_PATCH__readable);
+    LilvNodes* declared = lilv_world_find_nodes(world, lilv_plugin_get_uri(use_host().use_plugin()),
+                                                readable, nullptr);
+    std::set<LV2_URID> readable_urids;
+    LILV_FOREACH(nodes, i, declared) {
+        readable_urids.insert(use_host().map(lilv_node_as_uri(lilv_nodes_get(declared, i))));
+    }
+    lilv_nodes_free(declared);
+    lilv_node_free(readable);
+    for (const LV2_URID property : reported) {
+        EXPECT_EQ(readable_urids.count(property), 1u)
+            << use_host().use_unmap()->unmap(use_host().use_unmap()->handle, property);
+    }
+}
 
 TEST_F(Lv2PluginTest, RunsUnderAHostThatGivesNoFeaturesAndWithoutAtomPorts) {
     // lv2apply passes no features and connects neither atom port.

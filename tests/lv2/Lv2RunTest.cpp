@@ -4,16 +4,15 @@
 #include "plugkit/lv2/Lv2AtomReader.h"
 #include "tests/e2e/E2eEnvironment.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PageEnd.h"
 
 #include <lv2/atom/forge.h>
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
+#include <lv2/worker/worker.h>
 
 #include <gtest/gtest.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -112,32 +111,6 @@ TEST(Lv2RunTest, RunNeverAllocatesWhateverTheBlockCarries) {
 
 // ---------------------------------------------------------------- hostile atoms
 
-// Two pages, the second one unreadable: a sequence laid out to end at the first page's end
-// makes every read past it a crash.
-class PageEnd {
-public:
-    PageEnd() : _page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
-        void* memory =
-            mmap(nullptr, 2 * _page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        _memory = static_cast<std::uint8_t*>(memory);
-        mprotect(_memory + _page, _page, PROT_NONE);
-    }
-    ~PageEnd() { munmap(_memory, 2 * _page); }
-    PageEnd(const PageEnd&) = delete;
-    PageEnd& operator=(const PageEnd&) = delete;
-
-    // bytes copied so that they end at the readable page's end.
-    std::uint8_t* place(const std::vector<std::uint8_t>& bytes) {
-        std::uint8_t* at = _memory + _page - bytes.size();
-        std::memcpy(at, bytes.data(), bytes.size());
-        return at;
-    }
-
-private:
-    std::size_t _page;
-    std::uint8_t* _memory = nullptr;
-};
-
 // A sequence atom (header and body) of one event whose body is the given bytes, cut to
 // `keep` bytes of the whole.
 std::vector<std::uint8_t> cut_sequence(const std::vector<std::uint8_t>& event_body,
@@ -207,7 +180,7 @@ TEST(Lv2RunTest, MalformedEventsAtAPageEndAreSkippedNeverReadPast) {
         {"an object longer than its event", cut_sequence(long_object, sequence, 4096)},
         {"an object shorter than its body", cut_sequence(short_bytes, sequence, 4096)},
     };
-    PageEnd page;
+    test_support::PageEnd page;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         descriptor->connect_port(plugin, control_port, page.place(c.bytes));
@@ -266,6 +239,61 @@ TEST(Lv2RunTest, TheNotifyOutputEndsOnAWholeEventWhateverItsRoom) {
         EXPECT_EQ(end, notify->atom.size) << "something dangles after the last whole event";
         EXPECT_LE(notify->atom.size, room);
     }
+    descriptor->cleanup(plugin);
+}
+
+// With a host worker the background jobs run there: run asks for a pass about every 50 ms of
+// audio, and not again while one is on its way.
+TEST(Lv2RunTest, WithAHostWorkerRunAsksForTheJobsAboutEvery50Ms) {
+    e2e::set_config_home(FELINADE_LV2_RUN_WORK_DIR);
+    UridTable urids;
+    struct Requests {
+        std::vector<std::vector<std::uint8_t>> list;
+    } requests;
+    LV2_Worker_Schedule schedule{
+        &requests, [](LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            static_cast<Requests*>(handle)->list.emplace_back(bytes, bytes + size);
+            return LV2_WORKER_SUCCESS;
+        }};
+    const LV2_Feature map_feature{LV2_URID__map, &urids.map};
+    const LV2_Feature schedule_feature{LV2_WORKER__schedule, &schedule};
+    const LV2_Feature* const features[] = {&map_feature, &schedule_feature, nullptr};
+    const LV2_Descriptor* descriptor =
+        plugkit::Lv2Entry<felinade::FelinadeDsp, felinade::lv2_recipe>::get_descriptor();
+    const auto* worker =
+        static_cast<const LV2_Worker_Interface*>(descriptor->extension_data(LV2_WORKER__interface));
+    ASSERT_NE(worker, nullptr);
+    LV2_Handle plugin = descriptor->instantiate(descriptor, rate, "/nowhere/", features);
+    ASSERT_NE(plugin, nullptr);
+    std::vector<float> in(block, 0.0f), out(block);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        descriptor->connect_port(plugin, i, i < 2 ? in.data() : out.data());
+    }
+    const auto run_for = [&](double seconds) {
+        for (double done = 0.0; done < seconds; done += block / rate) {
+            descriptor->run(plugin, block);
+        }
+    };
+    run_for(0.045);
+    EXPECT_TRUE(requests.list.empty()) << "not before 50 ms";
+    run_for(0.01);
+    ASSERT_EQ(requests.list.size(), 1u);
+    run_for(0.5);
+    EXPECT_EQ(requests.list.size(), 1u) << "none while the pass is on its way";
+
+    // The host's worker runs the pass; the next one is asked for once 50 ms have passed again.
+    const auto respond = [](LV2_Worker_Respond_Handle, std::uint32_t, const void*) {
+        return LV2_WORKER_SUCCESS;
+    };
+    const std::vector<std::uint8_t> request = requests.list.front();
+    EXPECT_EQ(worker->work(plugin, respond, nullptr, static_cast<std::uint32_t>(request.size()),
+                           request.data()),
+              LV2_WORKER_SUCCESS);
+    run_for(0.045);
+    EXPECT_EQ(requests.list.size(), 1u);
+    run_for(0.01);
+    EXPECT_EQ(requests.list.size(), 2u);
     descriptor->cleanup(plugin);
 }
 

@@ -6,6 +6,7 @@
 // and with one that offers none (the plug-in's own thread does the file work).
 // The LV2 headers come before Xlib's, whose Bool macro would break the atom forge.
 #include "tests/lv2/LilvHost.h"
+#include "tests/lv2/Lv2TestLayout.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
@@ -21,6 +22,7 @@
 #include "felinade/editor/MidiLearnPart.h"
 #include "felinade/tools/face/FaceRenderer.h"
 #include "widgetry/window/HeadlessWindow.h"
+#include "widgetry/x11/MenuX11.h"
 
 #include <dlfcn.h>
 
@@ -41,21 +43,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr const char* plugin_uri = "urn:quarnix:felinade";
-constexpr int face_width = 512;
-constexpr int face_height = 384;
+using lv2test::face_height;
+using lv2test::face_width;
+using lv2test::first_control;
+using lv2test::notify_port;
+using lv2test::plugin_uri;
+constexpr auto& symbols = lv2test::control_symbols;
 constexpr std::uint32_t block = 256;
-constexpr std::uint32_t first_control = 4;
-constexpr std::uint32_t notify_port = 11;
 constexpr int bof = 1;
-constexpr const char* symbols[] = {"tempo",         "bof",     "gauloises",
-                                   "nuclear_power", "oignons", "vin_rouge"};
 constexpr auto pump_interval = std::chrono::milliseconds(5);
 constexpr auto settle_limit = std::chrono::seconds(5);
 
-// Rows of the X11 pop-up menu: 18 pixels per item, 7 per separator, inside a 1-pixel border.
-constexpr int menu_row = 18;
-constexpr int menu_separator = 7;
+// Rows of the X11 pop-up menu, inside a 1-pixel border.
+constexpr int menu_row = widgetry::MenuX11::row_height;
+constexpr int menu_separator = widgetry::MenuX11::separator_height;
 constexpr int menu_border = 1;
 // The face menu's rows above "Save Configuration": the learn list's label and its six
 // parameters, a separator, the two options, a separator.

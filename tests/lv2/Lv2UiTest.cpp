@@ -8,6 +8,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include "tests/lv2/Lv2TestLayout.h"
 #include "tests/support/PageEnd.h"
 #include "tests/support/x11/XvfbServer.h"
 
@@ -32,12 +33,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* plugin_uri = "urn:quarnix:felinade";
-constexpr int face_width = 512;
-constexpr int face_height = 384;
-constexpr std::uint32_t first_control = 4;
-constexpr std::uint32_t control_port = 10;
-constexpr std::uint32_t notify_port = 11;
+using lv2test::control_port;
+using lv2test::face_height;
+using lv2test::face_width;
+using lv2test::first_control;
+using lv2test::notify_port;
+using lv2test::plugin_uri;
 constexpr int bof = 1;
 constexpr auto idle_interval = std::chrono::milliseconds(10);
 constexpr auto settle_limit = std::chrono::seconds(3);

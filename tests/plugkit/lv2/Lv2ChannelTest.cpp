@@ -6,6 +6,7 @@
 #include "plugkit/lv2/Lv2EventWriter.h"
 #include "plugkit/lv2/Lv2UiChannel.h"
 #include "plugkit/midi/MidiMgr.h"
+#include "tests/lv2/UridTable.h"
 
 #include <lv2/patch/patch.h>
 
@@ -52,15 +53,6 @@ public:
 
 private:
     void record(std::string call) { calls.push_back(std::move(call)); }
-};
-
-struct UridTable {
-    std::map<std::string, LV2_URID> ids;
-    LV2_URID_Map map{
-        this, [](LV2_URID_Map_Handle handle, const char* uri) {
-            auto& table = static_cast<UridTable*>(handle)->ids;
-            return table.emplace(uri, static_cast<LV2_URID>(table.size() + 1)).first->second;
-        }};
 };
 
 // The host: carries the UI's messages to the plug-in's control input, runs its worker's
@@ -112,7 +104,7 @@ public:
 
     void work(const LV2_Atom& request) override { server->work(request); }
 
-    UridTable table;
+    lv2test::UridTable table;
     plugkit::Lv2Urids urids;
     plugkit::MidiMgr midi;
     plugkit::Lv2UiChannel ui;

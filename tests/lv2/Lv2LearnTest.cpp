@@ -7,6 +7,7 @@
 // The LV2 headers come before Xlib's, whose Bool macro would break the atom forge.
 #include "tests/lv2/LilvHost.h"
 #include "tests/lv2/Lv2TestLayout.h"
+#include "tests/lv2/UiBinary.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
@@ -194,15 +195,10 @@ protected:
         FELINADE_REQUIRE_X_SERVER();
         display = std::make_unique<test_support::TestDisplay>();
         ASSERT_TRUE(display->has_xtest());
-        library = dlopen(FELINADE_LV2_UI_BINARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        using DescriptorFn = const LV2UI_Descriptor* (*)(std::uint32_t);
-        const auto get = reinterpret_cast<DescriptorFn>(dlsym(library, "lv2ui_descriptor"));
-        ASSERT_NE(get, nullptr);
-        descriptor = get(0);
-        idle = static_cast<const LV2UI_Idle_Interface*>(
-            descriptor->extension_data(LV2_UI__idleInterface));
-        ASSERT_NE(idle, nullptr);
+        const lv2test::UiBinary binary = lv2test::UiBinary::load(FELINADE_LV2_UI_BINARY);
+        ASSERT_TRUE(binary.error.empty()) << binary.error;
+        descriptor = binary.descriptor;
+        idle = binary.idle;
         event_transfer = use_host().map(LV2_ATOM__eventTransfer);
         object_type = use_host().map(LV2_ATOM__Object);
     }
@@ -342,7 +338,6 @@ protected:
 
     test_support::ScopedConfigHome home;
     std::unique_ptr<test_support::TestDisplay> display;
-    void* library = nullptr; // kept loaded, as hosts keep it
     const LV2UI_Descriptor* descriptor = nullptr;
     const LV2UI_Idle_Interface* idle = nullptr;
     LV2_URID event_transfer = 0;

@@ -9,6 +9,7 @@
 #include <lv2/urid/urid.h>
 
 #include "tests/lv2/Lv2TestLayout.h"
+#include "tests/lv2/UiBinary.h"
 #include "tests/support/PageEnd.h"
 #include "tests/support/x11/XvfbServer.h"
 
@@ -109,18 +110,12 @@ protected:
         display = std::make_unique<test_support::TestDisplay>();
         ASSERT_NE(display->get(), nullptr);
         ASSERT_TRUE(display->has_xtest());
-        library = dlopen(FELINADE_LV2_UI_BINARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        using DescriptorFn = const LV2UI_Descriptor* (*)(std::uint32_t);
-        const auto get = reinterpret_cast<DescriptorFn>(dlsym(library, "lv2ui_descriptor"));
-        ASSERT_NE(get, nullptr);
-        descriptor = get(0);
-        ASSERT_NE(descriptor, nullptr);
+        const lv2test::UiBinary binary = lv2test::UiBinary::load(FELINADE_LV2_UI_BINARY);
+        ASSERT_TRUE(binary.error.empty()) << binary.error;
+        descriptor = binary.descriptor;
+        idle = binary.idle;
         EXPECT_STREQ(descriptor->URI, "urn:quarnix:felinade#ui");
-        EXPECT_EQ(get(1), nullptr);
-        idle = static_cast<const LV2UI_Idle_Interface*>(
-            descriptor->extension_data(LV2_UI__idleInterface));
-        ASSERT_NE(idle, nullptr);
+        EXPECT_EQ(binary.get(1), nullptr);
     }
 
     void TearDown() override {
@@ -174,7 +169,6 @@ protected:
     }
 
     std::unique_ptr<test_support::TestDisplay> display;
-    void* library = nullptr;
     const LV2UI_Descriptor* descriptor = nullptr;
     const LV2UI_Idle_Interface* idle = nullptr;
     HostRecord record;

@@ -9,9 +9,12 @@ namespace plugkit {
 
 // The properties of the editor channel between the LV2 UI and the plug-in, in the plug-in's
 // own namespace ("<plugin URI>#<name>"). The UI sends patch:Set messages of the writable ones
-// to the control input; the plug-in reports the readable ones as patch:Set messages on its
-// notify output. The bundle's description declares every one (patch:writable /
-// patch:readable), so that hosts know what they see passing.
+// to the control input; the plug-in reports the readable ones as patch:Put messages (a body of
+// one property) on its notify output. The bundle's description declares every one
+// (patch:writable / patch:readable).
+//
+// The reports are not patch:Set: a host that reads the notify port (Ardour 7.3) takes every
+// patch:Set there for a change of a property it may write and warns about any other.
 enum class Lv2ChannelKey : std::size_t {
     midi_control,       // r  Bool: the plug-in has MIDI control (the menus are offered)
     learn_target,       // rw Int: the parameter waiting for a controller, -1 for none
@@ -23,8 +26,7 @@ enum class Lv2ChannelKey : std::size_t {
     nrpn_compatibility, // rw Bool
     autobind_mode,      // rw Bool
     save_configuration, // w  Bool: saves the configuration to the default file
-    load_configuration, // w  Path: loads that configuration file
-    config_file,        // r  Path: the file "Load Configuration..." proposes
+    config_file,        // rw Path: the file "Load Configuration..." proposes; set: loads it
     midi_inputs,        // r  String: the MIDI input ports' names, one per line
     midi_outputs,       // r  String: the output ports' names, one per line
     midi_input,         // rw Int: the chosen input port, -1 for none
@@ -52,8 +54,7 @@ inline constexpr std::array<Lv2ChannelProperty, static_cast<std::size_t>(Lv2Chan
         {"nrpnCompatibility", LV2_ATOM__Bool, true, true, "NRPN Compatibility"},
         {"autobindMode", LV2_ATOM__Bool, true, true, "Autobind Mode"},
         {"saveConfiguration", LV2_ATOM__Bool, false, true, "Save Configuration"},
-        {"loadConfiguration", LV2_ATOM__Path, false, true, "Load Configuration"},
-        {"configFile", LV2_ATOM__Path, true, false, "Latest configuration file"},
+        {"configFile", LV2_ATOM__Path, true, true, "Configuration file"},
         {"midiInputs", LV2_ATOM__String, true, false, "MIDI inputs"},
         {"midiOutputs", LV2_ATOM__String, true, false, "MIDI outputs"},
         {"midiInput", LV2_ATOM__Int, true, true, "MIDI Input"},

@@ -13,6 +13,7 @@ namespace plugkit {
 namespace reader = lv2_atom_reader;
 namespace codec = lv2_channel_codec;
 using Key = Lv2ChannelKey;
+constexpr auto put = Lv2PatchForge::Kind::put;
 
 namespace {
 
@@ -132,7 +133,7 @@ void Lv2ChannelServer::apply(LV2_URID property, const LV2_Atom& value) {
         channel.set_autobind_mode(flag != 0);
     } else if (property == _urids.get(Key::save_configuration) && is_bool && flag != 0) {
         channel.save_configuration();
-    } else if (property == _urids.get(Key::load_configuration) &&
+    } else if (property == _urids.get(Key::config_file) &&
                reader::read_text(&value, _urids.atom_path, path) && !path.empty()) {
         channel.load_configuration(std::string(path));
     } else if (property == _urids.get(Key::midi_input) && is_int) {
@@ -148,53 +149,53 @@ void Lv2ChannelServer::report() {
     report_state(_channel->use_state());
     std::string text;
     while (_channel->take_status(text)) {
-        send(_forge.make_set_text(_urids.get(Key::status), _urids.atom_string, text));
+        send(_forge.make_text(put, _urids.get(Key::status), _urids.atom_string, text));
     }
 }
 
-// Each field the UI does not know yet, as one message; the lists before the choices in them.
+// Each field the UI does not know yet, as one patch:Put; the lists before the choices in them.
 void Lv2ChannelServer::report_state(const EditorChannelState& state) {
     const bool all = !_told_all;
     const auto changed = [all](const auto& now, const auto& told) { return all || now != told; };
     if (changed(state.available, _told.available)) {
-        send(&_forge.make_set_bool(_urids.get(Key::midi_control), state.available));
+        send(&_forge.make_bool(put, _urids.get(Key::midi_control), state.available));
     }
     if (changed(state.learn_target, _told.learn_target)) {
-        send(&_forge.make_set_int(_urids.get(Key::learn_target), state.learn_target));
+        send(&_forge.make_int(put, _urids.get(Key::learn_target), state.learn_target));
     }
     if (changed(state.last_learned, _told.last_learned)) {
-        send(&_forge.make_set_long(_urids.get(Key::learned),
-                                   codec::pack_learned(state.last_learned)));
+        send(&_forge.make_long(put, _urids.get(Key::learned),
+                               codec::pack_learned(state.last_learned)));
     }
     if (changed(state.keys, _told.keys)) {
-        send(_forge.make_set_text(_urids.get(Key::bound_keys), _urids.atom_string,
-                                  codec::join_keys(state.keys)));
+        send(_forge.make_text(put, _urids.get(Key::bound_keys), _urids.atom_string,
+                              codec::join_keys(state.keys)));
     }
     if (changed(state.nrpn_compatibility, _told.nrpn_compatibility)) {
-        send(&_forge.make_set_bool(_urids.get(Key::nrpn_compatibility), state.nrpn_compatibility));
+        send(&_forge.make_bool(put, _urids.get(Key::nrpn_compatibility), state.nrpn_compatibility));
     }
     if (changed(state.autobind_mode, _told.autobind_mode)) {
-        send(&_forge.make_set_bool(_urids.get(Key::autobind_mode), state.autobind_mode));
+        send(&_forge.make_bool(put, _urids.get(Key::autobind_mode), state.autobind_mode));
     }
     if (state.has_ports) {
         if (changed(state.inputs.names, _told.inputs.names)) {
-            send(_forge.make_set_text(_urids.get(Key::midi_inputs), _urids.atom_string,
-                                      codec::join_names(state.inputs.names)));
+            send(_forge.make_text(put, _urids.get(Key::midi_inputs), _urids.atom_string,
+                                  codec::join_names(state.inputs.names)));
         }
         if (changed(state.outputs.names, _told.outputs.names)) {
-            send(_forge.make_set_text(_urids.get(Key::midi_outputs), _urids.atom_string,
-                                      codec::join_names(state.outputs.names)));
+            send(_forge.make_text(put, _urids.get(Key::midi_outputs), _urids.atom_string,
+                                  codec::join_names(state.outputs.names)));
         }
         if (changed(state.inputs.current, _told.inputs.current)) {
-            send(&_forge.make_set_int(_urids.get(Key::midi_input), state.inputs.current));
+            send(&_forge.make_int(put, _urids.get(Key::midi_input), state.inputs.current));
         }
         if (changed(state.outputs.current, _told.outputs.current)) {
-            send(&_forge.make_set_int(_urids.get(Key::midi_output), state.outputs.current));
+            send(&_forge.make_int(put, _urids.get(Key::midi_output), state.outputs.current));
         }
     }
     if (changed(state.latest_config_file, _told.latest_config_file)) {
-        send(_forge.make_set_text(_urids.get(Key::config_file), _urids.atom_path,
-                                  state.latest_config_file));
+        send(_forge.make_text(put, _urids.get(Key::config_file), _urids.atom_path,
+                              state.latest_config_file));
     }
     _told = state;
     // A message dropped on the way (no room for too long) is sent again with the rest.

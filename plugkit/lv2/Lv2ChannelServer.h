@@ -19,7 +19,8 @@ class MidiMgr;
 // The plug-in's side of the editor channel across processes: takes the UI's channel messages
 // from the control input, carries them out on the worker through the effect's own channel
 // (the in-process one, whose calls may touch files), and reports back on the notify output:
-// every snapshot field that changed, as a patch:Set of its property, and every status text.
+// every snapshot field that changed and every status text, each as a patch:Put of its
+// property.
 //
 // A patch:Get makes it report the whole snapshot again (a UI that just opened). Learning
 // happens on the audio thread, inside the MIDI manager; watch_learning notices it there and

@@ -249,10 +249,38 @@ void Lv2Plugin::read_object(const LV2_Atom_Object& object) {
     }
     if (object.body.otype == _urids->patch_get) {
         std::fill(_told_values.begin(), _told_values.end(), none_yet);
+    } else if (object.body.otype == _urids->patch_set && read_param_set(object)) {
+        return;
     }
     if (_channel_server != nullptr) {
         _channel_server->take_message(object);
     }
+}
+
+// A patch:Set of a parameter's property (its port value as an atom:Float) enters the command
+// path as a port change does. True when the message was one.
+bool Lv2Plugin::read_param_set(const LV2_Atom_Object& object) {
+    LV2_URID property = 0;
+    if (!reader::read(reader::find_property(object, _urids->patch_property), _urids->atom_urid,
+                      property)) {
+        return false;
+    }
+    const auto found = std::find(_urids->params.begin(), _urids->params.end(), property);
+    if (found == _urids->params.end()) {
+        return false;
+    }
+    const int index = static_cast<int>(found - _urids->params.begin());
+    float value = 0.0f;
+    if (reader::read(reader::find_property(object, _urids->patch_value), _urids->atom_float,
+                     value) &&
+        !std::isnan(value)) {
+        const NormalizedParamInterface& param = *_dsp.use_param(index);
+        const float norm = param.conv_nat_to_norm(_port_map->from_port(index, value));
+        _core.set_param(index, norm, priority::host);
+    }
+    // Whether taken or not, the sender hears the value the effect uses.
+    _told_values[static_cast<std::size_t>(index)] = none_yet;
+    return true;
 }
 
 void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
@@ -288,7 +316,7 @@ void Lv2Plugin::write_param_values() {
         }
         const auto value = static_cast<float>(_port_map->to_port(i, param.nat));
         const LV2_URID property = _urids->params[static_cast<std::size_t>(i)];
-        if (!_notify.append(0, _forge->make_set_float(property, value))) {
+        if (!_notify.append(0, _forge->make_float(Lv2PatchForge::Kind::set, property, value))) {
             return; // full: the rest is told in a later block
         }
         told = param.norm;

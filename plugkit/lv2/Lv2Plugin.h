@@ -37,9 +37,10 @@ class MidiReceiverInterface;
 //   one seen enters the command path like host automation. A change refused there (a fresher
 //   MIDI change holds the parameter) is not retried until the port moves again.
 // - The atom input carries MIDI (decoded as the host's MIDI stream), time:Position (its
-//   beatsPerMinute is the host tempo) and the UI's editor channel messages (Lv2ChannelServer);
-//   patch:Get asks for every parameter's value and the channel's whole snapshot. Malformed
-//   events are skipped (Lv2AtomReader).
+//   beatsPerMinute is the host tempo), patch:Set of a parameter's property (taken like a port
+//   change) and the UI's editor channel messages (Lv2ChannelServer); patch:Get asks for every
+//   parameter's value and the channel's whole snapshot. Malformed events are skipped
+//   (Lv2AtomReader).
 // - The atom output carries the MIDI echoes, a patch:Set for every parameter whose value in
 //   the effect changed since it was last told, and the channel's reports; whole events only.
 // - State is the current program's record, the bytes a VST 2 host gets for a preset chunk.
@@ -102,6 +103,7 @@ private:
     void read_events(std::uint32_t frames);
     void read_position(const LV2_Atom_Object& object);
     void read_object(const LV2_Atom_Object& object);
+    bool read_param_set(const LV2_Atom_Object& object);
     bool has_audio(std::uint32_t frames) const;
     void ask_for_jobs(std::uint32_t frames);
     void write_midi_echoes();

@@ -141,16 +141,15 @@ std::string Lv2TtlWriter::get_param_property(int index) const {
 }
 
 // What the plug-in reports on its notify port (the parameters' values and the editor
-// channel's snapshot) and what its UI may set.
+// channel's snapshot) and what may be set: a parameter's property as its port, and the
+// channel's commands.
 void Lv2TtlWriter::write_property_lists(std::ostream& out) const {
     const auto write_list = [&](const char* predicate, bool writable) {
         out << "    " << predicate << " ";
         const char* separator = "";
-        if (!writable) {
-            for (int i = 0; i < _dsp.get_nbr_param(); ++i) {
-                out << separator << "<" << get_param_property(i) << ">";
-                separator = " ,\n        ";
-            }
+        for (int i = 0; i < _dsp.get_nbr_param(); ++i) {
+            out << separator << "<" << get_param_property(i) << ">";
+            separator = " ,\n        ";
         }
         for (const Lv2ChannelProperty& property : lv2_channel_properties) {
             if (writable ? property.writable : property.readable) {

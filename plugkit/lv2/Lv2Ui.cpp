@@ -122,8 +122,8 @@ void Lv2Ui::port_event(std::uint32_t port, std::uint32_t size, std::uint32_t for
 // is ignored.
 void Lv2Ui::read_notification(const LV2_Atom& atom) {
     const LV2_Atom_Object* object = reader::as_object(atom, _urids.atom_object, _urids.atom_blank);
-    if (object == nullptr || object->body.otype != _urids.patch_set ||
-        _channel.read_report(*object)) {
+    if (object == nullptr || _channel.read_report(*object) ||
+        object->body.otype != _urids.patch_set) {
         return;
     }
     LV2_URID key = 0;

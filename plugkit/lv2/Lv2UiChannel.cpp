@@ -10,6 +10,7 @@ namespace plugkit {
 namespace reader = lv2_atom_reader;
 namespace codec = lv2_channel_codec;
 using Key = Lv2ChannelKey;
+constexpr auto set = Lv2PatchForge::Kind::set;
 
 Lv2UiChannel::Lv2UiChannel(const LV2_URID_Map& map, const Lv2Urids& urids, int nbr_params,
                            Send send)
@@ -21,11 +22,11 @@ Lv2UiChannel::Lv2UiChannel(const LV2_URID_Map& map, const Lv2Urids& urids, int n
 // ---------------------------------------------------------------- commands
 
 void Lv2UiChannel::send_int(Key key, std::int32_t value) {
-    _send(_forge.make_set_int(_urids.get(key), value));
+    _send(_forge.make_int(set, _urids.get(key), value));
 }
 
 void Lv2UiChannel::send_bool(Key key, bool value) {
-    _send(_forge.make_set_bool(_urids.get(key), value));
+    _send(_forge.make_bool(set, _urids.get(key), value));
 }
 
 void Lv2UiChannel::start_learning(std::int32_t index) {
@@ -60,7 +61,7 @@ void Lv2UiChannel::save_configuration() {
 
 void Lv2UiChannel::load_configuration(const std::string& path) {
     const LV2_Atom* message =
-        _forge.make_set_text(_urids.get(Key::load_configuration), _urids.atom_path, path);
+        _forge.make_text(set, _urids.get(Key::config_file), _urids.atom_path, path);
     if (message == nullptr) {
         add_status("Cannot load " + path + ": the path is too long");
         return;
@@ -98,26 +99,25 @@ void Lv2UiChannel::add_status(std::string text) {
 
 // ---------------------------------------------------------------- reports
 
+// A patch:Put whose body holds one channel property.
 bool Lv2UiChannel::read_report(const LV2_Atom_Object& object) {
-    if (object.body.otype != _urids.patch_set) {
+    if (object.body.otype != _urids.patch_put) {
         return false;
     }
-    LV2_URID property = 0;
-    if (!reader::read(reader::find_property(object, _urids.patch_property), _urids.atom_urid,
-                      property)) {
+    const LV2_Atom* body = reader::find_property(object, _urids.patch_body);
+    const LV2_Atom_Object* values =
+        body != nullptr ? reader::as_object(*body, _urids.atom_object, _urids.atom_blank) : nullptr;
+    if (values == nullptr) {
         return false;
     }
-    bool channel_property = false;
-    for (const LV2_URID urid : _urids.channel) {
-        channel_property = channel_property || urid == property;
+    bool taken = false;
+    for (const LV2_URID property : _urids.channel) {
+        if (const LV2_Atom* value = reader::find_property(*values, property)) {
+            take_value(property, *value);
+            taken = true;
+        }
     }
-    if (!channel_property) {
-        return false;
-    }
-    if (const LV2_Atom* value = reader::find_property(object, _urids.patch_value)) {
-        take_value(property, *value);
-    }
-    return true;
+    return taken;
 }
 
 // A value of the wrong type is ignored.

@@ -14,8 +14,8 @@ namespace plugkit {
 
 // The UI's side of the editor channel across processes: each command becomes a patch:Set of
 // the plug-in's own channel property, sent to its control input; the plug-in's reports on
-// the notify output keep the snapshot and bring the status texts. Nothing but those messages
-// passes between the two.
+// the notify output (patch:Put) keep the snapshot and bring the status texts. Nothing but those
+// messages passes between the two.
 //
 // Thread: the host's UI thread.
 class Lv2UiChannel : public EditorChannelInterface {

@@ -41,8 +41,10 @@ struct Lv2Urids {
     LV2_URID atom_string;
     LV2_URID atom_urid;
     LV2_URID midi_event;
+    LV2_URID patch_body;
     LV2_URID patch_get;
     LV2_URID patch_property;
+    LV2_URID patch_put;
     LV2_URID patch_set;
     LV2_URID patch_value;
     LV2_URID time_bpm;

@@ -262,8 +262,7 @@ TEST_F(Lv2JalvTest, LearnFromTheFaceInJalvThenSaveAndAutoload) {
         << jalv.read_log();
     // The plug-in told the UI, through jalv, that it has MIDI control.
     ASSERT_TRUE(
-        wait_until([&] { return jalv.log_matches("felinade#midiControl> ;\\s*patch:value true"); },
-                   settle_limit))
+        wait_until([&] { return jalv.log_matches("felinade#midiControl> true"); }, settle_limit))
         << jalv.read_log();
 
     const felinade::GuiEffect::KnobPlace* place = nullptr;
@@ -273,10 +272,7 @@ TEST_F(Lv2JalvTest, LearnFromTheFaceInJalvThenSaveAndAutoload) {
     ASSERT_NE(place, nullptr);
     choose_from_menu(place->anchor, 0);
     EXPECT_TRUE(wait_until(
-        [&] {
-            return jalv.log_matches("felinade#learnTarget> ;\\s*patch:value \"1\"\\^\\^xsd:int");
-        },
-        settle_limit))
+        [&] { return jalv.log_matches("felinade#learnTarget> \"1\"\\^\\^xsd:int"); }, settle_limit))
         << "the plug-in never confirmed learning:\n"
         << jalv.read_log();
 

@@ -274,16 +274,21 @@ protected:
         pump_until([] { return false; }, time);
     }
 
-    // A patch:Set of that channel property has come from the notify output.
+    // A report of that channel property (a patch:Put) has come from the notify output.
     bool was_notified(const std::string& name) {
         const LV2_URID property = use_host().map(std::string(plugin_uri) + "#" + name);
-        const LV2_URID property_key = use_host().map(LV2_PATCH__property);
+        const LV2_URID put = use_host().map(LV2_PATCH__Put);
+        const LV2_URID body_key = use_host().map(LV2_PATCH__body);
         for (const Bytes& atom : notified) {
             const auto* object = reinterpret_cast<const LV2_Atom_Object*>(atom.data());
-            const LV2_Atom* found = nullptr;
-            lv2_atom_object_get(object, property_key, &found, 0);
-            if (found != nullptr &&
-                reinterpret_cast<const LV2_Atom_URID*>(found)->body == property) {
+            const LV2_Atom* body = nullptr;
+            lv2_atom_object_get(object, body_key, &body, 0);
+            const LV2_Atom* value = nullptr;
+            if (object->body.otype == put && body != nullptr) {
+                lv2_atom_object_get(reinterpret_cast<const LV2_Atom_Object*>(body), property,
+                                    &value, 0);
+            }
+            if (value != nullptr) {
                 return true;
             }
         }

@@ -21,6 +21,7 @@
 namespace {
 
 using plugkit::EditorChannelState;
+constexpr auto set = plugkit::Lv2PatchForge::Kind::set;
 
 // The effect's own channel: records each command, answers with the state and statuses set.
 class RecordingChannel : public plugkit::EditorChannelInterface {
@@ -221,19 +222,22 @@ TEST(Lv2ChannelTest, MessagesThatAreNotTheChannelsAreLeftAlone) {
     // A parameter's value, a readable-only property, a command of the wrong type.
     const LV2_URID parameter = rig.urids.params[0];
     EXPECT_FALSE(rig.server->take_message(
-        reinterpret_cast<const LV2_Atom_Object&>(forge.make_set_float(parameter, 1.0f))));
+        reinterpret_cast<const LV2_Atom_Object&>(forge.make_float(set, parameter, 1.0f))));
     EXPECT_FALSE(rig.server->take_message(reinterpret_cast<const LV2_Atom_Object&>(
-        forge.make_set_int(rig.urids.get(plugkit::Lv2ChannelKey::status), 1))));
+        forge.make_int(set, rig.urids.get(plugkit::Lv2ChannelKey::status), 1))));
     const LV2_Atom& wrong_type =
-        forge.make_set_float(rig.urids.get(plugkit::Lv2ChannelKey::forget), 1.0f);
+        forge.make_float(set, rig.urids.get(plugkit::Lv2ChannelKey::forget), 1.0f);
     rig.control_input.emplace_back(reinterpret_cast<const std::uint8_t*>(&wrong_type),
                                    reinterpret_cast<const std::uint8_t*>(&wrong_type) +
                                        lv2_atom_total_size(&wrong_type));
     rig.run_block();
     EXPECT_TRUE(rig.effect->calls.empty());
-    // On the UI's side: a parameter's value is not the channel's.
+    // On the UI's side: a parameter's value, or a report of another property, is not the
+    // channel's.
     EXPECT_FALSE(rig.ui.read_report(
-        reinterpret_cast<const LV2_Atom_Object&>(forge.make_set_float(parameter, 1.0f))));
+        reinterpret_cast<const LV2_Atom_Object&>(forge.make_float(set, parameter, 1.0f))));
+    EXPECT_FALSE(rig.ui.read_report(reinterpret_cast<const LV2_Atom_Object&>(
+        forge.make_float(plugkit::Lv2PatchForge::Kind::put, parameter, 1.0f))));
 }
 
 } // namespace

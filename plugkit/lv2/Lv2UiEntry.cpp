@@ -1,6 +1,6 @@
 #include "plugkit/lv2/Lv2UiEntry.h"
 
-#include "plugkit/EditorWindowNames.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "widgetry/controls/MouseCompatibility.h"
 #include "widgetry/x11/WindowX11.h"
 

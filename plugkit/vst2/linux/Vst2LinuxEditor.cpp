@@ -1,6 +1,6 @@
 #include "plugkit/vst2/linux/Vst2LinuxEditor.h"
 
-#include "plugkit/EditorWindowNames.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "plugkit/GuiInterface.h"
 #include "widgetry/x11/WindowX11.h"
 

@@ -1,6 +1,6 @@
 #include "plugkit/vst2/win32/Vst2WinEditor.h"
 
-#include "plugkit/EditorWindowNames.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "widgetry/win32/WindowWin32.h"
 
 namespace plugkit {

@@ -15,6 +15,6 @@ Vst2WinEditor::Vst2WinEditor(GuiInterface& gui, const ProductIdentity& identity)
     : Vst2EditorShell(gui,
                       std::make_unique<widgetry::WindowWin32>(initial_window_size,
                                                               make_editor_window_names(identity)),
-                      identity.maker) {}
+                      identity) {}
 
 } // namespace plugkit

@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-formats='plugkit/(vst2|vst3|clap|lv2|jack)/'
+# Every format adapter's folder below plugkit/: a new format adds its name here.
+format_folders=(vst2 vst3 clap lv2 jack)
+formats="plugkit/($(IFS='|'; echo "${format_folders[*]}"))/"
 failed=0
 
 # check NAME FORBIDDEN_REGEX PATH... [-- EXCLUDED_PATH_REGEX]
@@ -42,13 +44,13 @@ check "the framework core knows no front end, format or toolkit" \
 check "MIDI and settings know no front end or format" \
     "${formats}|plugkit/frontend/|widgetry/|felinade/|host/|tests/" plugkit/midi plugkit/settings
 check "the front-end core knows no format" "${formats}|felinade/|host/|tests/" plugkit/frontend
-for format in vst2 vst3 clap lv2 jack; do
+for format in "${format_folders[@]}"; do
     check "plugkit/${format} knows no other format" \
-        "plugkit/(vst2|vst3|clap|lv2|jack)/|felinade/|host/|tests/" "plugkit/${format}" \
+        "${formats}|felinade/|host/|tests/" "plugkit/${format}" \
         -- "^plugkit/${format}/[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*\"plugkit/${format}/"
 done
 check "the effect and its editor know no format" "${formats}|host/|tests/" \
-    felinade -- '^felinade/(linux|win32|lv2|vst3|clap|jack)/'
+    felinade -- "^felinade/(linux|win32|$(IFS='|'; echo "${format_folders[*]}"))/"
 check "only tests include tests" "tests/" basic sys dsp plugkit widgetry felinade resources host
 
 if ((failed)); then

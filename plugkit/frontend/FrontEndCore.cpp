@@ -6,6 +6,7 @@
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/commands/HostTempoPass.h"
 #include "plugkit/commands/ParamValueRules.h"
+#include "plugkit/frontend/EditorPreferences.h"
 #include "plugkit/frontend/FrontEndFormatInterface.h"
 #include "plugkit/jobs/BkgInterface.h"
 #include "plugkit/midi/MidiMgr.h"
@@ -14,7 +15,6 @@
 #include "plugkit/settings/SettingAutoload.h"
 #include "plugkit/settings/SettingMgr.h"
 #include "sys/Clock.h"
-#include "widgetry/controls/MouseCompatibility.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -132,7 +132,7 @@ bool FrontEndCore::shut_down(const JobRunner::KeepAlive& keep_alive) {
 }
 
 void FrontEndCore::apply_editor_preferences() const {
-    widgetry::MouseCompatibility::set_key_path(get_editor_key_path());
+    plugkit::apply_editor_preferences(get_identity());
 }
 
 // ---------------------------------------------------------------- audio thread

@@ -143,11 +143,8 @@ public:
     EditorChannelInterface& use_editor_channel() { return *_editor_channel; }
     // Who makes the plug-in and what it is called, as the DSP object answers now.
     ProductIdentity get_identity() const { return ProductIdentity::of(*_dsp); }
-    // The key path below which the editor's toolkit keeps its options ("MouseCompatibility"):
-    // the maker's key.
-    std::string get_editor_key_path() const { return get_identity().maker; }
-    // Makes get_editor_key_path the toolkit's key path; the adapter calls it before it opens
-    // the editor's window.
+    // The editor's preference key path for this identity (see EditorPreferences.h), made the
+    // toolkit's; the adapter calls it before it opens the editor's window.
     void apply_editor_preferences() const;
     int get_nbr_param() const { return _nbr_param; }
     bool hides_params() const { return _hide_params; }

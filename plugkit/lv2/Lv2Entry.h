@@ -54,11 +54,12 @@ private:
             bank.use_program(0).use_values().assign(static_cast<std::size_t>(recipe.nbr_values),
                                                     0.0f);
             Dsp* receiver = dsp.get();
-            auto plugin =
-                std::make_unique<Lv2Plugin>(receiver, receiver, bank, lv2_entry::find_map(features),
-                                            lv2_entry::find_schedule(features), recipe.uri,
-                                            bundle_path != nullptr ? bundle_path : "");
-            dsp.release(); // the adapter owns it from here on
+            // The adapter owns the DSP object from here on.
+            const LV2_Worker_Schedule* schedule = lv2_entry::find_schedule(features);
+            auto plugin = std::make_unique<Lv2Plugin>(
+                std::move(dsp), receiver, bank, lv2_entry::find_map(features), recipe.uri,
+                bundle_path != nullptr ? bundle_path : "",
+                schedule != nullptr ? nullptr : make_platform_bkg_thread(), schedule);
             host->set_plugin(plugin.get());
             receiver->set_host(host.release());
             plugin->init(rate);

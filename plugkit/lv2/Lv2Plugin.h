@@ -50,15 +50,17 @@ class MidiReceiverInterface;
 // work on the worker; everything else, restore included, in the instantiation class.
 class Lv2Plugin : public FrontEndFormatInterface, public Lv2Worker::Handler {
 public:
-    // dsp: owned from the end of construction. midi_receiver: not owned, may be null (no
-    // MIDI). bank: copied; its current program is program 0. map: the host's, or null for a
-    // host that gives none (the adapter then uses one of its own). schedule: the host's
-    // worker, or null. jobs_thread: the background jobs' thread where the host offers no
-    // worker (ignored, and may be null, when it offers one).
-    Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver, const BankManager& bank,
-              const LV2_URID_Map* map, const LV2_Worker_Schedule* schedule, std::string plugin_uri,
+    // dsp: not null, owned from the call on, also when the constructor throws. midi_receiver:
+    // not owned, may be null (no MIDI). bank: copied; its current program is program 0. map: the
+    // host's, or null for a host that gives none (the adapter then uses one of its own).
+    // jobs_thread: the background jobs' thread where the host offers no worker (null: the
+    // caller runs the jobs; ignored when the host offers one). schedule: the host's worker, or
+    // null.
+    Lv2Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
+              const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
               std::string bundle_path,
-              std::unique_ptr<BkgThreadHandlerInterface> jobs_thread = make_platform_bkg_thread());
+              std::unique_ptr<BkgThreadHandlerInterface> jobs_thread = make_platform_bkg_thread(),
+              const LV2_Worker_Schedule* schedule = nullptr);
     ~Lv2Plugin() override;
     Lv2Plugin(const Lv2Plugin&) = delete;
     Lv2Plugin& operator=(const Lv2Plugin&) = delete;

@@ -19,38 +19,8 @@ protected:
     Rig rig;
 };
 
-TEST_F(CommandPath, EditorClaimHoldsHostAutomationOutForHalfASecond) {
-    ASSERT_TRUE(cmd().set_param_and_notify(1, 0.9f, priority::gui_gesture));
-    rig.advance_s(0.4);
-    rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.9f);
-    rig.advance_s(0.1); // exactly 0.5 s: still held
-    rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.9f);
-    rig.advance_s(0.001);
-    rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.1f);
-}
-
-TEST_F(CommandPath, MidiOverridesHostAutomationAtOnceButNotTheOtherWayRound) {
-    rig.set_parameter(2, 0.2f);
-    EXPECT_TRUE(cmd().set_param(2, 0.7f, priority::midi));
-    EXPECT_FALSE(cmd().set_param(2, 0.3f, priority::host));
-    EXPECT_FLOAT_EQ(rig.get_parameter(2), 0.7f);
-    rig.advance_s(0.6);
-    EXPECT_TRUE(cmd().set_param(2, 0.3f, priority::host));
-}
-
-TEST_F(CommandPath, RefusedChangeTouchesNothing) {
-    cmd().set_param(3, 1.0f, priority::gui_gesture);
-    const auto changes = rig.gui->changes.size();
-    const int updates = rig.dsp->params[3]->updates;
-    EXPECT_FALSE(cmd().set_param(3, 0.0f, priority::host));
-    EXPECT_EQ(rig.gui->changes.size(), changes);
-    EXPECT_EQ(rig.dsp->params[3]->updates, updates);
-    EXPECT_EQ(rig.plugin->get_program_copy(0).use_values()[3], 1.0f);
-    EXPECT_FALSE(cmd().set_param(6, 0.5f, priority::program)); // no such parameter
-}
+// The claims, priorities and value limits are the core's (tests/plugkit/frontend); here what
+// the VST 2 host hears of them: programs, gestures, automation in the host's order.
 
 TEST_F(CommandPath, ProgramChangeIsTakenAndLeavesNoClaim) {
     cmd().set_param(0, 0.5f, priority::midi);

@@ -450,29 +450,17 @@ protected:
     std::vector<float> _out[2] = {std::vector<float>(64, 1.0f), std::vector<float>(64, 1.0f)};
 };
 
-TEST_F(Vst2Processing, SteadyTempoReachesTheEffectOnce) {
-    rig.host_dsp.tempo = 120.0;
-    run_block();
-    run_block();
-    run_block();
-    EXPECT_EQ(rig.dsp->tempo_calls, 1);
+// The tempo rules themselves are the core's (HostTempoPass); here only the wiring: each block
+// asks the host's time info.
+TEST_F(Vst2Processing, EachBlockPassesTheHostsTempo) {
     rig.host_dsp.tempo = 121.0;
     run_block();
-    EXPECT_EQ(rig.dsp->tempo_calls, 2);
-    EXPECT_EQ(rig.dsp->last_tempo, 121.0f);
-
-    for (const double hostile : {0.0, -5.0, std::numeric_limits<double>::infinity(),
-                                 std::numeric_limits<double>::quiet_NaN()}) {
-        rig.host_dsp.tempo = hostile;
-        run_block();
-    }
-    rig.host_dsp.tempo = 200.0;
     rig.host_dsp.tempo_valid = false;
-    run_block();
-    rig.host_dsp.gives_time = false;
-    run_block();
-    EXPECT_EQ(rig.dsp->tempo_calls, 2);
-    EXPECT_EQ(rig.dsp->blocks, 10);
+    rig.host_dsp.tempo = 200.0;
+    run_block(64, false);
+    EXPECT_EQ(rig.dsp->tempo_calls, 1);
+    EXPECT_EQ(rig.dsp->last_tempo, 121.0f);
+    EXPECT_EQ(rig.dsp->blocks, 2);
 }
 
 TEST_F(Vst2Processing, BankIsPendingOnEveryBlockAndOutputsAreWritten) {

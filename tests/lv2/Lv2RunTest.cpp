@@ -168,23 +168,35 @@ TEST(Lv2RunTest, MalformedEventsAtAPageEndAreSkippedNeverReadPast) {
     lv2_atom_forge_pop(&forge, &frame);
     position.resize(lv2_atom_total_size(reinterpret_cast<const LV2_Atom*>(position.data())));
     // The same object announcing a body longer than what follows it.
+    // The same object announcing a body longer than what follows it.
     std::vector<std::uint8_t> long_object = position;
     reinterpret_cast<LV2_Atom*>(long_object.data())->size += 64;
-    // An object whose body cannot even hold the object header.
-    const LV2_Atom short_object{4, urids.map.map(&urids, LV2_ATOM__Object)};
-    std::vector<std::uint8_t> short_bytes(sizeof(short_object) + 4);
+    // The object ending (by its own size) inside the tempo's property: its header, its value.
+    const auto cut_object = [&](std::size_t cut) {
+        std::vector<std::uint8_t> bytes(position.begin(), position.end() - cut);
+        reinterpret_cast<LV2_Atom*>(bytes.data())->size =
+            static_cast<std::uint32_t>(bytes.size() - sizeof(LV2_Atom));
+        return bytes;
+    };
+    constexpr std::size_t float_with_pad = 8;
+    constexpr std::size_t half_a_property_header = 8;
+    // An object whose body cannot even hold the object header (id and otype).
+    const LV2_Atom short_object{0, urids.get(LV2_ATOM__Object)};
+    std::vector<std::uint8_t> short_bytes(sizeof(short_object));
     std::memcpy(short_bytes.data(), &short_object, sizeof(short_object));
 
-    const std::uint32_t sequence = urids.map.map(&urids, LV2_ATOM__Sequence);
+    // Every case ends at the page's end with its start 8-byte aligned, as hosts align atoms.
+    const std::uint32_t sequence = urids.get(LV2_ATOM__Sequence);
     const std::size_t event_start = sizeof(LV2_Atom_Sequence);
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
         {"an event header cut after its time", cut_sequence(position, sequence, event_start + 8)},
-        {"an event header cut inside its type", cut_sequence(position, sequence, event_start + 12)},
-        {"a time:Position cut inside its tempo",
-         cut_sequence(position, sequence, event_start + 8 + position.size() - 2)},
+        {"a time:Position cut inside its tempo's value",
+         cut_sequence(cut_object(float_with_pad), sequence, 4096)},
+        {"a time:Position cut inside its tempo's property header",
+         cut_sequence(cut_object(float_with_pad + half_a_property_header), sequence, 4096)},
         {"an object longer than its event", cut_sequence(long_object, sequence, 4096)},
         {"an object shorter than its body", cut_sequence(short_bytes, sequence, 4096)},
     };

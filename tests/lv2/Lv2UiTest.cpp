@@ -263,8 +263,8 @@ TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
     EXPECT_TRUE(record.writes.size() == 1) << "showing a value writes no port";
 }
 
-// Reports cut short, at a page end: the UI skips them, never reads past them, and still
-// shows the next whole one.
+// Reports cut short, at a page end (8-byte aligned, as hosts align atoms): the UI skips them,
+// never reads past them, and still shows the next whole one.
 TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     instantiate();
     ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
@@ -296,9 +296,9 @@ TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
         const char* name;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"an object shorter than its header", with_size(whole, 4)},
-        {"the value's header cut", with_size(whole, body - 12)},
-        {"the value cut", with_size(whole, body - 6)},
+        {"an object shorter than its header", with_size(whole, 0)},
+        {"the value's header cut", with_size(whole, body - 16)},
+        {"the value cut", with_size(whole, body - 8)},
         {"a text without its NUL", status},
     };
     test_support::PageEnd page;

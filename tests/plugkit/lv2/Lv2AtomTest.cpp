@@ -30,7 +30,9 @@ struct Bytes {
     std::uint8_t* data() { return reinterpret_cast<std::uint8_t*>(words.data()); }
     void append(const void* bytes, std::size_t n) {
         words.resize((size + n + 7) / 8 + 1);
-        std::memcpy(data() + size, bytes, n);
+        if (n > 0) {
+            std::memcpy(data() + size, bytes, n);
+        }
         size += n;
     }
     template <typename T>

@@ -119,7 +119,7 @@ private:
 class LoggingWorker final : public BkgThreadHandlerInterface {
 public:
     explicit LoggingWorker(Log& log, bool leaves = true) : _log(log), _leaves(leaves) {}
-    void set_job(BkgInterface* job) override { this->job = job; }
+    void set_job(BkgInterface* given) override { job = given; }
     std::int32_t start() override {
         _log.emplace_back("worker start");
         return 0;

@@ -13,9 +13,11 @@ namespace plugkit {
 namespace reader = lv2_atom_reader;
 namespace codec = lv2_channel_codec;
 using Key = Lv2ChannelKey;
-constexpr auto put = Lv2PatchForge::Kind::put;
 
 namespace {
+
+// Reports are patch:Put (see Lv2ChannelProperties.h).
+constexpr auto put = Lv2PatchForge::Kind::put;
 
 std::int64_t pack(const MidiMgr::LearnedBinding& learned) {
     return codec::pack_learned({learned.target, learned.key});

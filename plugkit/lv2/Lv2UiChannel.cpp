@@ -10,7 +10,13 @@ namespace plugkit {
 namespace reader = lv2_atom_reader;
 namespace codec = lv2_channel_codec;
 using Key = Lv2ChannelKey;
+
+namespace {
+
+// Commands are patch:Set of a writable property.
 constexpr auto set = Lv2PatchForge::Kind::set;
+
+} // namespace
 
 Lv2UiChannel::Lv2UiChannel(const LV2_URID_Map& map, const Lv2Urids& urids, int nbr_params,
                            Send send)

@@ -15,13 +15,14 @@ FELINADE_BUILD_PACKAGES=(
 # What the test stages need beyond those, by what they do (scripts/test.sh installs each
 # stage's groups before it runs):
 # - the test and benchmark libraries and the tools the tests drive: the X server and X tools of
-#   the editor tests, lilv's host library and tools (lv2apply, lv2bench, lv2info) and sord's
-#   validator for the LV2 tests, the JACK server the JACK application's tests start on the
-#   dummy driver;
+#   the editor tests, lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's
+#   validator, jalv (the LV2 host the face's MIDI learn is tested in) and Ardour (which reads
+#   the notify port) for the LV2 tests, the JACK server the JACK application's tests start on
+#   the dummy driver;
 FELINADE_UNIT_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
-  liblilv-dev lilv-utils sordi
+  liblilv-dev lilv-utils sordi jalv ardour
   jackd2
 )
 # - the formatter, and clang-tidy with the clang it parses with;

@@ -94,6 +94,12 @@ stage_format() {
   cxx_sources | xargs -0 clang-format --dry-run --Werror
 }
 
+felinade_stage layers "no source includes a header of a layer above its own \
+(docs/architecture.md)"
+stage_layers() {
+  bash "$FELINADE_ROOT/scripts/check-layers.sh"
+}
+
 felinade_stage default "the optimised build and every test: unit, e2e through the module, \
 gui under Xvfb, LV2 through lilv, the JACK application on a dummy server" \
   "${FELINADE_BUILD_PACKAGES[@]}" "${FELINADE_UNIT_TEST_PACKAGES[@]}"

@@ -1,105 +1,94 @@
 #include "plugkit/lv2/Lv2Plugin.h"
 
 #include "plugkit/DspInterface.h"
-#include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/commands/HostTempoPass.h"
-#include "plugkit/commands/ParamValueRules.h"
+#include "plugkit/frontend/InProcessEditorChannel.h"
+#include "plugkit/lv2/Lv2AtomReader.h"
+#include "plugkit/lv2/Lv2ChannelServer.h"
+#include "plugkit/lv2/Lv2PatchForge.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/devices/MidiDevSelDispatcher.h"
-#include "plugkit/settings/SettingAutoload.h"
-#include "plugkit/settings/SettingMgr.h"
-#include "sys/Clock.h"
 #include "sys/RoundingModeGuard.h"
-
-#include <lv2/atom/util.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
-#include <stdexcept>
 
 namespace plugkit {
 
+namespace reader = lv2_atom_reader;
+
 namespace {
 
-constexpr int echo_channel = 0;
+// The body of the bare atom:Int that asks the worker for a pass of the jobs.
+constexpr std::int32_t jobs_request_value = 1;
+constexpr double jobs_cycle_s = BkgThreadHandlerInterface::cycle_ms / 1000.0;
 constexpr float none_yet = std::numeric_limits<float>::quiet_NaN();
-
-DspInterface* check_dsp(DspInterface* dsp) {
-    if (dsp == nullptr) {
-        throw std::invalid_argument("plugkit::Lv2Plugin::Lv2Plugin(): no DSP object.");
-    }
-    return dsp;
-}
 
 } // namespace
 
 // ---------------------------------------------------------------- life
 
-Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
+Lv2Plugin::Lv2Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
                      const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
-                     std::string bundle_path)
-    : _dsp(check_dsp(dsp)), _midi_receiver(midi_receiver), _plugin_uri(std::move(plugin_uri)),
-      _bundle_path(std::move(bundle_path)), _nbr_param(dsp->get_nbr_param()),
-      _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0),
-      _map(map != nullptr ? *map : _own_map.use_map()), _bank(bank) {
-    _reorder.init(*_dsp);
-    resize_claims(_nbr_param);
-    if (_midi_receiver != nullptr) {
-        _midi_mgr = std::make_unique<MidiMgr>();
-        _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
-        _midi_mgr->setup(_midi_receiver, _dsp, _midi_dispatcher.get(), this);
-        _midi_dispatcher->add_component(_host_midi);
-        _host_midi.attach(*_midi_mgr);
+                     std::string bundle_path,
+                     std::unique_ptr<BkgThreadHandlerInterface> jobs_thread,
+                     const LV2_Worker_Schedule* schedule)
+    : _core({std::move(dsp), nullptr, midi_receiver, bank,
+             schedule != nullptr ? nullptr : std::move(jobs_thread)},
+            *this, midi_receiver != nullptr ? &_host_midi : nullptr),
+      _dsp(_core.use_dsp()), _plugin_uri(std::move(plugin_uri)),
+      _bundle_path(std::move(bundle_path)), _nbr_param(_dsp.get_nbr_param()),
+      _map(map != nullptr ? *map : _own_map.use_map()), _schedule(schedule) {
+    if (MidiMgr* midi = _core.use_midi_mgr()) {
+        _host_midi.attach(*midi);
     }
 }
 
 Lv2Plugin::~Lv2Plugin() {
-    try {
-        _dsp->exit();
-        if (_midi_mgr != nullptr) {
-            _midi_dispatcher->deactivate();
-            _midi_mgr->stop();
-        }
-    } catch (...) {
-        // Destruction goes on whatever the components report.
-    }
-    _midi_dispatcher.reset();
-    _midi_mgr.reset();
-    delete _dsp;
+    // No file work and no job may run while the core goes.
+    _worker.reset();
+    _channel_server.reset();
+    _core.shut_down();
 }
 
 void Lv2Plugin::init(double rate) {
     const sys::RoundingModeGuard guard;
-    _dsp->init();
-    make_ports();
-    if (_midi_mgr != nullptr) {
-        _midi_mgr->start();
-        _midi_dispatcher->activate();
-        _midi_dispatcher->select_default(true, false);
-    }
-    if (SettingMgr* settings = _dsp->use_setting_mgr()) {
-        settings->use_autoload().run();
-    }
     // As the VST 2 module starts: defaults, then program 0, then the host's rate.
-    _dsp->restore();
-    const ProgramSlot program = _bank.use_program(0);
-    load_program(program, priority::program, true, false);
-    _dsp->set_sample_freq(static_cast<float>(rate));
-    _dsp->reset();
+    const ProgramSlot program = _core.use_programs().get_copy(0);
+    _core.start_up(program, static_cast<float>(rate), [this] { make_ports(); });
+    _frames_per_jobs_pass = static_cast<std::uint32_t>(std::max(1.0, rate * jobs_cycle_s));
+    _jobs_request.atom = {sizeof(std::int32_t), _urids->atom_int};
+    _jobs_request.body = jobs_request_value;
+    if (_core.use_midi_mgr() != nullptr) {
+        _channel_server = std::make_unique<Lv2ChannelServer>(
+            _map, *_urids, std::make_unique<InProcessEditorChannel>(_core.use_editor_service()),
+            *_core.use_midi_mgr());
+    }
+    _worker = std::make_unique<Lv2Worker>(*this, _schedule);
+    if (_channel_server != nullptr) {
+        _channel_server->set_worker(*_worker);
+    }
+}
+
+void Lv2Plugin::work(const LV2_Atom& request) {
+    std::int32_t value = 0;
+    if (reader::read(&request, _urids->atom_int, value) && value == jobs_request_value) {
+        _core.run_jobs();
+        _jobs_pending.store(false, std::memory_order_release);
+    } else if (_channel_server != nullptr) {
+        _channel_server->work(request);
+    }
 }
 
 void Lv2Plugin::make_ports() {
-    _port_map = std::make_unique<Lv2PortMap>(*_dsp);
+    _port_map = std::make_unique<Lv2PortMap>(_dsp);
     _urids = std::make_unique<Lv2Urids>(_map, _plugin_uri, _port_map->get_symbols());
     _audio_in.assign(_port_map->get_nbr_audio_in(), nullptr);
     _audio_out.assign(_port_map->get_nbr_audio_out(), nullptr);
     _controls.assign(static_cast<std::size_t>(_nbr_param), nullptr);
     _last_port_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
     _told_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
-    lv2_atom_forge_init(&_forge, const_cast<LV2_URID_Map*>(&_map));
+    _forge = std::make_unique<Lv2PatchForge>(_map, *_urids);
 }
 
 void Lv2Plugin::connect_port(std::uint32_t port, void* data) {
@@ -119,28 +108,23 @@ void Lv2Plugin::connect_port(std::uint32_t port, void* data) {
 
 void Lv2Plugin::activate() {
     const sys::RoundingModeGuard guard;
-    _dsp->reset();
+    _dsp.reset();
 }
 
 // ---------------------------------------------------------------- processing
 
 void Lv2Plugin::run(std::uint32_t frames) {
     const sys::RoundingModeGuard guard;
-    begin_output();
+    _notify.begin(_atom_out, _urids->atom_sequence);
     read_controls();
     read_events(frames);
     if (has_audio(frames)) {
-        pass_host_tempo(*_dsp, _last_host_tempo);
-        if (_midi_mgr != nullptr) {
-            _midi_mgr->begin_block();
-        }
+        _core.pass_host_tempo();
+        _core.begin_block();
         write_midi_echoes();
-        _dsp->process_replacing(_audio_out.data(), _audio_in.data(), static_cast<int>(frames),
-                                false);
-        if (_midi_mgr != nullptr) {
-            _midi_mgr->set_frame_offset(0);
-            _midi_mgr->end_block();
-        }
+        _dsp.process_replacing(_audio_out.data(), _audio_in.data(), static_cast<int>(frames),
+                               false);
+        _core.end_block();
     } else {
         for (float* out : _audio_out) {
             if (out != nullptr) {
@@ -149,9 +133,27 @@ void Lv2Plugin::run(std::uint32_t frames) {
         }
     }
     write_param_values();
-    if (_forging) {
-        lv2_atom_forge_pop(&_forge, &_sequence_frame);
-        _forging = false;
+    if (_channel_server != nullptr) {
+        _channel_server->watch_learning();
+        _channel_server->write_responses(_notify);
+    }
+    ask_for_jobs(frames);
+}
+
+// With the host's worker the jobs run there: a pass jobs_cycle_s of audio after the last one
+// ended, never two on their way at once.
+void Lv2Plugin::ask_for_jobs(std::uint32_t frames) {
+    if (_schedule == nullptr) {
+        return;
+    }
+    if (_jobs_pending.load(std::memory_order_acquire)) {
+        _frames_since_jobs = 0;
+        return;
+    }
+    _frames_since_jobs = std::min(_frames_since_jobs + std::min(frames, _frames_per_jobs_pass),
+                                  _frames_per_jobs_pass);
+    if (_frames_since_jobs == _frames_per_jobs_pass && _worker->schedule(_jobs_request.atom)) {
+        _jobs_pending.store(true, std::memory_order_release);
     }
 }
 
@@ -186,9 +188,9 @@ void Lv2Plugin::read_controls() {
         if (_adopt_ports) {
             continue;
         }
-        const NormalizedParamInterface& param = *_dsp->use_param(i);
+        const NormalizedParamInterface& param = *_dsp.use_param(i);
         const float norm = param.conv_nat_to_norm(_port_map->from_port(i, value));
-        if (!set_param(i, norm, priority::host)) {
+        if (!_core.set_param(i, norm, priority::host)) {
             // The host now shows a value the effect does not use: tell the effect's again.
             _told_values[static_cast<std::size_t>(i)] = none_yet;
         }
@@ -200,35 +202,67 @@ void Lv2Plugin::read_events(std::uint32_t frames) {
     if (_atom_in == nullptr || _atom_in->atom.type != _urids->atom_sequence) {
         return;
     }
-    LV2_ATOM_SEQUENCE_FOREACH(_atom_in, event) {
-        const LV2_Atom& body = event->body;
+    reader::for_each_event(*_atom_in, [&](const LV2_Atom_Event& event) {
+        const LV2_Atom& body = event.body;
         if (body.type == _urids->midi_event) {
-            const auto frame = std::clamp<std::int64_t>(event->time.frames, 0, frames);
-            _host_midi.use_input().decode(
-                frame, static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
-        } else if (body.type == _urids->atom_object || body.type == _urids->atom_blank) {
-            const auto& object = reinterpret_cast<const LV2_Atom_Object&>(body);
-            if (object.body.otype == _urids->time_position) {
-                read_position(object);
-            } else if (object.body.otype == _urids->patch_get) {
-                std::fill(_told_values.begin(), _told_values.end(), none_yet);
-            }
+            const auto frame = std::clamp<std::int64_t>(event.time.frames, 0, frames);
+            _host_midi.use_input().decode(frame, reinterpret_cast<const std::uint8_t*>(&body + 1),
+                                          body.size);
+        } else if (const LV2_Atom_Object* object =
+                       reader::as_object(body, _urids->atom_object, _urids->atom_blank)) {
+            read_object(*object);
         }
+    });
+}
+
+void Lv2Plugin::read_object(const LV2_Atom_Object& object) {
+    if (object.body.otype == _urids->time_position) {
+        read_position(object);
+        return;
+    }
+    if (object.body.otype == _urids->patch_get) {
+        std::fill(_told_values.begin(), _told_values.end(), none_yet);
+    } else if (object.body.otype == _urids->patch_set && read_param_set(object)) {
+        return;
+    }
+    if (_channel_server != nullptr) {
+        _channel_server->take_message(object);
     }
 }
 
-void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
-    const LV2_Atom* bpm = nullptr;
-    lv2_atom_object_get(&object, _urids->time_bpm, &bpm, 0);
-    if (bpm == nullptr) {
-        return;
+// A patch:Set of a parameter's property (its port value as an atom:Float) enters the command
+// path as a port change does. True when the message was one.
+bool Lv2Plugin::read_param_set(const LV2_Atom_Object& object) {
+    LV2_URID property = 0;
+    if (!reader::read(reader::find_property(object, _urids->patch_property), _urids->atom_urid,
+                      property)) {
+        return false;
     }
+    const auto found = std::find(_urids->params.begin(), _urids->params.end(), property);
+    if (found == _urids->params.end()) {
+        return false;
+    }
+    const int index = static_cast<int>(found - _urids->params.begin());
+    float value = 0.0f;
+    if (reader::read(reader::find_property(object, _urids->patch_value), _urids->atom_float,
+                     value) &&
+        !std::isnan(value)) {
+        const NormalizedParamInterface& param = *_dsp.use_param(index);
+        const float norm = param.conv_nat_to_norm(_port_map->from_port(index, value));
+        _core.set_param(index, norm, priority::host);
+    }
+    // Whether taken or not, the sender hears the value the effect uses.
+    _told_values[static_cast<std::size_t>(index)] = none_yet;
+    return true;
+}
+
+void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
+    const LV2_Atom* bpm = reader::find_property(object, _urids->time_bpm);
     double tempo = 0.0;
-    if (bpm->type == _urids->atom_float && bpm->size >= sizeof(float)) {
-        tempo = reinterpret_cast<const LV2_Atom_Float*>(bpm)->body;
-    } else if (bpm->type == _urids->atom_double && bpm->size >= sizeof(double)) {
-        tempo = reinterpret_cast<const LV2_Atom_Double*>(bpm)->body;
-    } else {
+    float tempo_float = 0.0f;
+    if (reader::read(bpm, _urids->atom_float, tempo_float)) {
+        tempo = tempo_float;
+    } else if (!reader::read(bpm, _urids->atom_double, tempo)) {
         return;
     }
     // Like a VST 2 host's time info with its tempo flag: the host now gives a tempo, and a
@@ -237,131 +271,50 @@ void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
     _gives_tempo.store(true, std::memory_order_relaxed);
 }
 
-void Lv2Plugin::begin_output() {
-    _forging = false;
-    if (_atom_out == nullptr) {
-        return;
-    }
-    const std::uint32_t capacity = _atom_out->atom.size;
-    lv2_atom_forge_set_buffer(&_forge, reinterpret_cast<std::uint8_t*>(_atom_out), capacity);
-    _forging = lv2_atom_forge_sequence_head(&_forge, &_sequence_frame, 0) != 0;
-}
-
 void Lv2Plugin::write_midi_echoes() {
     MidiPacket packet;
+    // Without room (or without an output) the echoes are dropped.
     while (_host_midi.use_output().pop(packet)) {
-        if (!_forging) {
-            continue; // no output connected: the echoes are dropped
-        }
         const std::uint8_t bytes[3] = {packet.status, packet.data1, packet.data2};
-        if (lv2_atom_forge_frame_time(&_forge, 0) == 0 ||
-            lv2_atom_forge_atom(&_forge, sizeof(bytes), _urids->midi_event) == 0 ||
-            lv2_atom_forge_write(&_forge, bytes, sizeof(bytes)) == 0) {
-            _forging = false; // full: nothing more fits this block
-        }
+        _notify.append(0, _urids->midi_event, bytes, sizeof(bytes));
     }
 }
 
 void Lv2Plugin::write_param_values() {
-    for (int i = 0; i < _nbr_param && _forging; ++i) {
-        const NormalizedParamInterface& param = *_dsp->use_param(i);
+    for (int i = 0; i < _nbr_param && _notify.is_open(); ++i) {
+        const NormalizedParamInterface& param = *_dsp.use_param(i);
         float& told = _told_values[static_cast<std::size_t>(i)];
         if (param.norm == told) {
             continue;
         }
-        LV2_Atom_Forge_Frame frame;
-        const bool written =
-            lv2_atom_forge_frame_time(&_forge, 0) != 0 &&
-            lv2_atom_forge_object(&_forge, &frame, 0, _urids->patch_set) != 0 &&
-            lv2_atom_forge_key(&_forge, _urids->patch_property) != 0 &&
-            lv2_atom_forge_urid(&_forge, _urids->params[static_cast<std::size_t>(i)]) != 0 &&
-            lv2_atom_forge_key(&_forge, _urids->patch_value) != 0 &&
-            lv2_atom_forge_float(&_forge, static_cast<float>(_port_map->to_port(i, param.nat))) !=
-                0;
-        if (!written) {
-            _forging = false;
-            return;
+        const auto value = static_cast<float>(_port_map->to_port(i, param.nat));
+        const LV2_URID property = _urids->params[static_cast<std::size_t>(i)];
+        if (!_notify.append(0, _forge->make_float(Lv2PatchForge::Kind::set, property, value))) {
+            return; // full: the rest is told in a later block
         }
-        lv2_atom_forge_pop(&_forge, &frame);
         told = param.norm;
     }
 }
 
-// ---------------------------------------------------------------- command path
-
-bool Lv2Plugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !take(index, prio)) {
-        return false;
-    }
-    value = sanitize_norm(*_dsp, index, value);
-    mirror_into_current_program(index, value);
-    _dsp->use_param(index)->apply_normalized(value);
-    return true;
-}
-
-void Lv2Plugin::mirror_into_current_program(int index, float value) {
-    // Never waits (audio thread): a state save holding the lock snapshots the effect itself.
-    const std::unique_lock<SpinLock> guard(_program_lock, std::try_to_lock);
-    if (!guard.owns_lock()) {
-        return;
-    }
-    auto& values = _bank.use_program(0).use_values();
-    if (static_cast<std::size_t>(index) < values.size()) {
-        values[static_cast<std::size_t>(index)] = value;
-    }
-}
-
-std::int32_t Lv2Plugin::notify_host(int index, float value) {
-    if (!_hide_params && is_param_index(index) && _midi_mgr != nullptr) {
-        _midi_mgr->send_param(echo_channel, index, sanitize_norm(*_dsp, index, value));
-    }
-    return 1;
-}
-
-void Lv2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                             bool /*tell_host*/) {
-    const double now = sys::get_time_s();
-    int nbr_values = 0;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        ProgramSlot& current = _bank.use_program(0);
-        current.copy_content_from(program);
-        sanitize_program(*_dsp, current);
-        _dsp->set_program_name(current.get_name());
-        _dsp->set_param_values(current);
-        nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
-    }
-    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
-        if (_midi_mgr != nullptr) {
-            _midi_mgr->send_param(echo_channel, i, _dsp->use_param(i)->norm);
-        }
-    });
-}
-
 // ---------------------------------------------------------------- state
 
-void Lv2Plugin::refresh_current_program() {
-    ProgramSlot& current = _bank.use_program(0);
-    current.set_name(_dsp->get_program_name());
-    _dsp->get_param_values(current);
-}
-
 std::vector<std::uint8_t> Lv2Plugin::get_state_chunk() {
-    std::lock_guard<SpinLock> guard(_program_lock);
-    refresh_current_program();
-    const ProgramSlot& current = _bank.use_program(0);
-    std::vector<std::uint8_t> chunk(current.get_size());
-    current.write(chunk.data());
-    return chunk;
+    return _core.use_programs().with_bank([this](BankManager& bank, std::atomic<int>&) {
+        ProgramSlot& current = bank.use_program(0);
+        ProgramStore::refresh(current, _dsp);
+        std::vector<std::uint8_t> chunk(current.get_size());
+        current.write(chunk.data());
+        return chunk;
+    });
 }
 
 bool Lv2Plugin::set_state_chunk(const std::uint8_t* data, std::size_t size) {
     const sys::RoundingModeGuard guard;
-    ProgramSlot program = _bank.use_program(0);
+    ProgramSlot program = _core.use_programs().get_copy(0);
     if (program.read_record(data, size) != 0) {
         return false;
     }
-    load_program(program, priority::program, true, false);
+    _core.load_program(program, priority::program, true, false);
     _adopt_ports = true;
     return true;
 }

@@ -14,94 +14,64 @@ namespace priority = plugkit::priority;
 
 class CommandPath : public ::testing::Test {
 protected:
-    plugkit::PluginCmdInterface& cmd() { return *_rig.plugin; }
+    plugkit::PluginCmdInterface& cmd() { return rig.plugin->use_core(); }
 
-    Rig _rig;
+    Rig rig;
 };
 
-TEST_F(CommandPath, EditorClaimHoldsHostAutomationOutForHalfASecond) {
-    ASSERT_TRUE(cmd().set_param_and_notify(1, 0.9f, priority::gui_gesture));
-    _rig.advance_s(0.4);
-    _rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(1), 0.9f);
-    _rig.advance_s(0.1); // exactly 0.5 s: still held
-    _rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(1), 0.9f);
-    _rig.advance_s(0.001);
-    _rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(1), 0.1f);
-}
-
-TEST_F(CommandPath, MidiOverridesHostAutomationAtOnceButNotTheOtherWayRound) {
-    _rig.set_parameter(2, 0.2f);
-    EXPECT_TRUE(cmd().set_param(2, 0.7f, priority::midi));
-    EXPECT_FALSE(cmd().set_param(2, 0.3f, priority::host));
-    EXPECT_FLOAT_EQ(_rig.get_parameter(2), 0.7f);
-    _rig.advance_s(0.6);
-    EXPECT_TRUE(cmd().set_param(2, 0.3f, priority::host));
-}
-
-TEST_F(CommandPath, RefusedChangeTouchesNothing) {
-    cmd().set_param(3, 1.0f, priority::gui_gesture);
-    const auto changes = _rig.gui->changes.size();
-    const int updates = _rig.dsp->params[3]->updates;
-    EXPECT_FALSE(cmd().set_param(3, 0.0f, priority::host));
-    EXPECT_EQ(_rig.gui->changes.size(), changes);
-    EXPECT_EQ(_rig.dsp->params[3]->updates, updates);
-    EXPECT_EQ(_rig.plugin->get_program_copy(0).use_values()[3], 1.0f);
-    EXPECT_FALSE(cmd().set_param(6, 0.5f, priority::program)); // no such parameter
-}
+// The claims, priorities and value limits are the core's (tests/plugkit/frontend); here what
+// the VST 2 host hears of them: programs, gestures, automation in the host's order.
 
 TEST_F(CommandPath, ProgramChangeIsTakenAndLeavesNoClaim) {
     cmd().set_param(0, 0.5f, priority::midi);
-    _rig.dispatch(EffOp::set_program, 0, 0);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(0), 0.5f); // the program followed the change
-    _rig.set_parameter(0, 0.25f);                 // host at once, no claim left
-    EXPECT_FLOAT_EQ(_rig.get_parameter(0), 0.25f);
-    EXPECT_EQ(_rig.host.count(HostOp::automate), 0u); // not told to the host
-    EXPECT_GE(_rig.host.count(HostOp::update_display), 1u);
+    rig.dispatch(EffOp::set_program, 0, 0);
+    EXPECT_FLOAT_EQ(rig.get_parameter(0), 0.5f); // the program followed the change
+    rig.set_parameter(0, 0.25f);                 // host at once, no claim left
+    EXPECT_FLOAT_EQ(rig.get_parameter(0), 0.25f);
+    EXPECT_EQ(rig.host.count(HostOp::automate), 0u); // not told to the host
+    EXPECT_GE(rig.host.count(HostOp::update_display), 1u);
 }
 
 TEST_F(CommandPath, TwoEditorChangesMakeOneGesture) {
     cmd().set_param_and_notify(4, 0.3f, priority::gui_gesture);
-    _rig.advance_s(0.1);
+    rig.advance_s(0.1);
     cmd().set_param_and_notify(4, 0.4f, priority::gui_gesture);
-    _rig.plugin->end_gestures();
-    EXPECT_EQ(_rig.host.count(HostOp::begin_edit), 1u);
-    const auto automates = _rig.host.calls_of(HostOp::automate);
+    rig.plugin->end_gestures();
+    EXPECT_EQ(rig.host.count(HostOp::begin_edit), 1u);
+    const auto automates = rig.host.calls_of(HostOp::automate);
     ASSERT_EQ(automates.size(), 2u);
     EXPECT_EQ(automates[1].index, 4);
     EXPECT_FLOAT_EQ(automates[1].opt, 0.4f);
-    EXPECT_EQ(_rig.host.count(HostOp::end_edit), 0u);
+    EXPECT_EQ(rig.host.count(HostOp::end_edit), 0u);
 
-    _rig.advance_s(0.45); // 0.45 s after the last change: still open
-    _rig.plugin->end_gestures();
-    EXPECT_EQ(_rig.host.count(HostOp::end_edit), 0u);
-    _rig.advance_s(0.1);
-    _rig.plugin->end_gestures();
-    _rig.plugin->end_gestures();
-    EXPECT_EQ(_rig.host.count(HostOp::end_edit), 1u);
+    rig.advance_s(0.45); // 0.45 s after the last change: still open
+    rig.plugin->end_gestures();
+    EXPECT_EQ(rig.host.count(HostOp::end_edit), 0u);
+    rig.advance_s(0.1);
+    rig.plugin->end_gestures();
+    rig.plugin->end_gestures();
+    EXPECT_EQ(rig.host.count(HostOp::end_edit), 1u);
 
     cmd().set_param_and_notify(4, 0.5f, priority::gui_gesture); // a new gesture opens
-    EXPECT_EQ(_rig.host.count(HostOp::begin_edit), 2u);
+    EXPECT_EQ(rig.host.count(HostOp::begin_edit), 2u);
 }
 
 TEST_F(CommandPath, ReleasedClaimEndsItsGestureAtTheNextPass) {
     cmd().set_param_and_notify(1, 0.3f, priority::gui_gesture);
     cmd().set_param_and_notify(2, 0.3f, priority::gui_gesture);
     cmd().release(2, priority::gui_gesture);
-    _rig.plugin->end_gestures();
-    const auto ends = _rig.host.calls_of(HostOp::end_edit);
+    rig.plugin->end_gestures();
+    const auto ends = rig.host.calls_of(HostOp::end_edit);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].index, 2);
 }
 
 TEST_F(CommandPath, GesturesUseHostIndices) {
-    _rig.plugin->use_param_reorder().set_order({"5_x", "4_x", "3_x", "2_x", "1_x", "0_x"});
+    rig.plugin->use_param_reorder().set_order({"5_x", "4_x", "3_x", "2_x", "1_x", "0_x"});
     cmd().set_param_and_notify(0, 0.75f, priority::gui_gesture);
-    EXPECT_EQ(_rig.host.calls_of(HostOp::begin_edit).at(0).index, 5);
-    EXPECT_EQ(_rig.host.calls_of(HostOp::automate).at(0).index, 5);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(5), 0.75f);
+    EXPECT_EQ(rig.host.calls_of(HostOp::begin_edit).at(0).index, 5);
+    EXPECT_EQ(rig.host.calls_of(HostOp::automate).at(0).index, 5);
+    EXPECT_FLOAT_EQ(rig.get_parameter(5), 0.75f);
 }
 
 TEST(CommandPathHidden, HiddenParametersSendNothing) {
@@ -109,11 +79,11 @@ TEST(CommandPathHidden, HiddenParametersSendNothing) {
     options.with_midi = true;
     options.configure = [](StandInDsp& d) { d.info_double["hide_parameters"] = 1.0; };
     Rig rig(options);
-    EXPECT_EQ(rig.plugin->notify_host(1, 0.5f), 1);
-    EXPECT_TRUE(rig.plugin->set_param_and_notify(1, 0.5f, priority::gui_gesture));
+    EXPECT_EQ(rig.plugin->use_core().notify_host(1, 0.5f), 1);
+    EXPECT_TRUE(rig.plugin->use_core().set_param_and_notify(1, 0.5f, priority::gui_gesture));
     plugkit::ProgramSlot program;
     program.use_values().assign(6, 0.125f);
-    rig.plugin->load_program(program, priority::gui_gesture, false, true);
+    rig.plugin->use_core().load_program(program, priority::gui_gesture, false, true);
     EXPECT_EQ(rig.host.count(HostOp::begin_edit), 0u);
     EXPECT_EQ(rig.host.count(HostOp::automate), 0u);
 }
@@ -122,19 +92,19 @@ TEST_F(CommandPath, LoadProgramTouchesOnlyTheValuesItHas) {
     plugkit::ProgramSlot program;
     program.set_name("Short");
     program.use_values() = {0.5f, 0.5f};
-    _rig.plugin->load_program(program, priority::gui_gesture, false, true);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(1), 0.5f);
-    EXPECT_EQ(_rig.dsp->params[2]->updates, 1); // the load of program 0 only
-    EXPECT_EQ(_rig.host.count(HostOp::automate), 2u);
-    EXPECT_EQ(_rig.host.count(HostOp::begin_edit), 0u);
+    rig.plugin->use_core().load_program(program, priority::gui_gesture, false, true);
+    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.5f);
+    EXPECT_EQ(rig.dsp->params[2]->updates, 1); // the load of program 0 only
+    EXPECT_EQ(rig.host.count(HostOp::automate), 2u);
+    EXPECT_EQ(rig.host.count(HostOp::begin_edit), 0u);
     // Not released: the editor's claim holds.
-    _rig.set_parameter(1, 0.0f);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(1), 0.5f);
+    rig.set_parameter(1, 0.0f);
+    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.5f);
 
     plugkit::ProgramSlot longer;
     longer.use_values().assign(9, 0.25f); // more values than parameters
-    _rig.plugin->load_program(longer, priority::program, true, false);
-    EXPECT_FLOAT_EQ(_rig.get_parameter(5), 0.25f);
+    rig.plugin->use_core().load_program(longer, priority::program, true, false);
+    EXPECT_FLOAT_EQ(rig.get_parameter(5), 0.25f);
 }
 
 // ---------------------------------------------------------------- threads (tsan)
@@ -148,14 +118,15 @@ TEST(CommandPathThreads, ChangesGesturesAndProgramRequestsRunSideBySide) {
     // Audio thread: MIDI changes of parameters 0 .. 2.
     std::thread audio([&] {
         for (int i = 0; i < rounds; ++i) {
-            rig.plugin->set_param(i % 3, static_cast<float>(i % 100) / 100.0f, priority::midi);
+            rig.plugin->use_core().set_param(i % 3, static_cast<float>(i % 100) / 100.0f,
+                                             priority::midi);
         }
     });
     // Editor thread: gestures on parameters 3 .. 5.
     std::thread editor([&] {
         for (int i = 0; i < rounds; ++i) {
-            rig.plugin->set_param_and_notify(3 + i % 3, 0.5f, priority::gui_gesture);
-            rig.plugin->release(3 + i % 3, priority::gui_gesture);
+            rig.plugin->use_core().set_param_and_notify(3 + i % 3, 0.5f, priority::gui_gesture);
+            rig.plugin->use_core().release(3 + i % 3, priority::gui_gesture);
         }
     });
     // Background thread: gesture end passes.

@@ -37,7 +37,7 @@ std::unique_ptr<plugkit::JackPlugin> make_plugin() {
     return plugin;
 }
 
-void BM_JackAdapter(benchmark::State& state) {
+void jack_adapter(benchmark::State& state) {
     // The preferences the adapter reads at start go to a scratch folder.
     setenv("XDG_CONFIG_HOME", "/tmp/felinade-bench-config", 1);
     const int block = static_cast<int>(state.range(0));
@@ -62,6 +62,6 @@ void BM_JackAdapter(benchmark::State& state) {
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_JackAdapter)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(jack_adapter)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 
 } // namespace

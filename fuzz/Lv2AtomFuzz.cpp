@@ -31,6 +31,7 @@ struct Rig {
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig rig;
     namespace reader = plugkit::lv2_atom_reader;

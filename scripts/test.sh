@@ -221,13 +221,16 @@ duration() {
   printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
 }
 
-# children_cpu: the CPU seconds (user and system) of every process this shell has waited for,
-# in hundredths. A stage's CPU time does not depend on what else the machine runs, so that on
-# a machine of its own its wall time on N cores is at least CPU / N.
-children_cpu() {
+# read_cpu: sets cpu_now to the CPU time (user and system, in hundredths of a second) of every
+# process this shell has waited for. It must run in this shell, not in a subshell: times
+# speaks of the shell it runs in. A stage's CPU time does not depend on what else the machine
+# runs, so that on a machine of its own its wall time on N cores is at least CPU / N.
+times_file="$(mktemp)"
+read_cpu() {
   local user system
-  { read -r _ _; read -r user system; } < <(times)
-  echo $(($(hundredths "$user") + $(hundredths "$system")))
+  times >"$times_file"
+  { read -r _ _; read -r user system; } <"$times_file"
+  cpu_now=$(($(hundredths "$user") + $(hundredths "$system")))
 }
 # hundredths 1m2.345s: 6234
 hundredths() {
@@ -284,7 +287,8 @@ run_stage() {
 # finish_stage NAME STATUS START CPU_START: records and prints the result.
 finish_stage() {
   seconds[$1]=$((SECONDS - $3))
-  cpu[$1]=$(($(children_cpu) - $4))
+  read_cpu
+  cpu[$1]=$((cpu_now - $4))
   if [ "$2" = 0 ]; then
     result[$1]="passed"
   else
@@ -323,6 +327,7 @@ stop_alongside() {
   for name in "${!alongside_pid[@]}"; do
     stop_tree "${alongside_pid[$name]}"
   done
+  rm -f "$times_file"
 }
 trap stop_alongside EXIT
 trap 'exit 130' INT
@@ -335,7 +340,8 @@ if [ "${#chosen[@]}" -gt 1 ] && [ "${FELINADE_ALONGSIDE:-1}" = 1 ]; then
     [ -n "${FELINADE_STAGE_ALONGSIDE[$name]+set}" ] || continue
     echo "== $name: ${FELINADE_STAGE_WHAT[$name]} (alongside the other stages)"
     start=$SECONDS
-    cpu_start=$(children_cpu)
+    read_cpu
+  cpu_start=$cpu_now
     set +e
     run_stage "$name" prepare
     status=$?
@@ -365,7 +371,8 @@ for name in "${chosen[@]}"; do
   fi
   echo "== $name: ${FELINADE_STAGE_WHAT[$name]}"
   start=$SECONDS
-  cpu_start=$(children_cpu)
+  read_cpu
+  cpu_start=$cpu_now
   set +e
   if [ -n "${FELINADE_STAGE_ALONGSIDE[$name]+set}" ]; then
     run_stage "$name" prepare && run_stage "$name"
@@ -384,7 +391,8 @@ for name in "${!alongside_pid[@]}"; do
   echo "== $name: waiting for it to end"
   renice_tree "${alongside_pid[$name]}" 0
   # Its CPU time is counted when it is waited for (its preparation's is left out).
-  cpu_start=$(children_cpu)
+  read_cpu
+  cpu_start=$cpu_now
   set +e
   wait "${alongside_pid[$name]}"
   status=$?

@@ -76,6 +76,7 @@ public:
         std::vector<std::string> command = {"stdbuf", "-o0", FELINADE_JALV, "-d",
                                             lv2test::plugin_uri};
         std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
         for (std::string& part : command) {
             argv.push_back(part.data());
         }
@@ -177,11 +178,11 @@ protected:
     void SetUp() override {
         FELINADE_REQUIRE_X_SERVER();
         std::string reason;
-        if (!server.is_running(reason)) {
+        if (!_server.is_running(reason)) {
             GTEST_SKIP() << reason;
         }
-        display = std::make_unique<test_support::TestDisplay>();
-        ASSERT_TRUE(display->has_xtest());
+        _display = std::make_unique<test_support::TestDisplay>();
+        ASSERT_TRUE(_display->has_xtest());
     }
 
     // The deepest mapped window of the face's size below window, and its place on the screen.
@@ -190,20 +191,20 @@ protected:
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (XQueryTree(display->get(), window, &root, &parent, &children, &count) == 0) {
+        if (XQueryTree(_display->get(), window, &root, &parent, &children, &count) == 0) {
             return false;
         }
         bool found = false;
         for (unsigned i = 0; i < count && !found; ++i) {
             found = find_face(children[i]);
             XWindowAttributes attributes{};
-            if (!found && XGetWindowAttributes(display->get(), children[i], &attributes) != 0 &&
+            if (!found && XGetWindowAttributes(_display->get(), children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable && attributes.width == face_width &&
                 attributes.height == face_height) {
                 Window child = 0;
-                XTranslateCoordinates(display->get(), children[i], root, 0, 0, &face_origin.x,
-                                      &face_origin.y, &child);
-                face = children[i];
+                XTranslateCoordinates(_display->get(), children[i], root, 0, 0, &_face_origin.x,
+                                      &_face_origin.y, &child);
+                _face = children[i];
                 found = true;
             }
         }
@@ -214,10 +215,10 @@ protected:
     }
 
     void click(widgetry::Point p, unsigned button) {
-        display->move_to(face_origin.x + p.x, face_origin.y + p.y);
-        display->button(button, true);
-        display->button(button, false);
-        display->sync();
+        _display->move_to(_face_origin.x + p.x, _face_origin.y + p.y);
+        _display->button(button, true);
+        _display->button(button, false);
+        _display->sync();
     }
     void choose_from_menu(widgetry::Point p, int row_top) {
         click(p, Button3);
@@ -229,15 +230,15 @@ protected:
     // starts the ports at their defaults.
     bool face_shows_bof(float value) {
         for (int i = 0; i < static_cast<int>(lv2test::nbr_controls); ++i) {
-            renderer.set_value(i, i == bof ? value : 0.0f);
+            _renderer.set_value(i, i == bof ? value : 0.0f);
         }
-        const widgetry::HeadlessWindow& expected = renderer.paint();
+        const widgetry::HeadlessWindow& expected = _renderer.paint();
         const std::vector<std::uint32_t> pixels =
-            display->read_pixels(face, face_width, face_height);
+            _display->read_pixels(_face, face_width, face_height);
         std::size_t differing = 0;
         for (int y = 0; y < felinade::MidiLearnPart::status_area.y0; ++y) {
             for (int x = 0; x < face_width; ++x) {
-                differing += pixels[static_cast<std::size_t>(y * face_width + x)] !=
+                differing += test_support::pixel_at(pixels, face_width, x, y) !=
                                      (expected.get_pixel(x, y) & 0xFFFFFFu)
                                  ? 1
                                  : 0;
@@ -246,18 +247,18 @@ protected:
         return differing < 16;
     }
 
-    test_support::ScopedConfigHome home;
-    jack_test::PrivateJackServer server;
-    std::unique_ptr<test_support::TestDisplay> display;
-    Window face = 0;
-    widgetry::Point face_origin{};
-    felinade::face::FaceRenderer renderer;
+    test_support::ScopedConfigHome _home;
+    jack_test::PrivateJackServer _server;
+    std::unique_ptr<test_support::TestDisplay> _display;
+    Window _face = 0;
+    widgetry::Point _face_origin{};
+    felinade::face::FaceRenderer _renderer;
 };
 
 TEST_F(Lv2JalvTest, LearnFromTheFaceInJalvThenSaveAndAutoload) {
-    JalvProcess jalv(server.get_name(), home.root() / "jalv.log");
+    JalvProcess jalv(_server.get_name(), _home.root() / "jalv.log");
     ASSERT_TRUE(
-        wait_until([&] { return find_face(DefaultRootWindow(display->get())); }, start_limit))
+        wait_until([&] { return find_face(DefaultRootWindow(_display->get())); }, start_limit))
         << "no face in jalv's window:\n"
         << jalv.read_log();
     // The plug-in told the UI, through jalv, that it has MIDI control.
@@ -276,7 +277,7 @@ TEST_F(Lv2JalvTest, LearnFromTheFaceInJalvThenSaveAndAutoload) {
         << "the plug-in never confirmed learning:\n"
         << jalv.read_log();
 
-    MidiSender sender(server.get_name());
+    MidiSender sender(_server.get_name());
     ASSERT_TRUE(sender.connect("Felinade:control"));
     sender.send({0xB0, 7, 127});
     EXPECT_TRUE(wait_until(
@@ -288,7 +289,7 @@ TEST_F(Lv2JalvTest, LearnFromTheFaceInJalvThenSaveAndAutoload) {
         << "the knob does not show the learned value";
 
     choose_from_menu({200, 40}, save_row_top);
-    const std::filesystem::path file = home.config() / "Quarnix" / "Felinade" / "Felinade.conf";
+    const std::filesystem::path file = _home.config() / "Quarnix" / "Felinade" / "Felinade.conf";
     ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(file); }, settle_limit))
         << jalv.read_log();
     std::ostringstream text;

@@ -193,19 +193,19 @@ class Lv2LearnTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         FELINADE_REQUIRE_X_SERVER();
-        display = std::make_unique<test_support::TestDisplay>();
-        ASSERT_TRUE(display->has_xtest());
+        _display = std::make_unique<test_support::TestDisplay>();
+        ASSERT_TRUE(_display->has_xtest());
         const lv2test::UiBinary binary = lv2test::UiBinary::load(FELINADE_LV2_UI_BINARY);
         ASSERT_TRUE(binary.error.empty()) << binary.error;
-        descriptor = binary.descriptor;
-        idle = binary.idle;
-        event_transfer = use_host().map(LV2_ATOM__eventTransfer);
-        object_type = use_host().map(LV2_ATOM__Object);
+        _descriptor = binary.descriptor;
+        _idle = binary.idle;
+        _event_transfer = use_host().map(LV2_ATOM__eventTransfer);
+        _object_type = use_host().map(LV2_ATOM__Object);
     }
 
     void TearDown() override {
-        if (ui != nullptr) {
-            descriptor->cleanup(ui);
+        if (_ui != nullptr) {
+            _descriptor->cleanup(_ui);
         }
     }
 
@@ -213,50 +213,50 @@ protected:
     static void write(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size,
                       std::uint32_t format, const void* buffer) {
         auto& test = *static_cast<Lv2LearnTest*>(controller);
-        lv2test::Lv2Instance& instance = *test.plugin->instance;
+        lv2test::Lv2Instance& instance = *test._plugin->instance;
         if (format == 0 && size == sizeof(float) && port >= first_control &&
             port < first_control + std::size(symbols)) {
             float value = 0.0f;
             std::memcpy(&value, buffer, sizeof(value));
             instance.set_control(symbols[port - first_control], value);
-        } else if (format == test.event_transfer && size >= sizeof(LV2_Atom)) {
+        } else if (format == test._event_transfer && size >= sizeof(LV2_Atom)) {
             instance.add_atom(0, *static_cast<const LV2_Atom*>(buffer));
         }
     }
 
     void open_ui() {
-        host_window = display->create_host_window(face_width, face_height);
+        _host_window = _display->create_host_window(face_width, face_height);
         const LV2_Feature map_feature{LV2_URID__map, use_host().use_map()};
         const LV2_Feature parent_feature{LV2_UI__parent,
-                                         test_support::window_as_pointer(host_window)};
+                                         test_support::window_as_pointer(_host_window)};
         const LV2_Feature* const features[] = {&map_feature, &parent_feature, nullptr};
         LV2UI_Widget widget = nullptr;
-        ui = descriptor->instantiate(descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write, this,
-                                     &widget, features);
-        ASSERT_NE(ui, nullptr);
+        _ui = _descriptor->instantiate(_descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write, this,
+                                       &widget, features);
+        ASSERT_NE(_ui, nullptr);
     }
 
     // One block of the plug-in, its notify output to the UI (as the host forwards it), and
     // one idle call of the UI.
     void pump() {
-        plugin->run();
-        for (const lv2test::OutEvent& event : plugin->instance->get_out_events()) {
-            if (event.type != object_type) {
+        _plugin->run();
+        for (const lv2test::OutEvent& event : _plugin->instance->get_out_events()) {
+            if (event.type != _object_type) {
                 continue;
             }
             Bytes atom(sizeof(LV2_Atom) + event.body.size());
             const LV2_Atom header{static_cast<std::uint32_t>(event.body.size()), event.type};
             std::memcpy(atom.data(), &header, sizeof(header));
             std::memcpy(atom.data() + sizeof(header), event.body.data(), event.body.size());
-            descriptor->port_event(ui, notify_port, static_cast<std::uint32_t>(atom.size()),
-                                   event_transfer, atom.data());
-            notified.push_back(atom);
+            _descriptor->port_event(_ui, notify_port, static_cast<std::uint32_t>(atom.size()),
+                                    _event_transfer, atom.data());
+            _notified.push_back(atom);
         }
-        for (const auto& [property, value] : plugin->instance->get_told_values()) {
-            told[property] = value;
+        for (const auto& [property, value] : _plugin->instance->get_told_values()) {
+            _told[property] = value;
         }
-        display->sync();
-        idle->idle(ui);
+        _display->sync();
+        _idle->idle(_ui);
     }
 
     bool pump_until(const std::function<bool()>& done,
@@ -280,7 +280,7 @@ protected:
         const LV2_URID property = use_host().map(std::string(plugin_uri) + "#" + name);
         const LV2_URID put = use_host().map(LV2_PATCH__Put);
         const LV2_URID body_key = use_host().map(LV2_PATCH__body);
-        for (const Bytes& atom : notified) {
+        for (const Bytes& atom : _notified) {
             const auto* object = reinterpret_cast<const LV2_Atom_Object*>(atom.data());
             const LV2_Atom* body = nullptr;
             lv2_atom_object_get(object, body_key, &body, 0);
@@ -297,13 +297,13 @@ protected:
     }
 
     float told_value(const char* symbol) {
-        return told[use_host().map(std::string(plugin_uri) + "#" + symbol)];
+        return _told[use_host().map(std::string(plugin_uri) + "#" + symbol)];
     }
 
     void click(widgetry::Point p, unsigned button) {
-        display->move_to(p.x, p.y);
-        display->button(button, true);
-        display->button(button, false);
+        _display->move_to(p.x, p.y);
+        _display->button(button, true);
+        _display->button(button, false);
     }
     // A right-click at p, then a left-click at row_top in the menu that opened there.
     void choose_from_menu(widgetry::Point p, int row_top) {
@@ -314,11 +314,11 @@ protected:
     }
 
     std::vector<std::uint32_t> screen() {
-        return display->read_pixels(host_window, face_width, face_height);
+        return _display->read_pixels(_host_window, face_width, face_height);
     }
     bool frame_is_lit(widgetry::Point anchor, const widgetry::Rect& box) {
         const int x = anchor.x + box.x0 - felinade::LearnHighlight::margin;
-        return screen()[static_cast<std::size_t>(anchor.y * face_width + x)] ==
+        return test_support::pixel_at(screen(), face_width, x, anchor.y) ==
                felinade::LearnHighlight::colour;
     }
     // The face above the status line as the headless face paints the values the plug-in
@@ -326,14 +326,14 @@ protected:
     bool face_shows_told_values() {
         for (std::size_t i = 1; i < std::size(symbols); ++i) {
             const float port = told_value(symbols[i]);
-            renderer.set_value(static_cast<int>(i), i == 3 ? port : port / 100.0f);
+            _renderer.set_value(static_cast<int>(i), i == 3 ? port : port / 100.0f);
         }
-        const widgetry::HeadlessWindow& face = renderer.paint();
+        const widgetry::HeadlessWindow& face = _renderer.paint();
         const std::vector<std::uint32_t> pixels = screen();
         std::size_t differing = 0;
         for (int y = 0; y < felinade::MidiLearnPart::status_area.y0; ++y) {
             for (int x = 0; x < face_width; ++x) {
-                differing += pixels[static_cast<std::size_t>(y * face_width + x)] !=
+                differing += test_support::pixel_at(pixels, face_width, x, y) !=
                                      (face.get_pixel(x, y) & 0xFFFFFFu)
                                  ? 1
                                  : 0;
@@ -342,23 +342,23 @@ protected:
         return differing < 16;
     }
 
-    test_support::ScopedConfigHome home;
-    std::unique_ptr<test_support::TestDisplay> display;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    const LV2UI_Idle_Interface* idle = nullptr;
-    LV2_URID event_transfer = 0;
-    LV2_URID object_type = 0;
-    std::unique_ptr<Plugin> plugin;
-    LV2UI_Handle ui = nullptr;
-    Window host_window = 0;
-    std::vector<Bytes> notified;
-    std::map<LV2_URID, float> told;
-    felinade::face::FaceRenderer renderer;
+    test_support::ScopedConfigHome _home;
+    std::unique_ptr<test_support::TestDisplay> _display;
+    const LV2UI_Descriptor* _descriptor = nullptr;
+    const LV2UI_Idle_Interface* _idle = nullptr;
+    LV2_URID _event_transfer = 0;
+    LV2_URID _object_type = 0;
+    std::unique_ptr<Plugin> _plugin;
+    LV2UI_Handle _ui = nullptr;
+    Window _host_window = 0;
+    std::vector<Bytes> _notified;
+    std::map<LV2_URID, float> _told;
+    felinade::face::FaceRenderer _renderer;
 };
 
 TEST_P(Lv2LearnTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) {
-    plugin = std::make_unique<Plugin>(GetParam());
-    ASSERT_TRUE(plugin->instance->is_valid());
+    _plugin = std::make_unique<Plugin>(GetParam());
+    ASSERT_TRUE(_plugin->instance->is_valid());
     open_ui();
     ASSERT_TRUE(pump_until([&] { return was_notified("midiControl"); }))
         << "the plug-in never told the UI that it has MIDI control";
@@ -377,7 +377,7 @@ TEST_P(Lv2LearnTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) {
     ASSERT_TRUE(pump_until([&] { return was_notified("learnTarget"); }));
 
     // Controller 7 through the plug-in's atom input binds and moves Bof; the knob follows.
-    plugin->instance->add_midi(0, {0xB0, 7, 127});
+    _plugin->instance->add_midi(0, {0xB0, 7, 127});
     const float learned = 16256.0f / 16383.0f * 100.0f;
     ASSERT_TRUE(pump_until([&] { return told_value("bof") == learned; })) << told_value("bof");
     ASSERT_TRUE(pump_until([&] { return was_notified("learned"); }));
@@ -388,7 +388,7 @@ TEST_P(Lv2LearnTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) {
 
     // "Save Configuration" from the face's menu writes the file and names it for autoload.
     choose_from_menu({200, 40}, save_row_top);
-    const std::filesystem::path file = home.config() / "Quarnix" / "Felinade" / "Felinade.conf";
+    const std::filesystem::path file = _home.config() / "Quarnix" / "Felinade" / "Felinade.conf";
     ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(file); })) << file;
     std::ostringstream text;
     text << std::ifstream(file).rdbuf();

@@ -107,41 +107,41 @@ protected:
         const std::filesystem::path config = FELINADE_LV2_UI_WORK_DIR;
         std::filesystem::create_directories(config);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1); // no developer's settings
-        display = std::make_unique<test_support::TestDisplay>();
-        ASSERT_NE(display->get(), nullptr);
-        ASSERT_TRUE(display->has_xtest());
+        _display = std::make_unique<test_support::TestDisplay>();
+        ASSERT_NE(_display->get(), nullptr);
+        ASSERT_TRUE(_display->has_xtest());
         const lv2test::UiBinary binary = lv2test::UiBinary::load(FELINADE_LV2_UI_BINARY);
         ASSERT_TRUE(binary.error.empty()) << binary.error;
-        descriptor = binary.descriptor;
-        idle = binary.idle;
-        EXPECT_STREQ(descriptor->URI, "urn:quarnix:felinade#ui");
+        _descriptor = binary.descriptor;
+        _idle = binary.idle;
+        EXPECT_STREQ(_descriptor->URI, "urn:quarnix:felinade#ui");
         EXPECT_EQ(binary.get(1), nullptr);
     }
 
     void TearDown() override {
-        if (handle != nullptr) {
-            descriptor->cleanup(handle);
+        if (_handle != nullptr) {
+            _descriptor->cleanup(_handle);
         }
         // The binary stays loaded, as hosts keep it.
     }
 
     void instantiate() {
-        host_window = display->create_host_window(face_width, face_height);
-        const LV2_Feature map_feature{LV2_URID__map, &map};
+        _host_window = _display->create_host_window(face_width, face_height);
+        const LV2_Feature map_feature{LV2_URID__map, &_map};
         const LV2_Feature parent_feature{LV2_UI__parent,
-                                         test_support::window_as_pointer(host_window)};
-        const LV2_Feature touch_feature{LV2_UI__touch, &touch_host};
-        const LV2_Feature resize_feature{LV2_UI__resize, &resize_host};
+                                         test_support::window_as_pointer(_host_window)};
+        const LV2_Feature touch_feature{LV2_UI__touch, &_touch_host};
+        const LV2_Feature resize_feature{LV2_UI__resize, &_resize_host};
         const LV2_Feature* const features[] = {&map_feature, &parent_feature, &touch_feature,
                                                &resize_feature, nullptr};
         LV2UI_Widget widget = nullptr;
-        handle = descriptor->instantiate(descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
-                                         &record, &widget, features);
-        ASSERT_NE(handle, nullptr);
+        _handle = _descriptor->instantiate(_descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
+                                           &_record, &widget, features);
+        ASSERT_NE(_handle, nullptr);
         EXPECT_NE(widget, nullptr);
         for (std::uint32_t i = 0; i < std::size(start_values); ++i) {
-            descriptor->port_event(handle, first_control + i, sizeof(float), 0,
-                                   &start_values[i].port_value);
+            _descriptor->port_event(_handle, first_control + i, sizeof(float), 0,
+                                    &start_values[i].port_value);
         }
     }
 
@@ -149,8 +149,8 @@ protected:
                     std::chrono::milliseconds limit = settle_limit) {
         const auto deadline = Clock::now() + limit;
         while (true) {
-            display->sync();
-            idle->idle(handle);
+            _display->sync();
+            _idle->idle(_handle);
             if (done()) {
                 return true;
             }
@@ -163,38 +163,38 @@ protected:
 
     std::size_t differences_from_face() {
         for (std::size_t i = 0; i < std::size(start_values); ++i) {
-            renderer.set_value(static_cast<int>(i), start_values[i].norm);
+            _renderer.set_value(static_cast<int>(i), start_values[i].norm);
         }
-        return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint());
+        return count_differences(_display->read_pixels(_host_window, face_width, face_height),
+                                 _renderer.paint());
     }
 
-    std::unique_ptr<test_support::TestDisplay> display;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    const LV2UI_Idle_Interface* idle = nullptr;
-    HostRecord record;
-    LV2_URID_Map map{&record, map_uri};
-    LV2UI_Touch touch_host{&record, touch};
-    LV2UI_Resize resize_host{&record, resize};
-    LV2UI_Handle handle = nullptr;
-    Window host_window = 0;
-    felinade::face::FaceRenderer renderer;
+    std::unique_ptr<test_support::TestDisplay> _display;
+    const LV2UI_Descriptor* _descriptor = nullptr;
+    const LV2UI_Idle_Interface* _idle = nullptr;
+    HostRecord _record;
+    LV2_URID_Map _map{&_record, map_uri};
+    LV2UI_Touch _touch_host{&_record, touch};
+    LV2UI_Resize _resize_host{&_record, resize};
+    LV2UI_Handle _handle = nullptr;
+    Window _host_window = 0;
+    felinade::face::FaceRenderer _renderer;
 };
 
 TEST_F(Lv2UiTest, ShowsTheHeadlessFaceForTheHostsValuesAndAsksThePluginForItsOwn) {
     instantiate();
     EXPECT_TRUE(idle_until([&] { return differences_from_face() == 0; }))
         << differences_from_face() << " pixels differ";
-    EXPECT_EQ(record.sizes, (std::vector<std::pair<int, int>>{{face_width, face_height}}));
-    ASSERT_FALSE(record.writes.empty());
-    EXPECT_EQ(record.writes.front().port, control_port) << "a patch:Get to the plug-in";
-    EXPECT_EQ(record.writes.front().format, map.map(&record, LV2_ATOM__eventTransfer));
+    EXPECT_EQ(_record.sizes, (std::vector<std::pair<int, int>>{{face_width, face_height}}));
+    ASSERT_FALSE(_record.writes.empty());
+    EXPECT_EQ(_record.writes.front().port, control_port) << "a patch:Get to the plug-in";
+    EXPECT_EQ(_record.writes.front().format, _map.map(&_record, LV2_ATOM__eventTransfer));
 }
 
 TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
     instantiate();
     ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
-    record.writes.clear();
+    _record.writes.clear();
 
     widgetry::Point anchor{};
     for (const auto& place : felinade::GuiEffect::knob_places) {
@@ -202,31 +202,31 @@ TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
             anchor = place.anchor;
         }
     }
-    display->move_to(anchor.x, anchor.y);
-    display->button(Button1, true);
+    _display->move_to(anchor.x, anchor.y);
+    _display->button(Button1, true);
     idle_until([] { return false; }, std::chrono::milliseconds(30));
     for (int step = 0; step < 10; ++step) {
-        XTestFakeRelativeMotionEvent(display->get(), 0, -3, CurrentTime);
+        XTestFakeRelativeMotionEvent(_display->get(), 0, -3, CurrentTime);
         idle_until([] { return false; }, std::chrono::milliseconds(20));
     }
-    display->button(Button1, false);
+    _display->button(Button1, false);
     const std::uint32_t bof_port = first_control + bof;
-    ASSERT_TRUE(idle_until([&] { return record.touches.size() >= 2; })) << "no touch end";
+    ASSERT_TRUE(idle_until([&] { return _record.touches.size() >= 2; })) << "no touch end";
     idle_until([] { return false; }, std::chrono::milliseconds(100));
 
-    EXPECT_EQ(record.touches,
+    EXPECT_EQ(_record.touches,
               (std::vector<std::pair<std::uint32_t, bool>>{{bof_port, true}, {bof_port, false}}));
-    ASSERT_GE(record.writes.size(), 3u);
-    EXPECT_EQ(record.writes.back().port, control_port) << "the values asked for again";
-    record.writes.pop_back();
-    for (std::size_t i = 0; i < record.writes.size(); ++i) {
-        EXPECT_EQ(record.writes[i].port, bof_port);
+    ASSERT_GE(_record.writes.size(), 3u);
+    EXPECT_EQ(_record.writes.back().port, control_port) << "the values asked for again";
+    _record.writes.pop_back();
+    for (std::size_t i = 0; i < _record.writes.size(); ++i) {
+        EXPECT_EQ(_record.writes[i].port, bof_port);
         if (i > 0) {
-            EXPECT_GE(record.writes[i].value, record.writes[i - 1].value) << "value " << i;
+            EXPECT_GE(_record.writes[i].value, _record.writes[i - 1].value) << "value " << i;
         }
     }
-    EXPECT_GT(record.writes.back().value, start_values[bof].port_value);
-    EXPECT_LE(record.writes.back().value, 100.0f) << "a percentage";
+    EXPECT_GT(_record.writes.back().value, start_values[bof].port_value);
+    EXPECT_LE(_record.writes.back().value, 100.0f) << "a percentage";
 }
 
 // A patch:Set from the plug-in's notify port, as the host forwards it (atom:eventTransfer).
@@ -252,16 +252,16 @@ TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
     instantiate();
     ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
     // MIDI switched Nuclear Power off inside the plug-in; the host's port still says 1.
-    const auto message = make_patch_set(map, "nuclear_power", 0.0f);
-    descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(message.size()),
-                           map.map(&record, LV2_ATOM__eventTransfer), message.data());
-    renderer.set_value(3, 0.0f);
+    const auto message = make_patch_set(_map, "nuclear_power", 0.0f);
+    _descriptor->port_event(_handle, notify_port, static_cast<std::uint32_t>(message.size()),
+                            _map.map(&_record, LV2_ATOM__eventTransfer), message.data());
+    _renderer.set_value(3, 0.0f);
     const auto shows_switch_off = [&] {
-        return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint()) == 0;
+        return count_differences(_display->read_pixels(_host_window, face_width, face_height),
+                                 _renderer.paint()) == 0;
     };
     EXPECT_TRUE(idle_until(shows_switch_off));
-    EXPECT_TRUE(record.writes.size() == 1) << "showing a value writes no port";
+    EXPECT_TRUE(_record.writes.size() == 1) << "showing a value writes no port";
 }
 
 // Reports cut short, at a page end (8-byte aligned, as hosts align atoms): the UI skips them,
@@ -269,8 +269,8 @@ TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
 TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     instantiate();
     ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
-    const LV2_URID transfer = map.map(&record, LV2_ATOM__eventTransfer);
-    const std::vector<std::uint8_t> whole = make_patch_set(map, "nuclear_power", 0.0f);
+    const LV2_URID transfer = _map.map(&_record, LV2_ATOM__eventTransfer);
+    const std::vector<std::uint8_t> whole = make_patch_set(_map, "nuclear_power", 0.0f);
     const auto with_size = [](std::vector<std::uint8_t> bytes, std::uint32_t size) {
         reinterpret_cast<LV2_Atom*>(bytes.data())->size = size;
         bytes.resize(sizeof(LV2_Atom) + size);
@@ -281,13 +281,13 @@ TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     std::vector<std::uint8_t> status(256);
     {
         LV2_Atom_Forge forge;
-        lv2_atom_forge_init(&forge, &map);
+        lv2_atom_forge_init(&forge, &_map);
         lv2_atom_forge_set_buffer(&forge, status.data(), status.size());
         LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_object(&forge, &frame, 0, map.map(&record, LV2_PATCH__Set));
-        lv2_atom_forge_key(&forge, map.map(&record, LV2_PATCH__property));
-        lv2_atom_forge_urid(&forge, map.map(&record, "urn:quarnix:felinade#status"));
-        lv2_atom_forge_key(&forge, map.map(&record, LV2_PATCH__value));
+        lv2_atom_forge_object(&forge, &frame, 0, _map.map(&_record, LV2_PATCH__Set));
+        lv2_atom_forge_key(&forge, _map.map(&_record, LV2_PATCH__property));
+        lv2_atom_forge_urid(&forge, _map.map(&_record, "urn:quarnix:felinade#status"));
+        lv2_atom_forge_key(&forge, _map.map(&_record, LV2_PATCH__value));
         lv2_atom_forge_string(&forge, "abcdefg", 7); // 8 bytes with its NUL: no padding
         lv2_atom_forge_pop(&forge, &frame);
         status.resize(lv2_atom_total_size(reinterpret_cast<const LV2_Atom*>(status.data())));
@@ -305,23 +305,23 @@ TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     test_support::PageEnd page;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(c.bytes.size()),
-                               transfer, page.place(c.bytes));
+        _descriptor->port_event(_handle, notify_port, static_cast<std::uint32_t>(c.bytes.size()),
+                                transfer, page.place(c.bytes));
     }
-    descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(whole.size()), transfer,
-                           whole.data());
-    renderer.set_value(3, 0.0f);
+    _descriptor->port_event(_handle, notify_port, static_cast<std::uint32_t>(whole.size()),
+                            transfer, whole.data());
+    _renderer.set_value(3, 0.0f);
     EXPECT_TRUE(idle_until([&] {
-        return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint()) == 0;
+        return count_differences(_display->read_pixels(_host_window, face_width, face_height),
+                                 _renderer.paint()) == 0;
     }));
 }
 
 TEST_F(Lv2UiTest, RefusesAHostWithoutUridMap) {
     const LV2_Feature* const none[] = {nullptr};
     LV2UI_Widget widget = nullptr;
-    EXPECT_EQ(descriptor->instantiate(descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
-                                      &record, &widget, none),
+    EXPECT_EQ(_descriptor->instantiate(_descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
+                                       &_record, &widget, none),
               nullptr);
 }
 

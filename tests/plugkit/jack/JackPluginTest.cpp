@@ -28,21 +28,21 @@ class JackPluginTest : public ::testing::Test {
 protected:
     JackPluginTest() {
         auto owned = std::make_unique<test_support::StandInDsp>();
-        dsp = owned.get();
-        plugin = std::make_unique<JackPlugin>(std::move(owned), nullptr, nullptr);
-        host = std::make_unique<HostDspJack>(*plugin);
-        dsp->set_host(host.get());
-        plugin->init_and_start(48000.0f);
+        _dsp = owned.get();
+        _plugin = std::make_unique<JackPlugin>(std::move(owned), nullptr, nullptr);
+        _host = std::make_unique<HostDspJack>(*_plugin);
+        _dsp->set_host(_host.get());
+        _plugin->init_and_start(48000.0f);
     }
     ~JackPluginTest() override {
-        plugin.reset(); // deletes the DSP object, which does not own its host services
+        _plugin.reset(); // deletes the DSP object, which does not own its host services
     }
 
     void run_cycle(const JackCycle& cycle) {
-        plugin->set_cycle(cycle);
+        _plugin->set_cycle(cycle);
         const float* inputs[2] = {_in.data(), _in.data()};
         float* outputs[2] = {_out[0].data(), _out[1].data()};
-        plugin->process(inputs, outputs, frames);
+        _plugin->process(inputs, outputs, frames);
     }
     static JackCycle with_tempo(double tempo, bool valid = true) {
         JackCycle cycle;
@@ -51,11 +51,11 @@ protected:
         return cycle;
     }
 
-    sys::ManualClock clock;
-    sys::ScopedClock clock_guard{clock};
-    test_support::StandInDsp* dsp = nullptr; // owned by the plugin
-    std::unique_ptr<JackPlugin> plugin;
-    std::unique_ptr<HostDspJack> host;
+    sys::ManualClock _clock;
+    sys::ScopedClock _clock_guard{_clock};
+    test_support::StandInDsp* _dsp = nullptr; // owned by the plugin
+    std::unique_ptr<JackPlugin> _plugin;
+    std::unique_ptr<HostDspJack> _host;
 
 private:
     std::array<float, frames> _in{};
@@ -72,75 +72,75 @@ TEST_F(JackPluginTest, TheTransportsTempoIsTheHostTempo) {
     } cases[] = {{120.0, true, 1}, {135.0, false, 1}, {135.0, true, 2}};
     for (const auto& c : cases) {
         run_cycle(with_tempo(c.tempo, c.valid));
-        EXPECT_EQ(dsp->tempo_calls, c.calls_after) << c.tempo << (c.valid ? "" : " (invalid)");
-        EXPECT_EQ(host->get_info_double(info_key::can_tempo), c.valid ? 1.0 : 0.0);
+        EXPECT_EQ(_dsp->tempo_calls, c.calls_after) << c.tempo << (c.valid ? "" : " (invalid)");
+        EXPECT_EQ(_host->get_info_double(info_key::can_tempo), c.valid ? 1.0 : 0.0);
     }
-    EXPECT_EQ(dsp->last_tempo, 135.0f);
+    EXPECT_EQ(_dsp->last_tempo, 135.0f);
 }
 
 TEST_F(JackPluginTest, PinsAreConnectedAsTheCycleSays) {
     JackCycle cycle;
     cycle.in_connected[1] = false;
     cycle.out_connected[0] = false;
-    plugin->set_cycle(cycle);
-    EXPECT_TRUE(host->is_in_connected(0, 0));
-    EXPECT_FALSE(host->is_in_connected(0, 1));
-    EXPECT_FALSE(host->is_out_connected(0, 0));
-    EXPECT_TRUE(host->is_out_connected(0, 1));
-    EXPECT_FALSE(host->is_in_connected(1, 0));
-    EXPECT_FALSE(host->is_out_connected(0, 2));
+    _plugin->set_cycle(cycle);
+    EXPECT_TRUE(_host->is_in_connected(0, 0));
+    EXPECT_FALSE(_host->is_in_connected(0, 1));
+    EXPECT_FALSE(_host->is_out_connected(0, 0));
+    EXPECT_TRUE(_host->is_out_connected(0, 1));
+    EXPECT_FALSE(_host->is_in_connected(1, 0));
+    EXPECT_FALSE(_host->is_out_connected(0, 2));
 }
 
 // The claims themselves are the core's; here only the wiring: the DSP object's host services
 // reach the core's command path.
 TEST_F(JackPluginTest, TheEffectsChangesGoThroughTheCoresCommandPath) {
     const int bof = 1;
-    ASSERT_TRUE(host->set_param_and_notify(bof, 0.8f, priority::gui_gesture));
-    EXPECT_FALSE(plugin->use_core().set_param(bof, 0.1f, priority::midi)) << "claimed";
-    EXPECT_FLOAT_EQ(dsp->params[bof]->norm, 0.8f);
+    ASSERT_TRUE(_host->set_param_and_notify(bof, 0.8f, priority::gui_gesture));
+    EXPECT_FALSE(_plugin->use_core().set_param(bof, 0.1f, priority::midi)) << "claimed";
+    EXPECT_FLOAT_EQ(_dsp->params[bof]->norm, 0.8f);
 }
 
 TEST_F(JackPluginTest, ServerChangesResetTheEffectAndBadRatesAreIgnored) {
-    const int resets = dsp->resets;
-    plugin->set_sample_rate(0.0f);
-    plugin->set_sample_rate(nan);
-    plugin->set_sample_rate(-44100.0f);
-    EXPECT_EQ(dsp->sample_freq, 48000.0f);
-    EXPECT_EQ(dsp->resets, resets);
-    plugin->set_sample_rate(44100.0f);
-    EXPECT_EQ(dsp->sample_freq, 44100.0f);
-    plugin->set_block_size(512);
-    EXPECT_EQ(dsp->resets, resets + 2);
+    const int resets = _dsp->resets;
+    _plugin->set_sample_rate(0.0f);
+    _plugin->set_sample_rate(nan);
+    _plugin->set_sample_rate(-44100.0f);
+    EXPECT_EQ(_dsp->sample_freq, 48000.0f);
+    EXPECT_EQ(_dsp->resets, resets);
+    _plugin->set_sample_rate(44100.0f);
+    EXPECT_EQ(_dsp->sample_freq, 44100.0f);
+    _plugin->set_block_size(512);
+    EXPECT_EQ(_dsp->resets, resets + 2);
 }
 
 TEST_F(JackPluginTest, TheStateIsTheProgramRecordAndAJunkStateChangesNothing) {
-    clock.advance_ms(1000);
+    _clock.advance_ms(1000);
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(
-            plugin->use_core().set_param(i, 0.1f * static_cast<float>(i + 1), priority::host));
+            _plugin->use_core().set_param(i, 0.1f * static_cast<float>(i + 1), priority::host));
     }
-    dsp->set_program_name("Live");
-    const std::vector<std::uint8_t> state = plugin->get_state();
+    _dsp->set_program_name("Live");
+    const std::vector<std::uint8_t> state = _plugin->get_state();
     ProgramSlot record;
     ASSERT_EQ(record.read_record(state.data(), state.size()), 0);
     EXPECT_EQ(record.get_name(), "Live");
     EXPECT_FLOAT_EQ(record.use_values()[5], 0.6f);
 
     const std::vector<std::uint8_t> junk = {1, 2, 3};
-    EXPECT_FALSE(plugin->set_state(junk));
-    EXPECT_FALSE(plugin->set_state({}));
-    EXPECT_FLOAT_EQ(dsp->params[5]->norm, 0.6f);
+    EXPECT_FALSE(_plugin->set_state(junk));
+    EXPECT_FALSE(_plugin->set_state({}));
+    EXPECT_FLOAT_EQ(_dsp->params[5]->norm, 0.6f);
 
     record.use_values().assign(6, 0.25f);
     record.use_values()[2] = nan;
     std::vector<std::uint8_t> other(record.get_size());
     record.write(other.data());
-    clock.advance_ms(1000);
-    ASSERT_TRUE(plugin->set_state(other));
-    EXPECT_EQ(dsp->params[0]->norm, 0.25f);
-    EXPECT_EQ(dsp->params[2]->norm, dsp->params[2]->norm_default);
+    _clock.advance_ms(1000);
+    ASSERT_TRUE(_plugin->set_state(other));
+    EXPECT_EQ(_dsp->params[0]->norm, 0.25f);
+    EXPECT_EQ(_dsp->params[2]->norm, _dsp->params[2]->norm_default);
     // A program change leaves no claim behind.
-    EXPECT_TRUE(plugin->use_core().set_param(0, 0.5f, priority::host));
+    EXPECT_TRUE(_plugin->use_core().set_param(0, 0.5f, priority::host));
 }
 
 TEST_F(JackPluginTest, ProcessingNeverAllocates) {

@@ -70,7 +70,7 @@ public:
         effect = owned.get();
         server =
             std::make_unique<plugkit::Lv2ChannelServer>(table.map, urids, std::move(owned), midi);
-        worker = std::make_unique<plugkit::Lv2Worker>(*this, &schedule);
+        worker = std::make_unique<plugkit::Lv2Worker>(*this, &_schedule);
         server->set_worker(*worker);
     }
 
@@ -131,7 +131,7 @@ private:
                                      const void* data) {
         return static_cast<ChannelRig*>(handle)->worker->work_response(size, data);
     }
-    LV2_Worker_Schedule schedule{this, schedule_work};
+    LV2_Worker_Schedule _schedule{this, schedule_work};
 };
 
 TEST(Lv2ChannelTest, EveryCommandOfTheFaceReachesTheEffectsChannel) {

@@ -441,11 +441,11 @@ protected:
     void run_block(int frames = 64, bool replacing = true) {
         std::vector<float*> in = {_in[0].data(), _in[1].data()};
         std::vector<float*> out = {_out[0].data(), _out[1].data()};
-        auto fn = replacing ? rig.effect->process_replacing : rig.effect->process;
-        fn(rig.effect, in.data(), out.data(), frames);
+        auto fn = replacing ? _rig.effect->process_replacing : _rig.effect->process;
+        fn(_rig.effect, in.data(), out.data(), frames);
     }
 
-    Rig rig;
+    Rig _rig;
     std::vector<float> _in[2] = {std::vector<float>(64, 0.5f), std::vector<float>(64, 0.25f)};
     std::vector<float> _out[2] = {std::vector<float>(64, 1.0f), std::vector<float>(64, 1.0f)};
 };
@@ -453,20 +453,20 @@ protected:
 // The tempo rules themselves are the core's (HostTempoPass); here only the wiring: each block
 // asks the host's time info.
 TEST_F(Vst2Processing, EachBlockPassesTheHostsTempo) {
-    rig.host_dsp.tempo = 121.0;
+    _rig.host_dsp.tempo = 121.0;
     run_block();
-    rig.host_dsp.tempo_valid = false;
-    rig.host_dsp.tempo = 200.0;
+    _rig.host_dsp.tempo_valid = false;
+    _rig.host_dsp.tempo = 200.0;
     run_block(64, false);
-    EXPECT_EQ(rig.dsp->tempo_calls, 1);
-    EXPECT_EQ(rig.dsp->last_tempo, 121.0f);
-    EXPECT_EQ(rig.dsp->blocks, 2);
+    EXPECT_EQ(_rig.dsp->tempo_calls, 1);
+    EXPECT_EQ(_rig.dsp->last_tempo, 121.0f);
+    EXPECT_EQ(_rig.dsp->blocks, 2);
 }
 
 TEST_F(Vst2Processing, BankIsPendingOnEveryBlockAndOutputsAreWritten) {
     run_block();
     run_block(64, false);
-    EXPECT_EQ(rig.dsp->bank_changes, 2);
+    EXPECT_EQ(_rig.dsp->bank_changes, 2);
     EXPECT_EQ(_out[0][0], 1.0f + 1.0f); // replaced by 2 × 0.5, then 1.0 added
     EXPECT_EQ(_out[1][63], 0.5f + 0.5f);
 }
@@ -474,12 +474,12 @@ TEST_F(Vst2Processing, BankIsPendingOnEveryBlockAndOutputsAreWritten) {
 TEST_F(Vst2Processing, MissingBuffersGiveSilenceAndNeverReachTheEffect) {
     std::vector<float*> in = {_in[0].data(), nullptr};
     std::vector<float*> out = {_out[0].data(), _out[1].data()};
-    rig.effect->process_replacing(rig.effect, in.data(), out.data(), 64);
+    _rig.effect->process_replacing(_rig.effect, in.data(), out.data(), 64);
     EXPECT_EQ(_out[0][10], 0.0f);
-    rig.effect->process_replacing(rig.effect, nullptr, nullptr, 64);
+    _rig.effect->process_replacing(_rig.effect, nullptr, nullptr, 64);
     run_block(0);
     run_block(-1);
-    EXPECT_EQ(rig.dsp->blocks, 0);
+    EXPECT_EQ(_rig.dsp->blocks, 0);
 }
 
 TEST(Vst2Midi, HostMidiEventsSetParametersAtMidiPriority) {

@@ -305,6 +305,7 @@ TEST_F(Vst3PluginTest, DisplayTextsAreTheVst2TextsBothWaysWhateverTheLocale) {
     EXPECT_EQ(plugin->value_to_text(0, std::nan("")), "60.000"); // NaN: the default
     EXPECT_EQ(plugin->value_to_text(0x7777, 0.5), "(none)");
 
+#if !defined(_WIN32)
     // A host running in a decimal-comma locale still exchanges the texts above.
     std::vector<std::pair<ParamValue, std::string>> texts;
     for (int i = 0; i < nbr_effect_params; ++i) {
@@ -332,6 +333,7 @@ TEST_F(Vst3PluginTest, DisplayTextsAreTheVst2TextsBothWaysWhateverTheLocale) {
     EXPECT_NEAR(plugin->use_controller().normalized_param_to_plain(0, *tempo), 150.5, 1e-3);
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
+#endif
 }
 
 // ---------------------------------------------------------------- processing

@@ -475,4 +475,238 @@ TEST_F(Vst3PluginTest, AutomationPointsTakeEffectAtTheirOffsetsInsideBlocks) {
                     0.4f);
 }
 
+// ---------------------------------------------------------------- state
+
+// The settings of the render comparison, as points at the start of a block.
+void add_settings(Vst3HostedPlugin& plugin, ParamChanges& changes) {
+    for (const Setting& s : settings) {
+        const auto id = plugin.find_param(s.name);
+        const auto value = plugin.text_to_value(*id, s.text);
+        changes.add(*id, 0, *value);
+    }
+}
+
+TEST_F(Vst3PluginTest, StateIsTheVst2PresetChunkAndTheNextBlocksAreTheSame) {
+    auto vst2 = e2e::make_plugin();
+    ASSERT_NE(vst2, nullptr);
+    for (const Setting& s : settings) {
+        ASSERT_TRUE(vst2->string_to_parameter(vst2->find_param(s.name), s.text));
+    }
+    auto saved = make_vst3();
+    ASSERT_EQ(saved->start(e2e::test_rate, 512), result::ok);
+    render_vst3(*saved, 2048, 512, [&](int block, BlockInput& extra) {
+        if (block == 0) {
+            add_settings(*saved, *extra.changes);
+        }
+    });
+    const std::vector<std::uint8_t> state = saved->get_state();
+    EXPECT_EQ(state, vst2->get_chunk(true)) << "the bytes a VST 2 host stores for a preset";
+
+    // Two fresh instances restore the state, one before and one after its set-up: from then on
+    // they sound the same, and save the same bytes.
+    auto first = make_vst3();
+    auto second = make_vst3();
+    ASSERT_EQ(first->set_state(state), result::ok);
+    ASSERT_EQ(first->start(e2e::test_rate, 512), result::ok);
+    ASSERT_EQ(second->start(e2e::test_rate, 512), result::ok);
+    ASSERT_EQ(second->set_state(state), result::ok);
+    const e2e::Rendered a = render_vst3(*first, 8192, 512);
+    const e2e::Rendered b = render_vst3(*second, 8192, 512);
+    EXPECT_GT(a.peak(), 0.01f);
+    EXPECT_EQ(first_difference(a, b), -1);
+    EXPECT_EQ(first->get_state(), state);
+    // The controller follows: the restored values are the ones it reports.
+    for (const Setting& s : settings) {
+        const auto id = first->find_param(s.name);
+        EXPECT_EQ(first->value_to_text(*id, first->use_controller().get_param_normalized(*id)),
+                  first->value_to_text(*id, *first->text_to_value(*id, s.text)));
+    }
+}
+
+TEST_F(Vst3PluginTest, RefusesMalformedStateWithoutChangingAnything) {
+    auto plugin = make_vst3();
+    ASSERT_EQ(plugin->start(e2e::test_rate, 512), result::ok);
+    render_vst3(*plugin, 512, 512, [&](int block, BlockInput& extra) {
+        if (block == 0) {
+            add_settings(*plugin, *extra.changes);
+        }
+    });
+    const std::vector<std::uint8_t> good = plugin->get_state();
+    ASSERT_EQ(good.size(), 100u);
+
+    std::vector<std::uint8_t> long_name = good;
+    long_name[4] = 0;
+    long_name[5] = 65; // name field length above 64
+    std::vector<std::uint8_t> too_many_values = good;
+    too_many_values[7] = static_cast<std::uint8_t>(too_many_values[7] + 1); // runs past the end
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 11)},
+        {"truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+        {"name field too long", long_name},
+        {"more values than bytes", too_many_values},
+        {"larger than any state", std::vector<std::uint8_t>(2 << 20, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(plugin->set_state(c.bytes), result::ok);
+        EXPECT_EQ(plugin->get_state(), good);
+    }
+    EXPECT_EQ(plugin->use_component().set_state(nullptr), result::invalid_argument);
+    EXPECT_EQ(plugin->use_component().get_state(nullptr), result::invalid_argument);
+}
+
+// ---------------------------------------------------------------- life as hosts live it
+
+// A stream that fails every call, as a broken host's might.
+class FailingStream final : public Owned<BStreamInterface> {
+public:
+    TResult query_interface(const char* interface_id, void** obj) override {
+        return answer(interface_id, obj, BStreamInterface::iid);
+    }
+    TResult read(void*, std::int32_t, std::int32_t*) override { return result::internal_error; }
+    TResult write(void*, std::int32_t, std::int32_t*) override { return result::internal_error; }
+    TResult seek(std::int64_t, std::int32_t, std::int64_t*) override {
+        return result::internal_error;
+    }
+    TResult tell(std::int64_t*) override { return result::internal_error; }
+};
+
+TEST_F(Vst3PluginTest, SurvivesTheCallOrdersHostsReallyUse) {
+    PluginFactoryInterface& factory = use_library().use_factory();
+    ClassInfo info{};
+    ASSERT_EQ(factory.get_class_info(0, &info), result::ok);
+
+    // A scanner's throw-away instance: created, released, never initialised.
+    void* obj = nullptr;
+    ASSERT_EQ(factory.create_instance(info.cid.data(), ComponentInterface::iid.data(), &obj),
+              result::ok);
+    auto* bare = static_cast<ComponentInterface*>(obj);
+    EXPECT_EQ(bare->set_active(1), result::not_initialized);
+    EXPECT_EQ(bare->get_state(nullptr), result::not_initialized);
+    bare->release();
+
+    // Set up twice (once while active), activated twice, a zero-frame flush with no buffers,
+    // no output parameter list; then terminated while active and processing.
+    ASSERT_EQ(factory.create_instance(info.cid.data(), ComponentInterface::iid.data(), &obj),
+              result::ok);
+    auto* component = static_cast<ComponentInterface*>(obj);
+    HostApplication host;
+    ASSERT_EQ(component->initialize(&host), result::ok);
+    EXPECT_EQ(component->initialize(&host), result::no);
+    ASSERT_EQ(component->query_interface(AudioProcessorInterface::iid.data(), &obj), result::ok);
+    auto* processor = static_cast<AudioProcessorInterface*>(obj);
+    ASSERT_EQ(component->query_interface(EditControllerInterface::iid.data(), &obj), result::ok);
+    auto* controller = static_cast<EditControllerInterface*>(obj);
+    ProcessSetup setup{0, sample_size::float32, 512, 44100.0};
+    EXPECT_EQ(processor->setup_processing(&setup), result::ok);
+    EXPECT_EQ(component->set_active(1), result::ok);
+    setup.sample_rate = 48000.0;
+    EXPECT_EQ(processor->setup_processing(&setup), result::ok);
+    EXPECT_EQ(component->set_active(1), result::ok);
+    EXPECT_EQ(processor->set_processing(1), result::ok);
+
+    ParamChanges changes;
+    changes.add(5, 0, 0.25);
+    ProcessData flush{};
+    flush.symbolic_sample_size = sample_size::float32;
+    flush.input_parameter_changes = &changes;
+    EXPECT_EQ(processor->process(&flush), result::ok);
+    EXPECT_DOUBLE_EQ(controller->get_param_normalized(5), 0.25);
+    EXPECT_EQ(processor->process(nullptr), result::invalid_argument);
+
+    FailingStream broken;
+    EXPECT_NE(component->set_state(&broken), result::ok);
+    EXPECT_NE(component->get_state(&broken), result::ok);
+    EXPECT_DOUBLE_EQ(controller->get_param_normalized(5), 0.25);
+
+    EXPECT_EQ(component->terminate(), result::ok);
+    EXPECT_EQ(processor->process(&flush), result::not_initialized);
+    EXPECT_EQ(controller->get_parameter_count(), 0);
+    controller->release();
+    processor->release();
+    EXPECT_EQ(host.get_refs(), 1u) << "the host context is given back at terminate";
+    component->release();
+}
+
+TEST_F(Vst3PluginTest, HostileValuesGetDefinedAnswers) {
+    auto plugin = make_vst3();
+    AudioProcessorInterface& processor = plugin->use_processor();
+    for (double rate : {0.0, -44100.0, std::nan(""), HUGE_VAL}) {
+        ProcessSetup setup{0, sample_size::float32, 512, rate};
+        EXPECT_EQ(processor.setup_processing(&setup), result::invalid_argument) << rate;
+    }
+    ProcessSetup doubles{0, sample_size::float64, 512, 44100.0};
+    EXPECT_EQ(processor.setup_processing(&doubles), result::invalid_argument);
+    EXPECT_EQ(processor.setup_processing(nullptr), result::invalid_argument);
+    ASSERT_EQ(plugin->start(e2e::test_rate, 512), result::ok);
+
+    // Values outside 0..1 and NaN, offsets before and past the block, unknown ids, and host
+    // tempos that are no tempo.
+    ProcessContext context{};
+    context.state = context_state::tempo_valid;
+    const double tempos[] = {0.0, -120.0, std::nan(""), HUGE_VAL, 1e300};
+    const e2e::Rendered out = render_vst3(*plugin, 512 * 10, 512, [&](int block, BlockInput& in) {
+        context.tempo = tempos[block % 5];
+        in.context = &context;
+        in.changes->add(1, -10, 7.0);
+        in.changes->add(2, 1 << 30, -5.0);
+        in.changes->add(4, 100, std::nan(""));
+        in.changes->add(5, 200, HUGE_VAL);
+        in.changes->add(0x7777, 3, 0.5);
+        in.changes->add(0xFFFFFFFF, 3, 0.5);
+    });
+    EXPECT_TRUE(out.all_finite());
+    for (ParamId id = 0; id < nbr_effect_params; ++id) {
+        const double value = plugin->use_controller().get_param_normalized(id);
+        EXPECT_TRUE(value >= 0.0 && value <= 1.0) << id << " holds " << value;
+    }
+    EXPECT_DOUBLE_EQ(plugin->use_controller().get_param_normalized(1), 1.0);
+    EXPECT_DOUBLE_EQ(plugin->use_controller().get_param_normalized(2), 0.0);
+
+    // Buses the host does not give, and a bus with too few channels.
+    std::vector<float> one(512, 0.0f);
+    EXPECT_EQ(plugin->process({}, {one.data(), one.data()}, 512), result::ok);
+    EXPECT_EQ(plugin->process({one.data()}, {one.data()}, 512), result::ok);
+    EXPECT_EQ(plugin->process({one.data(), one.data()}, {}, 512), result::ok);
+    EXPECT_EQ(plugin->process({one.data(), nullptr}, {one.data(), one.data()}, 512), result::ok);
+    EXPECT_EQ(plugin->process({}, {}, -5), result::ok);
+}
+
+// Each instance is its own effect: one rendering beside another renders what it renders alone.
+TEST_F(Vst3PluginTest, SeveralInstancesAreIndependent) {
+    const auto settings_for = [](Vst3HostedPlugin& plugin) {
+        return [&plugin](int block, BlockInput& extra) {
+            if (block == 0) {
+                add_settings(plugin, *extra.changes);
+            }
+        };
+    };
+    auto alone = make_vst3();
+    ASSERT_EQ(alone->start(e2e::test_rate, 256), result::ok);
+    const e2e::Rendered expected = render_vst3(*alone, 8192, 256, settings_for(*alone));
+    alone.reset();
+
+    auto a = make_vst3();
+    auto b = make_vst3();
+    ASSERT_EQ(a->start(e2e::test_rate, 256), result::ok);
+    ASSERT_EQ(b->start(e2e::test_rate, 256), result::ok);
+    e2e::Rendered got;
+    std::vector<float> scratch(256);
+    got = render_vst3(*a, 8192, 256, [&](int block, BlockInput& extra) {
+        settings_for (*a)(block, extra);
+        // b runs a different life between a's blocks.
+        ParamChanges other;
+        other.add(2, 0, block % 2 == 0 ? 1.0 : 0.0);
+        BlockInput b_extra{&other};
+        b->process({scratch.data(), scratch.data()}, {scratch.data(), scratch.data()}, 256,
+                   b_extra);
+    });
+    EXPECT_GT(expected.peak(), 0.01f);
+    EXPECT_EQ(first_difference(expected, got), -1);
+}
+
 } // namespace

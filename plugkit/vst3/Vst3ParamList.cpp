@@ -117,7 +117,7 @@ bool Vst3ParamList::fill_info(std::int32_t index, ParameterInfo& info) const {
 }
 
 std::optional<int> Vst3ParamList::find_effect_param(ParamId id) const {
-    if (id < static_cast<ParamId>(_nbr_param)) {
+    if (id < static_cast<ParamId>(_nbr_visible)) {
         return static_cast<int>(id);
     }
     return std::nullopt;
@@ -127,12 +127,13 @@ ParamId Vst3ParamList::get_midi_id(int channel, int controller) {
     return first_midi_id + static_cast<ParamId>(channel * controller::count + controller);
 }
 
-std::optional<std::pair<int, int>> Vst3ParamList::find_midi_param(ParamId id) {
+std::optional<MidiController> Vst3ParamList::find_midi_param(ParamId id) {
     if (id < first_midi_id || id >= first_midi_id + static_cast<ParamId>(nbr_midi_params)) {
         return std::nullopt;
     }
-    const auto rest = static_cast<int>(id - first_midi_id);
-    return std::pair<int, int>{rest / controller::count, rest % controller::count};
+    const auto slot = static_cast<int>(id - first_midi_id);
+    return MidiController{slot / controller::count, slot % controller::count,
+                          static_cast<std::size_t>(slot)};
 }
 
 std::optional<std::string> Vst3ParamList::to_text(ParamId id, ParamValue normalized) const {
@@ -159,7 +160,7 @@ std::optional<ParamValue> Vst3ParamList::from_text(ParamId id, const std::string
         if (!ok) {
             return std::nullopt;
         }
-        return static_cast<ParamValue>(param.conv_nat_to_norm(nat));
+        return limit_normalized(param.conv_nat_to_norm(nat), 0.0);
     }
     if (find_midi_param(id)) {
         char* end = nullptr;

@@ -2,6 +2,7 @@
 
 #include "plugkit/vst3/Vst3Records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,14 @@ class DspInterface;
 class ParamReorder;
 
 namespace vst3 {
+
+// One controller of one MIDI channel, as a VST 3 host maps it to a parameter.
+struct MidiController {
+    int channel; // 0 .. 15
+    int number;  // 0 .. 127 the CCs, then channel pressure and pitch bend (controller::)
+    // Its place among every channel's controllers: 0 .. channels * controller::count - 1.
+    std::size_t slot;
+};
 
 // What a VST 3 host sees of the parameters: the effect's parameters in the VST 2 host order,
 // with their internal index as the parameter id, then one hidden, non-automatable parameter
@@ -41,8 +50,8 @@ public:
     // The effect's internal index of an id, or nullopt when the id names none.
     std::optional<int> find_effect_param(ParamId id) const;
     static ParamId get_midi_id(int channel, int controller);
-    // The channel and controller of a controller parameter's id, or nullopt.
-    static std::optional<std::pair<int, int>> find_midi_param(ParamId id);
+    // The controller of a controller parameter's id, or nullopt.
+    static std::optional<MidiController> find_midi_param(ParamId id);
 
     // Display text of a normalized value; nullopt for an id that names no effect parameter
     // (controller parameters show their value in percent).

@@ -153,10 +153,8 @@ void Vst3Plugin::apply_point(const vst3::ParamPoint& point) {
         return;
     }
     if (const auto midi = vst3::Vst3ParamList::find_midi_param(point.id)) {
-        const auto slot =
-            static_cast<std::size_t>(midi->first * vst3::controller::count + midi->second);
-        _midi_values[slot].store(static_cast<float>(vst3::limit_normalized(point.value, 0.0)),
-                                 std::memory_order_relaxed);
+        _midi_values[midi->slot].store(static_cast<float>(vst3::limit_normalized(point.value, 0.0)),
+                                       std::memory_order_relaxed);
     }
 }
 
@@ -172,9 +170,7 @@ vst3::ParamValue Vst3Plugin::get_normalized(vst3::ParamId id) const {
         return _dsp->use_param(*index)->norm;
     }
     if (const auto midi = vst3::Vst3ParamList::find_midi_param(id)) {
-        return _midi_values[static_cast<std::size_t>(midi->first * vst3::controller::count +
-                                                     midi->second)]
-            .load(std::memory_order_relaxed);
+        return _midi_values[midi->slot].load(std::memory_order_relaxed);
     }
     return 0.0;
 }

@@ -102,8 +102,9 @@ std::string utf16_to_utf8(const Char16* text, int max_units) {
 }
 
 void copy_to_field(const std::string& text, char* out, int capacity) {
-    std::memset(out, 0, static_cast<std::size_t>(capacity));
-    std::memcpy(out, text.data(), std::min(text.size(), static_cast<std::size_t>(capacity - 1)));
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
+    std::fill(out, out + capacity, '\0');
+    std::copy_n(text.data(), length, out);
 }
 
 } // namespace plugkit::vst3

@@ -18,10 +18,10 @@ std::array<char, 33> tuid_to_text(const char* bytes) {
 #endif
     constexpr const char* digits = "0123456789ABCDEF";
     std::array<char, 33> text{};
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[order[i]]);
-        text[static_cast<std::size_t>(2 * i)] = digits[byte >> 4];
-        text[static_cast<std::size_t>(2 * i + 1)] = digits[byte & 0xF];
+        text[2 * i] = digits[byte >> 4];
+        text[2 * i + 1] = digits[byte & 0xF];
     }
     return text;
 }

@@ -117,22 +117,26 @@ void Vst3HostedPlugin::stop() {
 TResult Vst3HostedPlugin::process(const std::vector<float*>& inputs,
                                   const std::vector<float*>& outputs, int frames,
                                   const BlockInput& extra) {
-    std::vector<float*> in = inputs;
-    std::vector<float*> out = outputs;
+    return process(inputs.data(), static_cast<int>(inputs.size()), outputs.data(),
+                   static_cast<int>(outputs.size()), frames, extra);
+}
+
+TResult Vst3HostedPlugin::process(float* const* inputs, int nbr_inputs, float* const* outputs,
+                                  int nbr_outputs, int frames, const BlockInput& extra) {
     AudioBusBuffers in_bus{};
-    in_bus.num_channels = static_cast<std::int32_t>(in.size());
-    in_bus.channel_buffers32 = in.data();
+    in_bus.num_channels = nbr_inputs;
+    in_bus.channel_buffers32 = const_cast<float**>(inputs);
     AudioBusBuffers out_bus{};
-    out_bus.num_channels = static_cast<std::int32_t>(out.size());
-    out_bus.channel_buffers32 = out.data();
+    out_bus.num_channels = nbr_outputs;
+    out_bus.channel_buffers32 = const_cast<float**>(outputs);
     ProcessData data{};
     data.process_mode = 0;
     data.symbolic_sample_size = sample_size::float32;
     data.num_samples = frames;
-    data.num_inputs = in.empty() ? 0 : 1;
-    data.num_outputs = out.empty() ? 0 : 1;
-    data.inputs = in.empty() ? nullptr : &in_bus;
-    data.outputs = out.empty() ? nullptr : &out_bus;
+    data.num_inputs = nbr_inputs > 0 ? 1 : 0;
+    data.num_outputs = nbr_outputs > 0 ? 1 : 0;
+    data.inputs = nbr_inputs > 0 ? &in_bus : nullptr;
+    data.outputs = nbr_outputs > 0 ? &out_bus : nullptr;
     data.input_parameter_changes = extra.changes;
     data.output_parameter_changes = extra.out_changes;
     data.input_events = extra.events;

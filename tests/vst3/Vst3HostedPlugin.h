@@ -54,6 +54,9 @@ public:
     // input bus given). Answers process's result.
     TResult process(const std::vector<float*>& inputs, const std::vector<float*>& outputs,
                     int frames, const BlockInput& extra = {});
+    // The same without allocating: nbr_inputs and nbr_outputs channel pointers.
+    TResult process(float* const* inputs, int nbr_inputs, float* const* outputs, int nbr_outputs,
+                    int frames, const BlockInput& extra);
 
     std::vector<std::uint8_t> get_state();
     TResult set_state(const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,144 @@
+#include "plugkit/vst3/Vst3View.h"
+
+#include "plugkit/GuiInterface.h"
+#include "plugkit/vst3/Vst3EditorHostInterface.h"
+#include "sys/RoundingModeGuard.h"
+
+#include <cstring>
+
+namespace plugkit::vst3 {
+
+Vst3View::Vst3View(UnknownInterface& owner, Vst3EditorHostInterface& host,
+                   const ViewPlatformRecipe& platform)
+    : _owner(owner), _host(&host), _type(platform.type), _platform(platform.make_platform()) {
+    _owner.add_ref();
+}
+
+Vst3View::~Vst3View() {
+    close();
+    _owner.release();
+}
+
+TResult Vst3View::query_interface(const char* interface_id, void** obj) {
+    if (interface_id == nullptr || obj == nullptr) {
+        return no_interface(obj);
+    }
+    if (is_same_tuid(interface_id, UnknownInterface::iid) ||
+        is_same_tuid(interface_id, PlugViewInterface::iid)) {
+        return hand_out(this, obj);
+    }
+    return no_interface(obj);
+}
+
+std::uint32_t Vst3View::release() {
+    const std::uint32_t left = _refs.drop();
+    if (left == 0) {
+        delete this;
+    }
+    return left;
+}
+
+TResult Vst3View::is_platform_type_supported(FIdString type) {
+    return type != nullptr && std::strcmp(type, _type) == 0 ? result::ok : result::no;
+}
+
+TResult Vst3View::attached(void* parent, FIdString type) {
+    if (parent == nullptr || is_platform_type_supported(type) != result::ok) {
+        return result::invalid_argument;
+    }
+    if (_attached || _host == nullptr || _host->use_gui() == nullptr) {
+        return result::no;
+    }
+    try {
+        const sys::RoundingModeGuard guard;
+        GuiInterface& gui = *_host->use_gui();
+        _host->editor_opening();
+        if (gui.open(parent) != 0) {
+            return result::no;
+        }
+        _attached = true;
+        Vst3EditorHostInterface* host = _host;
+        widgetry::WindowInterface* window = gui.get_window();
+        if (window == nullptr ||
+            !_platform->attach(_frame, *window, [host] { host->editor_tick(); })) {
+            close();
+            return result::no;
+        }
+    } catch (...) {
+        close();
+        return result::internal_error;
+    }
+    return result::ok;
+}
+
+TResult Vst3View::removed() {
+    if (!_attached) {
+        return result::no;
+    }
+    close();
+    return result::ok;
+}
+
+void Vst3View::close() {
+    _platform->detach();
+    if (!_attached || _host == nullptr) {
+        _attached = false;
+        return;
+    }
+    _attached = false;
+    try {
+        const sys::RoundingModeGuard guard;
+        if (GuiInterface* gui = _host->use_gui()) {
+            gui->close();
+        }
+        _host->editor_closed();
+    } catch (...) {
+        // The host hears nothing of it: the window is gone either way.
+    }
+}
+
+void Vst3View::forget_host() {
+    close();
+    _host = nullptr;
+}
+
+ViewRect Vst3View::get_fixed_size() const {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (_host != nullptr && _host->use_gui() != nullptr) {
+        _host->use_gui()->get_size(width, height);
+    }
+    return {0, 0, width, height};
+}
+
+TResult Vst3View::get_size(ViewRect* size) {
+    if (size == nullptr) {
+        return result::invalid_argument;
+    }
+    if (_host == nullptr) {
+        return result::no;
+    }
+    *size = get_fixed_size();
+    return result::ok;
+}
+
+TResult Vst3View::on_size(ViewRect* new_size) {
+    return new_size != nullptr ? result::ok : result::invalid_argument;
+}
+
+TResult Vst3View::set_frame(PlugFrameInterface* frame) {
+    _frame = frame;
+    return result::ok;
+}
+
+TResult Vst3View::check_size_constraint(ViewRect* rect) {
+    if (rect == nullptr) {
+        return result::invalid_argument;
+    }
+    const ViewRect fixed = get_fixed_size();
+    rect->right = rect->left + fixed.right;
+    rect->bottom = rect->top + fixed.bottom;
+    return result::ok;
+}
+
+} // namespace plugkit::vst3

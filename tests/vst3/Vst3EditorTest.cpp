@@ -1,0 +1,329 @@
+// The editor as a VST 3 view in a host's X11 window under a private X server, driven by a
+// host-like run loop (the frame's IRunLoop) and nothing else: its size before it is attached,
+// the face on screen, a drag on the Bof knob as one gesture on the component handler, attach
+// and remove cycles, MIDI learn from the knob's menu with a controller that reaches the plug-in
+// through the host's mapping, and a frame without a run loop.
+#include "tests/support/x11/XvfbServer.h"
+#include "tests/vst3/Vst3HostedPlugin.h"
+#include "tests/vst3/posix/Vst3RunLoop.h"
+
+#include "felinade/editor/GuiEffect.h"
+#include "felinade/editor/LearnHighlight.h"
+#include "felinade/tools/face/FaceRenderer.h"
+#include "widgetry/window/HeadlessWindow.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using namespace vst3test; // NOLINT(google-build-using-namespace)
+using test_support::TestDisplay;
+using std::chrono::milliseconds;
+
+constexpr int face_width = 512;
+constexpr int face_height = 384;
+constexpr ParamId bof = 1;
+constexpr auto settle_limit = milliseconds(3000);
+// Rows of the X11 pop-up menu: 18 pixels per item, inside a 1-pixel border.
+constexpr int menu_row = 18;
+constexpr int menu_border = 1;
+
+const felinade::GuiEffect::KnobPlace& bof_knob() {
+    for (const auto& place : felinade::GuiEffect::knob_places) {
+        if (place.param_index == static_cast<int>(bof)) {
+            return place;
+        }
+    }
+    throw std::logic_error("no knob for Bof");
+}
+
+// Only the user-interface thread's run loop drives the editor: no thread of the plug-in's own.
+class Vst3EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FELINADE_REQUIRE_X_SERVER();
+        const std::filesystem::path config = FELINADE_VST3_GUI_WORK_DIR;
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(config);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1); // no developer's settings
+        display = std::make_unique<TestDisplay>();
+        ASSERT_NE(display->get(), nullptr);
+        ASSERT_TRUE(display->has_xtest());
+        library = std::make_unique<Vst3Library>(FELINADE_VST3_BUNDLE);
+        plugin = std::make_unique<Vst3HostedPlugin>(*library);
+        ASSERT_EQ(plugin->start(44100.0, 256), result::ok);
+        view = plugin->use_controller().create_view(editor_view_name);
+        ASSERT_NE(view, nullptr);
+    }
+
+    void TearDown() override {
+        if (view != nullptr) {
+            view->removed();
+            view->set_frame(nullptr);
+            view->release();
+        }
+        plugin.reset();
+        library.reset();
+    }
+
+    void attach(int width = face_width, int height = face_height) {
+        host = display->create_host_window(width, height);
+        ASSERT_EQ(view->set_frame(&loop), result::ok);
+        ASSERT_EQ(view->attached(reinterpret_cast<void*>(host), view_type_x11), result::ok);
+    }
+
+    bool run_until(const std::function<bool()>& done, milliseconds limit = settle_limit) {
+        return loop.run_until(
+            [&] {
+                display->sync();
+                return done();
+            },
+            limit);
+    }
+    void run_for(milliseconds duration) {
+        run_until([] { return false; }, duration);
+    }
+
+    std::vector<std::uint32_t> screen() {
+        return display->read_pixels(host, face_width, face_height);
+    }
+    // Pixels of the screen that differ from the headless face of the plug-in's values.
+    std::size_t differing_pixels(int rows = face_height) {
+        for (ParamId i = 0; i < 6; ++i) {
+            renderer.set_value(static_cast<int>(i), static_cast<float>(
+                                                        plugin->use_controller().get_param_normalized(i)));
+        }
+        const widgetry::HeadlessWindow& face = renderer.paint();
+        const std::vector<std::uint32_t> pixels = screen();
+        std::size_t differing = 0;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < face_width; ++x) {
+                differing += pixels[static_cast<std::size_t>(y * face_width + x)] !=
+                                     (face.get_pixel(x, y) & 0xFFFFFFu)
+                                 ? 1
+                                 : 0;
+            }
+        }
+        return differing;
+    }
+    std::size_t host_children() const {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned nbr_children = 0;
+        XQueryTree(display->get(), host, &root, &parent, &children, &nbr_children);
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return nbr_children;
+    }
+    std::vector<std::string> handler_entries_for(ParamId id) const {
+        std::vector<std::string> found;
+        const std::string suffix = " " + std::to_string(id);
+        for (const std::string& e : plugin->use_handler().entries) {
+            std::istringstream words(e);
+            std::string what;
+            ParamId which = 0;
+            words >> what >> which;
+            if (which == id) {
+                found.push_back(what);
+            }
+        }
+        return found;
+    }
+    // One block of silence with a controller point through the host's mapping.
+    void send_controller(int controller, double value) {
+        void* obj = nullptr;
+        ASSERT_EQ(plugin->use_component().query_interface(MidiMappingInterface::iid.data(), &obj),
+                  result::ok);
+        auto* mapping = static_cast<MidiMappingInterface*>(obj);
+        ParamId id = 0;
+        ASSERT_EQ(mapping->get_midi_controller_assignment(0, 0, static_cast<CtrlNumber>(controller),
+                                                          &id),
+                  result::ok);
+        mapping->release();
+        ParamChanges changes;
+        changes.add(id, 0, value);
+        std::vector<float> silence(256, 0.0f);
+        BlockInput extra{&changes};
+        ASSERT_EQ(plugin->process({silence.data(), silence.data()},
+                                  {silence.data(), silence.data()}, 256, extra),
+                  result::ok);
+    }
+
+    std::unique_ptr<TestDisplay> display;
+    std::unique_ptr<Vst3Library> library;
+    std::unique_ptr<Vst3HostedPlugin> plugin;
+    PlugViewInterface* view = nullptr;
+    Vst3RunLoop loop;
+    Window host = 0;
+    felinade::face::FaceRenderer renderer;
+};
+
+TEST_F(Vst3EditorTest, SizeBeforeAttachingThenTheFaceOnScreenDrivenByTheRunLoop) {
+    ViewRect rect{1, 2, 3, 4};
+    ASSERT_EQ(view->get_size(&rect), result::ok);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, face_width);
+    EXPECT_EQ(rect.bottom, face_height);
+    EXPECT_EQ(view->is_platform_type_supported(view_type_x11), result::ok);
+    EXPECT_EQ(view->is_platform_type_supported(view_type_hwnd), result::no);
+    EXPECT_EQ(view->can_resize(), result::no);
+    ViewRect wish{0, 0, 800, 600};
+    ASSERT_EQ(view->check_size_constraint(&wish), result::ok);
+    EXPECT_EQ(wish.right, face_width);
+    EXPECT_EQ(wish.bottom, face_height);
+
+    attach();
+    EXPECT_EQ(loop.get_nbr_handlers(), 1u) << "an event handler on the X connection";
+    EXPECT_EQ(loop.get_nbr_timers(), 1u) << "a timer for the editor's clock";
+    EXPECT_TRUE(run_until([&] { return differing_pixels() == 0; }))
+        << differing_pixels() << " pixels differ from the face";
+    EXPECT_GT(loop.get_timer_calls(), 0);
+    EXPECT_EQ(host_children(), 1u);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(host), view_type_x11), result::no)
+        << "attached twice";
+
+    // A host's automation reaches the knob on screen.
+    const std::vector<std::uint32_t> before = screen();
+    ParamChanges changes;
+    changes.add(bof, 0, 0.9);
+    std::vector<float> silence(64, 0.0f);
+    BlockInput extra{&changes};
+    plugin->process({silence.data(), silence.data()}, {silence.data(), silence.data()}, 64, extra);
+    EXPECT_TRUE(run_until([&] { return screen() != before && differing_pixels() < 16; }));
+
+    ASSERT_EQ(view->removed(), result::ok);
+    EXPECT_EQ(loop.get_nbr_handlers(), 0u);
+    EXPECT_EQ(loop.get_nbr_timers(), 0u);
+    display->sync();
+    EXPECT_EQ(host_children(), 0u);
+}
+
+TEST_F(Vst3EditorTest, ADragOnTheBofKnobIsOneGestureOnTheComponentHandler) {
+    attach();
+    ASSERT_TRUE(run_until([&] { return differing_pixels() == 0; }));
+    const double before = plugin->use_controller().get_param_normalized(bof);
+
+    const widgetry::Point anchor = bof_knob().anchor;
+    display->move_to(anchor.x, anchor.y);
+    display->button(Button1, true);
+    run_for(milliseconds(30));
+    for (int step = 0; step < 10; ++step) {
+        XTestFakeRelativeMotionEvent(display->get(), 0, -3, CurrentTime);
+        run_for(milliseconds(20));
+    }
+    display->button(Button1, false);
+    ASSERT_TRUE(run_until([&] {
+        const auto e = handler_entries_for(bof);
+        return !e.empty() && e.back() == "end";
+    })) << "the gesture never ended";
+
+    const std::vector<std::string> entries = handler_entries_for(bof);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "begin"), 1);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "end"), 1);
+    EXPECT_EQ(entries.front(), "begin");
+    EXPECT_GE(std::count(entries.begin(), entries.end(), "perform"), 2);
+    std::vector<double> values;
+    for (const std::string& e : plugin->use_handler().entries) {
+        std::istringstream words(e);
+        std::string what;
+        ParamId which = 0;
+        double value = 0.0;
+        if (words >> what >> which >> value && what == "perform" && which == bof) {
+            values.push_back(value);
+        }
+    }
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "rising values";
+    EXPECT_GT(values.back(), before);
+    EXPECT_NEAR(plugin->use_controller().get_param_normalized(bof), values.back(), 1e-6);
+}
+
+TEST_F(Vst3EditorTest, AttachAndRemoveCyclesLeaveNoWindowAndNoHandlerBehind) {
+    host = display->create_host_window(face_width, face_height);
+    ASSERT_EQ(view->set_frame(&loop), result::ok);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        ASSERT_EQ(view->attached(reinterpret_cast<void*>(host), view_type_x11), result::ok)
+            << "cycle " << cycle;
+        loop.run_for(milliseconds(cycle % 5 == 0 ? 30 : 0));
+        ASSERT_EQ(view->removed(), result::ok);
+    }
+    display->sync();
+    EXPECT_EQ(host_children(), 0u);
+    EXPECT_EQ(loop.get_nbr_handlers(), 0u);
+    EXPECT_EQ(loop.get_nbr_timers(), 0u);
+    // A second view of the same plug-in, while the first lives, and a view released while
+    // attached.
+    PlugViewInterface* second = plugin->use_controller().create_view(editor_view_name);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->set_frame(&loop), result::ok);
+    ASSERT_EQ(second->attached(reinterpret_cast<void*>(host), view_type_x11), result::ok);
+    loop.run_for(milliseconds(30));
+    second->release();
+    display->sync();
+    EXPECT_EQ(host_children(), 0u);
+    EXPECT_EQ(loop.get_nbr_timers(), 0u);
+    EXPECT_EQ(plugin->use_controller().create_view("something else"), nullptr);
+}
+
+TEST_F(Vst3EditorTest, WithoutARunLoopTheViewRefusesToAttach) {
+    host = display->create_host_window(face_width, face_height);
+    class BareFrame final : public Owned<PlugFrameInterface> {
+    public:
+        TResult query_interface(const char* interface_id, void** obj) override {
+            return answer(interface_id, obj, PlugFrameInterface::iid);
+        }
+        TResult resize_view(PlugViewInterface*, ViewRect*) override { return result::ok; }
+    } frame;
+    ASSERT_EQ(view->set_frame(&frame), result::ok);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(host), view_type_x11), result::no);
+    display->sync();
+    EXPECT_EQ(host_children(), 0u);
+    EXPECT_EQ(view->attached(nullptr, view_type_x11), result::invalid_argument);
+    view->set_frame(nullptr);
+}
+
+TEST_F(Vst3EditorTest, LearnFromTheKnobsMenuWithAControllerThroughTheHostsMapping) {
+    attach();
+    ASSERT_TRUE(run_until([&] { return differing_pixels() == 0; }));
+    const widgetry::Point anchor = bof_knob().anchor;
+    // Right-click the knob, choose "Learn MIDI Controller" (the first row).
+    display->move_to(anchor.x, anchor.y);
+    display->button(Button3, true);
+    display->button(Button3, false);
+    run_for(milliseconds(100));
+    display->move_to(anchor.x + menu_border + 20, anchor.y + menu_border + menu_row / 2);
+    display->button(Button1, true);
+    display->button(Button1, false);
+    const auto frame_is_lit = [&] {
+        const std::vector<std::uint32_t> pixels = screen();
+        const int x = anchor.x - 40 - felinade::LearnHighlight::margin;
+        return pixels[static_cast<std::size_t>(anchor.y * face_width + x)] ==
+               felinade::LearnHighlight::colour;
+    };
+    EXPECT_TRUE(run_until(frame_is_lit)) << "no blinking frame";
+
+    // Controller 7 reaches the plug-in as a point of its mapped parameter: it binds and moves
+    // Bof; after learning ends, it goes on moving Bof.
+    send_controller(7, 1.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(plugin->use_controller().get_param_normalized(bof)),
+                    16256.0f / 16383.0f);
+    display->move_to(200, 40);
+    display->button(Button1, true);
+    display->button(Button1, false);
+    run_for(milliseconds(100));
+    send_controller(7, 0.0);
+    EXPECT_EQ(plugin->use_controller().get_param_normalized(bof), 0.0);
+}
+
+} // namespace

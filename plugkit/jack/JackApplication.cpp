@@ -214,6 +214,8 @@ int Application::run() {
         say("could not connect to the server's capture and playback ports");
     }
     if (GuiInterface* gui = _plugin->use_gui()) {
+        // The knobs read "MouseCompatibility" below the maker's key, as in the plug-ins.
+        _plugin->use_core().apply_editor_preferences();
         _window = std::make_unique<JackAppWindowX11>(*gui, _identity);
         if (!_window->open()) {
             _window.reset();

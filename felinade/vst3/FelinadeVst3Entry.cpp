@@ -1,5 +1,6 @@
 // The entry of the VST 3 module, for Linux and Windows: the factory with Felinade's one class.
 #include "felinade/FelinadeDsp.h"
+#include "felinade/editor/FelinadeGui.h"
 #include "plugkit/vst3/Vst3Entry.h"
 #include "plugkit/vst3/Vst3Factory.h"
 
@@ -23,7 +24,7 @@ const plugkit::vst3::FactoryRecipe felinade_recipe{
     "",
     "",
     {make_tuid(0x466C6E64, 0x51726E78, 0x56535433, 0x46782D44), "Felinade", "Quarnix", "1.12",
-     "Fx|Delay", &plugkit::vst3::create_component<felinade::FelinadeDsp, nbr_params>}};
+     "Fx|Delay", &plugkit::vst3::create_component<felinade::FelinadeDsp, felinade::FelinadeGui, nbr_params>}};
 
 } // namespace
 

@@ -5,7 +5,10 @@
 #include "plugkit/vst3/Vst3Plugin.h"
 #include "plugkit/vst3/Vst3Stream.h"
 #include "plugkit/vst3/Vst3Text.h"
+#include "plugkit/vst3/Vst3View.h"
+
 #include "sys/RoundingModeGuard.h"
+#include <algorithm>
 
 #include <cstring>
 
@@ -24,7 +27,8 @@ bool is_main_audio(MediaType type, std::int32_t index) {
 
 } // namespace
 
-Vst3Component::Vst3Component(MakePlugin make_plugin) : _make_plugin(make_plugin) {}
+Vst3Component::Vst3Component(MakePlugin make_plugin, const ViewPlatformRecipe& platform)
+    : _make_plugin(make_plugin), _platform(platform) {}
 
 Vst3Component::~Vst3Component() {
     drop_host_objects();
@@ -89,18 +93,25 @@ TResult Vst3Component::initialize(UnknownInterface* context) {
         context->add_ref();
         _context = context;
     }
+    _plugin->set_component_handler(_handler);
     return result::ok;
 }
 
 TResult Vst3Component::terminate() {
-    // Hosts may terminate an active component: the adapter's destruction stops everything.
+    // Hosts may terminate an active component, even with its editor open: the views close,
+    // then the adapter's destruction stops everything.
+    for (Vst3View* view : _views) {
+        view->forget_host();
+    }
+    if (_plugin != nullptr) {
+        _plugin->set_component_handler(nullptr);
+    }
     try {
         const sys::RoundingModeGuard guard;
         _plugin.reset();
     } catch (...) {
         _plugin.release(); // NOLINT(bugprone-unused-return-value): cannot be destroyed safely
     }
-    _active = false;
     drop_host_objects();
     return result::ok;
 }
@@ -194,7 +205,7 @@ TResult Vst3Component::setup_processing(ProcessSetup* setup) {
     }
 }
 
-TResult Vst3Component::set_active(TBool state) {
+TResult Vst3Component::set_active(TBool /*state*/) {
     if (_plugin == nullptr) {
         return result::not_initialized;
     }
@@ -204,7 +215,6 @@ TResult Vst3Component::set_active(TBool state) {
     } catch (...) {
         return result::internal_error;
     }
-    _active = state != 0;
     return result::ok;
 }
 
@@ -241,6 +251,10 @@ TResult Vst3Component::set_state(BStreamInterface* state) {
         }
     } catch (...) {
         return result::internal_error;
+    }
+    // The controller's values are the effect's: the host reads them again.
+    if (_handler != nullptr) {
+        _handler->restart_component(restart_flag::param_values_changed);
     }
     return result::ok;
 }
@@ -346,6 +360,9 @@ TResult Vst3Component::set_component_handler(ComponentHandlerInterface* handler)
     if (handler != nullptr) {
         handler->add_ref();
     }
+    if (_plugin != nullptr) {
+        _plugin->set_component_handler(handler); // ends open gestures on the old one
+    }
     if (_handler != nullptr) {
         _handler->release();
     }
@@ -353,8 +370,22 @@ TResult Vst3Component::set_component_handler(ComponentHandlerInterface* handler)
     return result::ok;
 }
 
-PlugViewInterface* Vst3Component::create_view(FIdString /*name*/) {
-    return nullptr;
+PlugViewInterface* Vst3Component::create_view(FIdString name) {
+    if (_plugin == nullptr || _plugin->use_gui() == nullptr || name == nullptr ||
+        std::strcmp(name, editor_view_name) != 0) {
+        return nullptr;
+    }
+    try {
+        auto* view = new Vst3View(*as_unknown(), *this, *_plugin, _platform);
+        _views.push_back(view);
+        return view;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void Vst3Component::view_gone(Vst3View& view) {
+    _views.erase(std::remove(_views.begin(), _views.end(), &view), _views.end());
 }
 
 TResult Vst3Component::get_midi_controller_assignment(std::int32_t bus_index, std::int16_t channel,

@@ -5,12 +5,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace plugkit {
 
 class Vst3Plugin;
 
 namespace vst3 {
+
+class Vst3View;
+struct ViewPlatformRecipe;
+
+// What a view tells the component that made it.
+class Vst3ViewOwnerInterface {
+public:
+    // The view is destroyed.
+    virtual void view_gone(Vst3View& view) = 0;
+
+protected:
+    ~Vst3ViewOwnerInterface() = default;
+};
 
 // The object a VST 3 host creates: component, audio processor and edit controller in one, so
 // that controller and processor share the effect's parameters directly. It checks and
@@ -26,12 +40,14 @@ class Vst3Component final : public ComponentInterface,
                             public AudioProcessorInterface,
                             public ProcessContextRequirementsInterface,
                             public EditControllerInterface,
-                            public MidiMappingInterface {
+                            public MidiMappingInterface,
+                            public Vst3ViewOwnerInterface {
 public:
     using MakePlugin = std::unique_ptr<Vst3Plugin> (*)();
 
     // make_plugin builds and initialises the adapter with its effect; it may throw.
-    explicit Vst3Component(MakePlugin make_plugin);
+    // platform: this platform's editor parts.
+    Vst3Component(MakePlugin make_plugin, const ViewPlatformRecipe& platform);
 
     TResult query_interface(const char* interface_id, void** obj) override;
     std::uint32_t add_ref() override { return _refs.add(); }
@@ -96,6 +112,8 @@ public:
     TResult get_midi_controller_assignment(std::int32_t bus_index, std::int16_t channel,
                                            CtrlNumber controller, ParamId* id) override;
 
+    void view_gone(Vst3View& view) override;
+
 private:
     ~Vst3Component();
 
@@ -104,10 +122,11 @@ private:
 
     RefCount _refs;
     MakePlugin _make_plugin;
+    const ViewPlatformRecipe& _platform;
+    std::vector<Vst3View*> _views; // alive, not owned (each holds a reference to this)
     std::unique_ptr<Vst3Plugin> _plugin;
     UnknownInterface* _context = nullptr;          // one reference held
     ComponentHandlerInterface* _handler = nullptr; // one reference held
-    bool _active = false;
 };
 
 } // namespace vst3

@@ -91,7 +91,8 @@ bool Vst3ParamList::fill_info(std::int32_t index, ParameterInfo& info) const {
         title += " ch " + std::to_string(channel + 1);
         copy_to_utf16(title, info.title, string128_units);
         copy_to_utf16(title.substr(0, short_title_len - 1), info.short_title, string128_units);
-        info.flags = param_flag::is_hidden | param_flag::is_read_only;
+        // Hidden and not automatable: the host moves them for mapped controllers alone.
+        info.flags = param_flag::is_hidden;
         info.default_normalized_value = number == controller::pitch_bend ? 0.5 : 0.0;
         return true;
     }

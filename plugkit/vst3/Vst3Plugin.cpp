@@ -1,65 +1,59 @@
 #include "plugkit/vst3/Vst3Plugin.h"
 
 #include "plugkit/DspInterface.h"
-#include "plugkit/InfoKeys.h"
+#include "plugkit/GuiInterface.h"
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/commands/HostTempoPass.h"
-#include "plugkit/commands/ParamValueRules.h"
-#include "plugkit/settings/SettingAutoload.h"
-#include "plugkit/settings/SettingMgr.h"
-#include "sys/Clock.h"
+#include "plugkit/midi/MidiPacket.h"
+#include "plugkit/vst3/Vst3Interfaces.h"
+#include "plugkit/vst3/Vst3MidiTranslation.h"
+#include "plugkit/vst3/Vst3ViewPlatform.h"
+#include "sys/ModulePath.h"
+#include "widgetry/window/WindowInterface.h"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <stdexcept>
 
 namespace plugkit {
 
 namespace {
 
-std::unique_ptr<DspInterface> check_dsp(std::unique_ptr<DspInterface> dsp) {
-    if (dsp == nullptr) {
-        throw std::invalid_argument("plugkit::Vst3Plugin::Vst3Plugin(): no DSP object.");
-    }
-    return dsp;
-}
+using vst3::Vst3ParamList;
+
+// Until the host's set-up says otherwise.
+constexpr float default_rate = 44100.0f;
 
 } // namespace
 
 // ---------------------------------------------------------------- life
 
-Vst3Plugin::Vst3Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
-                       const BankManager& bank)
-    : _dsp(check_dsp(std::move(dsp))), _midi_receiver(midi_receiver),
-      _nbr_param(_dsp->get_nbr_param()),
-      _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
-      _midi_values(vst3::Vst3ParamList::nbr_midi_params) {
-    _reorder.init(*_dsp);
-    resize_claims(_nbr_param);
+Vst3Plugin::Vst3Plugin(FrontEndParts parts, const vst3::ViewPlatformRecipe* platform)
+    : Vst3Plugin(std::move(parts), platform, parts.midi_receiver != nullptr) {}
+
+Vst3Plugin::Vst3Plugin(FrontEndParts&& parts, const vst3::ViewPlatformRecipe* platform,
+                       bool has_midi)
+    : _core(std::move(parts), *this, has_midi ? &_host_midi : nullptr),
+      _midi_values(Vst3ParamList::nbr_midi_params), _gestures(_core.get_nbr_param()) {
+    if (MidiMgr* midi = _core.use_midi_mgr()) {
+        _host_midi.attach(*midi);
+    }
+    if (GuiInterface* gui = _core.use_gui(); gui != nullptr && platform != nullptr) {
+        gui->set_window(platform->make_window(_core.get_identity()).release());
+    }
 }
 
 Vst3Plugin::~Vst3Plugin() {
-    try {
-        _dsp->exit();
-    } catch (...) {
-        // Destruction goes on whatever the effect reports.
-    }
+    _core.shut_down();
 }
 
 void Vst3Plugin::init() {
-    _dsp->init();
-    if (SettingMgr* settings = _dsp->use_setting_mgr()) {
-        settings->use_autoload().run();
-    }
-    // As the VST 2 module starts: defaults, then program 0.
-    _dsp->restore();
-    const ProgramSlot program = _bank.use_program(0);
-    load_program(program, priority::program, true, false);
-    _params = std::make_unique<vst3::Vst3ParamList>(*_dsp, _reorder, _hide_params);
-    for (int i = 0; i < vst3::Vst3ParamList::nbr_midi_params; ++i) {
+    // As the VST 2 module starts: defaults, then program 0; the host's rate comes later.
+    const ProgramSlot program = _core.use_programs().get_copy(0);
+    _core.start_up(program, default_rate, [] {});
+    _params = std::make_unique<Vst3ParamList>(_core.use_dsp(), _core.use_param_reorder(),
+                                              _core.hides_params());
+    for (int i = 0; i < Vst3ParamList::nbr_midi_params; ++i) {
         vst3::ParameterInfo info{};
-        _params->fill_info(_params->get_count() - vst3::Vst3ParamList::nbr_midi_params + i, info);
+        _params->fill_info(_params->get_count() - Vst3ParamList::nbr_midi_params + i, info);
         _midi_values[static_cast<std::size_t>(i)].store(
             static_cast<float>(info.default_normalized_value));
     }
@@ -69,24 +63,47 @@ bool Vst3Plugin::set_sample_rate(double rate) {
     if (!std::isfinite(rate) || rate <= 0.0) {
         return false;
     }
-    _dsp->set_sample_freq(static_cast<float>(rate));
-    _dsp->reset();
-    return true;
+    return _core.set_sample_rate(static_cast<float>(rate));
 }
 
 void Vst3Plugin::reset() {
-    _dsp->reset();
+    _core.use_dsp().reset();
+}
+
+void Vst3Plugin::set_component_handler(vst3::ComponentHandlerInterface* handler) {
+    if (handler != _handler) {
+        _gestures.end_all(_handler);
+    }
+    _handler = handler;
+}
+
+std::string Vst3Plugin::get_bundle_path() const {
+    // The binary lies in <bundle>/Contents/<platform>/.
+    std::string path = sys::get_module_file_name();
+    for (int level = 0; level < 3; ++level) {
+        const std::size_t cut = path.find_last_of("/\\");
+        if (cut == std::string::npos) {
+            return {};
+        }
+        path.resize(cut);
+    }
+    return path;
 }
 
 // ---------------------------------------------------------------- processing
 
 void Vst3Plugin::process(vst3::ProcessData& data) {
     const std::int32_t frames = std::max(data.num_samples, 0);
+    _process_thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    _out_changes = data.output_parameter_changes;
+    _out_events = data.output_events;
+    _offset = 0;
     read_context(data.process_context);
     _points.gather(data.input_parameter_changes, frames);
     const bool has_audio = frames > 0 && take_buffers(data);
     if (has_audio) {
-        pass_host_tempo(*_dsp, _last_host_tempo);
+        _core.pass_host_tempo();
+        _core.begin_block();
     }
     std::int32_t done = 0;
     for (int i = 0; i < _points.size(); ++i) {
@@ -95,11 +112,20 @@ void Vst3Plugin::process(vst3::ProcessData& data) {
             render(done, point.offset);
             done = point.offset;
         }
+        _offset = point.offset;
         apply_point(point);
+        write_echoes(point.offset);
     }
     if (has_audio && done < frames) {
         render(done, frames);
     }
+    if (has_audio) {
+        _core.end_block();
+    }
+    write_echoes(std::max(frames - 1, 0));
+    _out_changes = nullptr;
+    _out_events = nullptr;
+    _process_thread.store(std::thread::id(), std::memory_order_relaxed);
 }
 
 void Vst3Plugin::read_context(const vst3::ProcessContext* context) {
@@ -107,7 +133,7 @@ void Vst3Plugin::read_context(const vst3::ProcessContext* context) {
         return;
     }
     // Like a VST 2 host's time info with its tempo flag: a bad tempo is refused where every
-    // block's tempo is passed on (pass_host_tempo).
+    // block's tempo is passed on (the core's pass_host_tempo).
     _host_tempo = context->tempo;
     _gives_tempo.store(true, std::memory_order_relaxed);
 }
@@ -144,17 +170,32 @@ void Vst3Plugin::render(std::int32_t start, std::int32_t end) {
         _in_at[c] = _in[c] + start;
         _out_at[c] = _out[c] + start;
     }
-    _dsp->process_replacing(_out_at.data(), _in_at.data(), end - start, false);
+    _core.use_dsp().process_replacing(_out_at.data(), _in_at.data(), end - start, false);
 }
 
 void Vst3Plugin::apply_point(const vst3::ParamPoint& point) {
     if (const auto index = _params->find_effect_param(point.id)) {
-        set_param(*index, static_cast<float>(point.value), priority::host);
+        _core.set_param(*index, static_cast<float>(point.value), priority::host);
         return;
     }
-    if (const auto midi = vst3::Vst3ParamList::find_midi_param(point.id)) {
+    if (const auto midi = Vst3ParamList::find_midi_param(point.id)) {
         _midi_values[midi->slot].store(static_cast<float>(vst3::limit_normalized(point.value, 0.0)),
                                        std::memory_order_relaxed);
+        const vst3::MidiBytes message = vst3::controller_to_midi(*midi, point.value);
+        _host_midi.use_input().decode(point.offset, message.bytes.data(), message.size);
+    }
+}
+
+void Vst3Plugin::write_echoes(std::int32_t offset) {
+    MidiPacket packet;
+    // Each pop takes a packet off the bounded queue: the loop ends.
+    while (_host_midi.use_output().pop(packet)) {
+        if (_out_events == nullptr) {
+            continue; // the host takes no events: the echoes are dropped
+        }
+        if (auto event = vst3::midi_to_cc_out(packet.status, packet.data1, packet.data2, offset)) {
+            _out_events->add_event(&*event);
+        }
     }
 }
 
@@ -165,87 +206,76 @@ bool Vst3Plugin::is_audio_connected(bool input, int pin) const {
     return input ? _in_given : _out[static_cast<std::size_t>(pin)] != nullptr;
 }
 
-vst3::ParamValue Vst3Plugin::get_normalized(vst3::ParamId id) const {
+vst3::ParamValue Vst3Plugin::get_normalized(vst3::ParamId id) {
     if (const auto index = _params->find_effect_param(id)) {
-        return _dsp->use_param(*index)->norm;
+        return _core.use_dsp().use_param(*index)->norm;
     }
-    if (const auto midi = vst3::Vst3ParamList::find_midi_param(id)) {
+    if (const auto midi = Vst3ParamList::find_midi_param(id)) {
         return _midi_values[midi->slot].load(std::memory_order_relaxed);
     }
     return 0.0;
 }
 
-// ---------------------------------------------------------------- command path
+// ---------------------------------------------------------------- telling the host
 
-bool Vst3Plugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !take(index, prio)) {
-        return false;
-    }
-    value = sanitize_norm(*_dsp, index, value);
-    mirror_into_current_program(index, value);
-    _dsp->use_param(index)->apply_normalized(value);
-    return true;
+bool Vst3Plugin::is_audio_thread() const {
+    return _process_thread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
-void Vst3Plugin::mirror_into_current_program(int index, float value) {
-    // Never waits (audio thread): a state save holding the lock snapshots the effect itself.
-    const std::unique_lock<SpinLock> guard(_program_lock, std::try_to_lock);
-    if (!guard.owns_lock()) {
+void Vst3Plugin::tell_host(int index, float value) {
+    const auto id = static_cast<vst3::ParamId>(index);
+    if (is_audio_thread()) {
+        // A MIDI change inside the block: the host hears it as the processor's own point.
+        if (_out_changes != nullptr) {
+            std::int32_t queue_index = 0;
+            std::int32_t point_index = 0;
+            if (auto* queue = _out_changes->add_parameter_data(&id, &queue_index)) {
+                queue->add_point(_offset, value, &point_index);
+            }
+        }
         return;
     }
-    auto& values = _bank.use_program(0).use_values();
-    if (static_cast<std::size_t>(index) < values.size()) {
-        values[static_cast<std::size_t>(index)] = value;
-    }
+    _gestures.edit(_handler, id, value);
 }
 
-std::int32_t Vst3Plugin::notify_host(int /*index*/, float /*value*/) {
-    return 1;
+void Vst3Plugin::tempo_passed(float tempo) {
+    _pending_tempo.store(tempo, std::memory_order_relaxed);
+    _tempo_pending.store(true, std::memory_order_release);
 }
 
-void Vst3Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                              bool /*tell_host*/) {
-    const double now = sys::get_time_s();
-    int nbr_values = 0;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        ProgramSlot& current = _bank.use_program(0);
-        current.copy_content_from(program);
-        sanitize_program(*_dsp, current);
-        _dsp->set_program_name(current.get_name());
-        _dsp->set_param_values(current);
-        nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
+void Vst3Plugin::editor_tick() {
+    if (_tempo_pending.exchange(false, std::memory_order_acquire)) {
+        if (GuiInterface* gui = _core.use_gui()) {
+            gui->tempo_changed(_pending_tempo.load(std::memory_order_relaxed));
+        }
     }
-    announce_taken(nbr_values, now, prio, release_after, [](int /*index*/) {});
+    _gestures.end_expired(_handler, [this](vst3::ParamId id) {
+        return _core.can_take(static_cast<int>(id), priority::gesture_end_test);
+    });
+}
+
+void Vst3Plugin::editor_closed() {
+    _gestures.end_all(_handler);
 }
 
 // ---------------------------------------------------------------- state
 
-void Vst3Plugin::refresh_current_program() {
-    ProgramSlot& current = _bank.use_program(0);
-    current.set_name(_dsp->get_program_name());
-    _dsp->get_param_values(current);
-}
-
 std::vector<std::uint8_t> Vst3Plugin::get_state_chunk() {
-    std::lock_guard<SpinLock> guard(_program_lock);
-    refresh_current_program();
-    const ProgramSlot& current = _bank.use_program(0);
-    std::vector<std::uint8_t> chunk(current.get_size());
-    current.write(chunk.data());
-    return chunk;
+    return _core.use_programs().with_bank([this](BankManager& bank, std::atomic<int>&) {
+        ProgramSlot& current = bank.use_program(0);
+        ProgramStore::refresh(current, _core.use_dsp());
+        std::vector<std::uint8_t> chunk(current.get_size());
+        current.write(chunk.data());
+        return chunk;
+    });
 }
 
 bool Vst3Plugin::set_state_chunk(const std::uint8_t* data, std::size_t size) {
-    ProgramSlot program;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        program = _bank.use_program(0);
-    }
+    ProgramSlot program = _core.use_programs().get_copy(0);
     if (program.read_record(data, size) != 0) {
         return false;
     }
-    load_program(program, priority::program, true, false);
+    _core.load_program(program, priority::program, true, false);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "plugkit/vst3/Vst3View.h"
 
 #include "plugkit/GuiInterface.h"
+#include "plugkit/vst3/Vst3Component.h"
 #include "plugkit/vst3/Vst3EditorHostInterface.h"
 #include "sys/RoundingModeGuard.h"
 
@@ -8,14 +9,16 @@
 
 namespace plugkit::vst3 {
 
-Vst3View::Vst3View(UnknownInterface& owner, Vst3EditorHostInterface& host,
-                   const ViewPlatformRecipe& platform)
-    : _owner(owner), _host(&host), _type(platform.type), _platform(platform.make_platform()) {
+Vst3View::Vst3View(UnknownInterface& owner, Vst3ViewOwnerInterface& owner_view,
+                   Vst3EditorHostInterface& host, const ViewPlatformRecipe& platform)
+    : _owner(owner), _owner_view(owner_view), _host(&host), _type(platform.type),
+      _platform(platform.make_platform()) {
     _owner.add_ref();
 }
 
 Vst3View::~Vst3View() {
     close();
+    _owner_view.view_gone(*this);
     _owner.release();
 }
 

@@ -9,6 +9,7 @@
 namespace plugkit::vst3 {
 
 class Vst3EditorHostInterface;
+class Vst3ViewOwnerInterface;
 
 // The editor as a VST 3 view: the editor object's fixed-size face in the host's parent
 // window ("X11EmbedWindowID" on Linux, "HWND" on Windows), driven by the platform's clock.
@@ -17,10 +18,10 @@ class Vst3EditorHostInterface;
 // view shows nothing. Host's user-interface thread.
 class Vst3View final : public PlugViewInterface {
 public:
-    // owner: the component, referenced for the view's life. host: the adapter. platform: this
-    // platform's parts.
-    Vst3View(UnknownInterface& owner, Vst3EditorHostInterface& host,
-             const ViewPlatformRecipe& platform);
+    // owner: the component, referenced for the view's life and told of its end (owner_view).
+    // host: the adapter. platform: this platform's parts.
+    Vst3View(UnknownInterface& owner, Vst3ViewOwnerInterface& owner_view,
+             Vst3EditorHostInterface& host, const ViewPlatformRecipe& platform);
 
     TResult query_interface(const char* interface_id, void** obj) override;
     std::uint32_t add_ref() override { return _refs.add(); }
@@ -57,6 +58,7 @@ private:
 
     RefCount _refs;
     UnknownInterface& _owner;
+    Vst3ViewOwnerInterface& _owner_view;
     Vst3EditorHostInterface* _host;
     PlugFrameInterface* _frame = nullptr; // the host's; not referenced, as hosts expect
     const char* _type;

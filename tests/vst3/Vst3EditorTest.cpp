@@ -25,8 +25,8 @@
 namespace {
 
 using namespace vst3test; // NOLINT(google-build-using-namespace)
-using test_support::TestDisplay;
 using std::chrono::milliseconds;
+using test_support::TestDisplay;
 
 constexpr int face_width = 512;
 constexpr int face_height = 384;
@@ -98,8 +98,9 @@ protected:
     // Pixels of the screen that differ from the headless face of the plug-in's values.
     std::size_t differing_pixels(int rows = face_height) {
         for (ParamId i = 0; i < 6; ++i) {
-            renderer.set_value(static_cast<int>(i), static_cast<float>(
-                                                        plugin->use_controller().get_param_normalized(i)));
+            renderer.set_value(
+                static_cast<int>(i),
+                static_cast<float>(plugin->use_controller().get_param_normalized(i)));
         }
         const widgetry::HeadlessWindow& face = renderer.paint();
         const std::vector<std::uint32_t> pixels = screen();
@@ -146,9 +147,9 @@ protected:
                   result::ok);
         auto* mapping = static_cast<MidiMappingInterface*>(obj);
         ParamId id = 0;
-        ASSERT_EQ(mapping->get_midi_controller_assignment(0, 0, static_cast<CtrlNumber>(controller),
-                                                          &id),
-                  result::ok);
+        ASSERT_EQ(
+            mapping->get_midi_controller_assignment(0, 0, static_cast<CtrlNumber>(controller), &id),
+            result::ok);
         mapping->release();
         ParamChanges changes;
         changes.add(id, 0, value);

@@ -6,8 +6,8 @@
 // runs the editor's periodic work. No thread of the plug-in's own touches the connection.
 #include "plugkit/vst3/Vst3ViewPlatform.h"
 
-#include "plugkit/EditorWindowNames.h"
 #include "plugkit/ProductIdentity.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "plugkit/vst3/Vst3Interfaces.h"
 #include "plugkit/vst3/Vst3RefCount.h"
 #include "widgetry/x11/WindowX11.h"

@@ -3,8 +3,8 @@
 // the same loop runs the editor's periodic work.
 #include "plugkit/vst3/Vst3ViewPlatform.h"
 
-#include "plugkit/EditorWindowNames.h"
 #include "plugkit/ProductIdentity.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "plugkit/vst3/Vst3Records.h"
 #include "widgetry/win32/WindowWin32.h"
 

@@ -4,6 +4,8 @@
 #include "tests/e2e/ModuleFixture.h"
 #include "tests/vst3/Vst3HostedPlugin.h"
 
+#include "host/vst2host/MidiEventList.h"
+
 #include "plugkit/vst3/Vst3Text.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -112,6 +116,30 @@ long first_difference(const e2e::Rendered& a, const e2e::Rendered& b) {
         }
     }
     return -1;
+}
+
+// The host's side of IMidiMapping: the parameter a controller of a channel moves.
+ParamId mapped(Vst3HostedPlugin& plugin, int channel, int controller) {
+    void* obj = nullptr;
+    EXPECT_EQ(plugin.use_component().query_interface(MidiMappingInterface::iid.data(), &obj),
+              result::ok);
+    auto* mapping = static_cast<MidiMappingInterface*>(obj);
+    ParamId id = no_param_id;
+    EXPECT_EQ(mapping->get_midi_controller_assignment(0, static_cast<std::int16_t>(channel),
+                                                      static_cast<CtrlNumber>(controller), &id),
+              result::ok);
+    mapping->release();
+    return id;
+}
+
+// The points a host makes of an NRPN (controllers 99, 98, 6 and 38) at offset.
+void add_nrpn(Vst3HostedPlugin& plugin, ParamChanges& changes, int channel, int number,
+              int value, std::int32_t offset) {
+    const std::pair<int, int> ccs[] = {
+        {99, number >> 7}, {98, number & 0x7F}, {6, value >> 7}, {38, value & 0x7F}};
+    for (const auto& [cc, data] : ccs) {
+        changes.add(mapped(plugin, channel, cc), offset, data / 127.0);
+    }
 }
 
 class Vst3PluginTest : public e2e::ModuleTest {
@@ -387,10 +415,16 @@ TEST_F(Vst3PluginTest, RendersTheSameSamplesAsTheVst2Module) {
             ASSERT_TRUE(value.has_value());
             start_values.emplace_back(*id, *value);
         }
+        constexpr int midi_block = 2;
         const auto moved_id = vst3->find_param(moved_setting.name);
         const auto moved_value = vst3->text_to_value(*moved_id, moved_setting.text);
 
         std::map<int, std::function<void()>> at_frame;
+        at_frame[midi_block * c.block] = [&] {
+            vst2host::MidiEventList midi;
+            midi.add_nrpn(0, 0, e2e::nuclear_power, 16383);
+            vst2->send_midi(midi);
+        };
         if (c.change_block >= 0) {
             at_frame[c.change_block * c.block] = [&] {
                 vst2->string_to_parameter(vst2->find_param(moved_setting.name), moved_setting.text);
@@ -410,6 +444,9 @@ TEST_F(Vst3PluginTest, RendersTheSameSamplesAsTheVst2Module) {
                     for (const auto& [id, value] : start_values) {
                         extra.changes->add(id, 0, value);
                     }
+                }
+                if (block == midi_block) {
+                    add_nrpn(*vst3, *extra.changes, 0, e2e::nuclear_power, 16383, 0);
                 }
                 if (block == c.change_block) {
                     extra.changes->add(*moved_id, 0, *moved_value);
@@ -707,6 +744,130 @@ TEST_F(Vst3PluginTest, SeveralInstancesAreIndependent) {
     });
     EXPECT_GT(expected.peak(), 0.01f);
     EXPECT_EQ(first_difference(expected, got), -1);
+}
+
+// ---------------------------------------------------------------- MIDI through the mapping
+
+TEST_F(Vst3PluginTest, EveryControllerOfEveryChannelMapsToItsOwnHiddenParameter) {
+    auto plugin = make_vst3();
+    void* obj = nullptr;
+    ASSERT_EQ(plugin->use_component().query_interface(MidiMappingInterface::iid.data(), &obj),
+              result::ok);
+    auto* mapping = static_cast<MidiMappingInterface*>(obj);
+    std::vector<ParamId> ids;
+    for (std::int16_t channel = 0; channel < 16; ++channel) {
+        for (CtrlNumber cc = 0; cc < controller::count; ++cc) {
+            ParamId id = no_param_id;
+            ASSERT_EQ(mapping->get_midi_controller_assignment(0, channel, cc, &id), result::ok);
+            ids.push_back(id);
+        }
+    }
+    std::vector<ParamId> listed;
+    for (const ParameterInfo& info : plugin->get_param_infos()) {
+        if ((info.flags & param_flag::is_hidden) != 0) {
+            listed.push_back(info.id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(ids, listed) << "each mapped id is a listed hidden parameter, once";
+    ParamId id = 0;
+    EXPECT_EQ(mapping->get_midi_controller_assignment(1, 0, 7, &id), result::no);
+    EXPECT_EQ(mapping->get_midi_controller_assignment(0, 16, 7, &id), result::no);
+    EXPECT_EQ(mapping->get_midi_controller_assignment(0, 0, 130, &id), result::no);
+    EXPECT_EQ(mapping->get_midi_controller_assignment(0, 0, -1, &id), result::no);
+    EXPECT_EQ(mapping->get_midi_controller_assignment(0, 0, 7, nullptr), result::no);
+    mapping->release();
+}
+
+TEST_F(Vst3PluginTest, MappedControllersReachNrpnAndTheControlMapAsVst2Midi) {
+    // The autoload keys and the file a user would have set up: Vin Rouge on controller 7, and
+    // the host's MIDI output chosen for the echoes.
+    const std::string home = e2e::work_folder("midi-home");
+    const std::string file = home + "/felinade.conf";
+    std::ofstream(file) << "Felinade_config_section = { midi = { control_map = { id_5 = cc_7 } "
+                           "port_out = { name = \"VST MIDI Out interface\" } } }\n";
+    const std::string keys = home + "/Quarnix/Felinade/Autoload";
+    std::filesystem::create_directories(keys);
+    std::ofstream(keys + "/LatestConfigAutoload") << "1";
+    std::ofstream(keys + "/LatestConfigFile") << file;
+    e2e::set_config_home(home);
+
+    auto plugin = make_vst3();
+    ASSERT_EQ(plugin->start(e2e::test_rate, 256), result::ok);
+    EditControllerInterface& controller = plugin->use_controller();
+    std::vector<float> silence(256, 0.0f);
+    ParamChanges changes;
+    ParamChanges out_changes;
+    EventList out_events;
+    const auto block = [&] {
+        BlockInput extra{&changes, nullptr, nullptr, &out_changes, &out_events};
+        ASSERT_EQ(plugin->process({silence.data(), silence.data()},
+                                  {silence.data(), silence.data()}, 256, extra),
+                  result::ok);
+        changes.clear();
+    };
+
+    // The first block carries the echoes of the start's program load.
+    block();
+    EXPECT_FALSE(out_events.get_events().empty());
+    out_events.clear();
+    // NRPN 3 (Nuclear Power) on channel 0 and NRPN 1 (Bof) on channel 5, inside one block.
+    add_nrpn(*plugin, changes, 0, 3, 16383, 40);
+    add_nrpn(*plugin, changes, 5, 1, 8192, 100);
+    block();
+    EXPECT_DOUBLE_EQ(controller.get_param_normalized(3), 1.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(controller.get_param_normalized(1)), 8192.0f / 16383.0f);
+    // As with VST 2 MIDI, a controller's change is neither automation nor echoed.
+    EXPECT_EQ(out_changes.get_parameter_count(), 0);
+    EXPECT_TRUE(out_events.get_events().empty());
+
+    // Controller 7 drives Vin Rouge through the control map.
+    changes.add(mapped(*plugin, 0, 7), 10, 1.0);
+    block();
+    EXPECT_FLOAT_EQ(static_cast<float>(controller.get_param_normalized(5)), 16256.0f / 16383.0f);
+    // The file replaced NRPN 5's binding.
+    add_nrpn(*plugin, changes, 0, 5, 0, 0);
+    block();
+    EXPECT_FLOAT_EQ(static_cast<float>(controller.get_param_normalized(5)), 16256.0f / 16383.0f);
+    // Host automation (priority 100) gives way to the fresher MIDI change (125) ...
+    changes.add(5, 0, 0.25);
+    block();
+    EXPECT_FLOAT_EQ(static_cast<float>(controller.get_param_normalized(5)), 16256.0f / 16383.0f);
+    // ... and a restored state (a program, priority 200) takes the parameter back at once.
+    auto fresh = make_vst3();
+    EXPECT_EQ(plugin->set_state(fresh->get_state()), result::ok);
+    EXPECT_EQ(controller.get_param_normalized(5), 0.0);
+    EXPECT_NE(std::find(plugin->use_handler().entries.begin(), plugin->use_handler().entries.end(),
+                        "restart 4"),
+              plugin->use_handler().entries.end())
+        << "the host is told to read the values again";
+    // The loaded values are echoed on the chosen output, as LegacyMIDICCOut events of the next
+    // block: Vin Rouge as controllers 7 and 39 (MSB, LSB) on channel 1.
+    out_events.clear();
+    block();
+    std::vector<int> echoed;
+    for (const Event& e : out_events.get_events()) {
+        EXPECT_EQ(e.type, event_type::legacy_midi_cc_out);
+        EXPECT_EQ(e.midi_cc_out.channel, 0);
+        EXPECT_TRUE(e.sample_offset >= 0 && e.sample_offset < 256);
+        echoed.push_back(e.midi_cc_out.control_number);
+    }
+    EXPECT_NE(std::find(echoed.begin(), echoed.end(), 7), echoed.end());
+    EXPECT_NE(std::find(echoed.begin(), echoed.end(), 39), echoed.end());
+    // A host that takes no events loses the echoes, nothing else.
+    EXPECT_EQ(plugin->set_state(fresh->get_state()), result::ok);
+    BlockInput no_events{&changes};
+    EXPECT_EQ(plugin->process({silence.data(), silence.data()}, {silence.data(), silence.data()},
+                              256, no_events),
+              result::ok);
+    // Pitch bend and channel pressure reach the decoder too: nothing breaks, nothing moves.
+    changes.add(mapped(*plugin, 2, controller::pitch_bend), 0, 0.75);
+    changes.add(mapped(*plugin, 2, controller::after_touch), 0, 0.5);
+    block();
+    EXPECT_EQ(controller.get_param_normalized(5), 0.0);
+    EXPECT_DOUBLE_EQ(controller.get_param_normalized(mapped(*plugin, 2, controller::pitch_bend)),
+                     0.75);
 }
 
 } // namespace

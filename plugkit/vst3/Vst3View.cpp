@@ -28,7 +28,10 @@ TResult Vst3View::query_interface(const char* interface_id, void** obj) {
     }
     if (is_same_tuid(interface_id, UnknownInterface::iid) ||
         is_same_tuid(interface_id, PlugViewInterface::iid)) {
-        return hand_out(this, obj);
+        return hand_out(static_cast<PlugViewInterface*>(this), obj);
+    }
+    if (is_same_tuid(interface_id, PlugViewContentScaleSupportInterface::iid)) {
+        return hand_out(static_cast<PlugViewContentScaleSupportInterface*>(this), obj);
     }
     return no_interface(obj);
 }
@@ -112,6 +115,24 @@ ViewRect Vst3View::get_fixed_size() const {
         _host->use_gui()->get_size(width, height);
     }
     return {0, 0, width, height};
+}
+
+TResult Vst3View::set_content_scale_factor(float factor) {
+    if (_host == nullptr || _host->use_gui() == nullptr) {
+        return result::no;
+    }
+    try {
+        const sys::RoundingModeGuard guard;
+        const ViewRect before = get_fixed_size();
+        _host->use_gui()->set_scale(factor);
+        ViewRect after = get_fixed_size();
+        if (_frame != nullptr && (after.right != before.right || after.bottom != before.bottom)) {
+            _frame->resize_view(this, &after);
+        }
+    } catch (...) {
+        return result::internal_error;
+    }
+    return result::ok;
 }
 
 TResult Vst3View::get_size(ViewRect* size) {

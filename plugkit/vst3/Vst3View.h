@@ -13,10 +13,12 @@ class Vst3ViewOwnerInterface;
 
 // The editor as a VST 3 view: the editor object's fixed-size face in the host's parent
 // window ("X11EmbedWindowID" on Linux, "HWND" on Windows), driven by the platform's clock.
-// getSize answers before the view is attached. The view keeps its component alive (one
+// getSize answers before the view is attached. The host's content scale factor chooses the
+// face's scale (1 or 2, the editor's rule); a new size goes to the frame's resizeView. The
+// user cannot resize the face. The view keeps its component alive (one
 // reference) and the component tells it when its adapter goes (forget_host), after which the
 // view shows nothing. Host's user-interface thread.
-class Vst3View final : public PlugViewInterface {
+class Vst3View final : public PlugViewInterface, public PlugViewContentScaleSupportInterface {
 public:
     // owner: the component, referenced for the view's life and told of its end (owner_view).
     // host: the adapter. platform: this platform's parts.
@@ -26,6 +28,9 @@ public:
     TResult query_interface(const char* interface_id, void** obj) override;
     std::uint32_t add_ref() override { return _refs.add(); }
     std::uint32_t release() override;
+
+    // Before or after attached (Bitwig does both).
+    TResult set_content_scale_factor(float factor) override;
 
     TResult is_platform_type_supported(FIdString type) override;
     TResult attached(void* parent, FIdString type) override;

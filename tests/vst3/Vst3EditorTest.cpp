@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -325,6 +326,38 @@ TEST_F(Vst3EditorTest, LearnFromTheKnobsMenuWithAControllerThroughTheHostsMappin
     run_for(milliseconds(100));
     send_controller(7, 0.0);
     EXPECT_EQ(plugin->use_controller().get_param_normalized(bof), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// The host's content scale chooses the face's scale, 1 or 2; a new size reaches the frame.
+TEST_F(Vst3EditorTest, TheHostsContentScaleChoosesTheFacesScaleAndResizesTheView) {
+    void* obj = nullptr;
+    ASSERT_EQ(view->query_interface(PlugViewContentScaleSupportInterface::iid.data(), &obj),
+              result::ok);
+    auto* scaling = static_cast<PlugViewContentScaleSupportInterface*>(obj);
+    attach();
+    ASSERT_TRUE(run_until([&] { return differing_pixels() == 0; }));
+    for (float factor : {2.0f, 1.0f, 1.4f, std::nanf(""), -3.0f}) {
+        SCOPED_TRACE(factor);
+        ASSERT_EQ(scaling->set_content_scale_factor(factor), result::ok);
+        ViewRect size{};
+        ASSERT_EQ(view->get_size(&size), result::ok);
+        const bool doubled = size.right == 2 * face_width;
+        EXPECT_EQ(size.bottom, doubled ? 2 * face_height : face_height);
+        EXPECT_TRUE(size.right == face_width || doubled);
+        EXPECT_TRUE(factor == 2.0f || !doubled) << "only 1.5 and above give 2";
+        if (!loop.get_resizes().empty()) {
+            EXPECT_EQ(loop.get_resizes().back().right, size.right) << "resizeView got the size";
+        }
+    }
+    ViewRect size{};
+    ASSERT_EQ(view->get_size(&size), result::ok);
+    EXPECT_EQ(size.right, face_width);
+    run_for(milliseconds(50));
+    scaling->release();
 }
 
 } // namespace

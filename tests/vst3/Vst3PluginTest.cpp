@@ -15,9 +15,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -133,8 +133,8 @@ ParamId mapped(Vst3HostedPlugin& plugin, int channel, int controller) {
 }
 
 // The points a host makes of an NRPN (controllers 99, 98, 6 and 38) at offset.
-void add_nrpn(Vst3HostedPlugin& plugin, ParamChanges& changes, int channel, int number,
-              int value, std::int32_t offset) {
+void add_nrpn(Vst3HostedPlugin& plugin, ParamChanges& changes, int channel, int number, int value,
+              std::int32_t offset) {
     const std::pair<int, int> ccs[] = {
         {99, number >> 7}, {98, number & 0x7F}, {6, value >> 7}, {38, value & 0x7F}};
     for (const auto& [cc, data] : ccs) {

@@ -10,28 +10,9 @@ std::string HostGuiVst3::get_info_string(const std::string& key) const {
     return key == info_key::interface_standard ? "VST 3" : std::string();
 }
 
-bool HostGuiVst3::can_take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->use_core().can_take(index, priority);
-}
-
-bool HostGuiVst3::take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->use_core().take(index, priority);
-}
-
-void HostGuiVst3::release(int index, std::int32_t priority) {
-    if (_plugin != nullptr) {
-        _plugin->use_core().release(index, priority);
-    }
-}
-
-bool HostGuiVst3::set_param_and_notify(int index, float value, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->use_core().set_param_and_notify(index, value, priority);
-}
-
-void HostGuiVst3::load_program(const ProgramSlot& program, std::int32_t priority) {
-    if (_plugin != nullptr) {
-        _plugin->use_core().load_program(program, priority, false, true);
-    }
+void HostGuiVst3::set_plugin(Vst3Plugin* plugin) {
+    _plugin = plugin;
+    set_core(plugin != nullptr ? &plugin->use_core() : nullptr);
 }
 
 std::int32_t HostGuiVst3::resize_window(std::int32_t width, std::int32_t height) {
@@ -45,10 +26,6 @@ std::int32_t HostGuiVst3::resize_window(std::int32_t width, std::int32_t height)
 
 std::string HostGuiVst3::get_data_path() const {
     return _plugin != nullptr ? _plugin->get_bundle_path() : std::string();
-}
-
-EditorChannelInterface* HostGuiVst3::use_editor_channel() {
-    return _plugin != nullptr ? &_plugin->use_core().use_editor_channel() : nullptr;
 }
 
 } // namespace plugkit

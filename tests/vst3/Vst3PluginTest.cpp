@@ -106,18 +106,6 @@ e2e::Rendered render_vst2(vst2host::HostedEffect& vst2, int frames, int block,
     return out;
 }
 
-long first_difference(const e2e::Rendered& a, const e2e::Rendered& b) {
-    if (a.left.size() != b.left.size()) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < a.left.size(); ++i) {
-        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
-}
-
 // The host's side of IMidiMapping: the parameter a controller of a channel moves.
 ParamId mapped(Vst3HostedPlugin& plugin, int channel, int controller) {
     void* obj = nullptr;
@@ -453,7 +441,7 @@ TEST_F(Vst3PluginTest, RendersTheSameSamplesAsTheVst2Module) {
                 }
             });
         EXPECT_GT(expected.peak(), 0.01f) << "the effect must be audible for the comparison";
-        EXPECT_EQ(first_difference(expected, got), -1);
+        EXPECT_EQ(e2e::first_difference(expected, got), -1);
     }
 }
 
@@ -506,7 +494,7 @@ TEST_F(Vst3PluginTest, AutomationPointsTakeEffectAtTheirOffsetsInsideBlocks) {
         }
     });
     EXPECT_GT(expected.peak(), 0.01f);
-    EXPECT_EQ(first_difference(expected, got), -1);
+    EXPECT_EQ(e2e::first_difference(expected, got), -1);
     EXPECT_FLOAT_EQ(static_cast<float>(vst3->use_controller().get_param_normalized(
                         *vst3->find_param("Vin Rouge"))),
                     0.4f);
@@ -550,7 +538,7 @@ TEST_F(Vst3PluginTest, StateIsTheVst2PresetChunkAndTheNextBlocksAreTheSame) {
     const e2e::Rendered a = render_vst3(*first, 8192, 512);
     const e2e::Rendered b = render_vst3(*second, 8192, 512);
     EXPECT_GT(a.peak(), 0.01f);
-    EXPECT_EQ(first_difference(a, b), -1);
+    EXPECT_EQ(e2e::first_difference(a, b), -1);
     EXPECT_EQ(first->get_state(), state);
     // The controller follows: the restored values are the ones it reports.
     for (const Setting& s : settings) {
@@ -743,7 +731,7 @@ TEST_F(Vst3PluginTest, SeveralInstancesAreIndependent) {
                    b_extra);
     });
     EXPECT_GT(expected.peak(), 0.01f);
-    EXPECT_EQ(first_difference(expected, got), -1);
+    EXPECT_EQ(e2e::first_difference(expected, got), -1);
 }
 
 // ---------------------------------------------------------------- MIDI through the mapping

@@ -4,6 +4,7 @@
 // sent straight to the editor's window; pump_messages plays the host's message loop.
 #include "tests/e2e/ModuleFixture.h"
 #include "tests/vst3/Vst3HostedPlugin.h"
+#include "tests/win/MessagePump.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@ namespace {
 
 using namespace vst3test; // NOLINT(google-build-using-namespace)
 using Clock = std::chrono::steady_clock;
+using e2e::pump_messages;
 
 constexpr int face_width = 512;
 constexpr int face_height = 384;
@@ -23,18 +25,6 @@ constexpr ParamId bof = 1;
 constexpr int bof_x = 294;
 constexpr int bof_y = 226;
 constexpr const char* host_window_class = "FelinadeVst3TestHostWindow";
-
-void pump_messages(std::chrono::milliseconds duration) {
-    const auto end = Clock::now() + duration;
-    while (Clock::now() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(1);
-    }
-}
 
 HWND create_host_window() {
     WNDCLASSA window_class{};

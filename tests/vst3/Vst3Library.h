@@ -8,7 +8,8 @@ namespace vst3test {
 
 // One VST 3 bundle loaded the way hosts load it: the binary of this platform below
 // Contents/, its module entry called, its factory taken. The destructor releases the factory,
-// calls the module exit and unloads the binary. Throws std::runtime_error when a step fails.
+// calls the module exit; the binary stays loaded, as the tests' other hosts leave theirs. Throws
+// std::runtime_error when a step fails.
 class Vst3Library {
 public:
     explicit Vst3Library(const std::string& bundle_path);

@@ -61,7 +61,8 @@ Vst3Library::~Vst3Library() {
     if (const auto exit = find<ExitFn>(_handle, "ModuleExit")) {
         exit();
     }
-    dlclose(_handle);
+    // The binary stays loaded (the next load finds it again): unloaded, the C++ runtime linked
+    // into it would leave its static pool to the leak checker as lost memory.
 }
 
 } // namespace vst3test

@@ -376,6 +376,7 @@ PlugViewInterface* Vst3Component::create_view(FIdString name) {
         return nullptr;
     }
     try {
+        _views.reserve(_views.size() + 1); // so that the view is listed once it exists
         auto* view = new Vst3View(*as_unknown(), *this, *_plugin, _platform);
         _views.push_back(view);
         return view;

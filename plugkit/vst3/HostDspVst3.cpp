@@ -8,7 +8,7 @@ namespace plugkit {
 
 void HostDspVst3::set_plugin(Vst3Plugin* plugin) {
     _plugin = plugin;
-    set_cmd(plugin != nullptr ? &plugin->use_core() : nullptr);
+    set_core(plugin != nullptr ? &plugin->use_core() : nullptr);
 }
 
 double HostDspVst3::get_info_double(const std::string& key) const {
@@ -35,24 +35,6 @@ bool HostDspVst3::is_in_connected(int group, int pin) const {
 
 bool HostDspVst3::is_out_connected(int group, int pin) const {
     return group == 0 && _plugin != nullptr && _plugin->is_audio_connected(false, pin);
-}
-
-MidiMgr* HostDspVst3::use_midi_mgr() {
-    return _plugin != nullptr ? _plugin->use_core().use_midi_mgr() : nullptr;
-}
-
-ParamReorder* HostDspVst3::use_param_reorder() {
-    return _plugin != nullptr ? &_plugin->use_core().use_param_reorder() : nullptr;
-}
-
-std::int32_t HostDspVst3::start_bkg_job() {
-    return _plugin != nullptr ? _plugin->use_core().start_dsp_job() : -1;
-}
-
-void HostDspVst3::stop_bkg_job() {
-    if (_plugin != nullptr) {
-        _plugin->use_core().stop_dsp_job();
-    }
 }
 
 std::string HostDspVst3::get_data_path() const {

@@ -692,6 +692,20 @@ TEST_F(Vst3PluginTest, HostileValuesGetDefinedAnswers) {
     EXPECT_DOUBLE_EQ(plugin->use_controller().get_param_normalized(1), 1.0);
     EXPECT_DOUBLE_EQ(plugin->use_controller().get_param_normalized(2), 0.0);
 
+    // None of those tempos reached the effect (Tempo still holds the start's 60 BPM), nor one
+    // the host does not flag valid; a valid one does (150 BPM is half way from 60 to 240).
+    const double tempo_at_start = plugin->use_controller().get_param_normalized(0);
+    EXPECT_EQ(tempo_at_start, 0.0);
+    const auto render_with_tempo = [&](std::uint32_t state) {
+        context.state = state;
+        context.tempo = 150.0;
+        render_vst3(*plugin, 512, 512,
+                    [&](int /*block*/, BlockInput& in) { in.context = &context; });
+        return plugin->use_controller().get_param_normalized(0);
+    };
+    EXPECT_NEAR(render_with_tempo(context_state::playing), tempo_at_start, 1e-9);
+    EXPECT_NEAR(render_with_tempo(context_state::tempo_valid), 0.5, 1e-6);
+
     // Buses the host does not give, and a bus with too few channels.
     std::vector<float> one(512, 0.0f);
     EXPECT_EQ(plugin->process({}, {one.data(), one.data()}, 512), result::ok);

@@ -118,10 +118,10 @@ void Application::create_plugin(float sample_rate) {
     if (!_options.no_gui && _parts.make_gui) {
         gui = _parts.make_gui();
     }
-    _plugin = std::make_unique<JackPlugin>(dsp, gui.get(), _parts.midi_receiver);
+    GuiInterface* gui_ptr = gui.get();
     // From here on the adapter owns the DSP and editor objects.
-    static_cast<void>(_parts.dsp.release());
-    GuiInterface* gui_ptr = gui.release();
+    _plugin =
+        std::make_unique<JackPlugin>(std::move(_parts.dsp), std::move(gui), _parts.midi_receiver);
     dsp->set_host(new HostDspJack(*_plugin));
     if (gui_ptr != nullptr) {
         gui_ptr->set_host(new HostGuiJack(*_plugin));

@@ -8,24 +8,11 @@
 #include "plugkit/programs/ProgramSlot.h"
 #include "sys/RoundingModeGuard.h"
 
-#include <stdexcept>
+#include <utility>
 
 namespace plugkit {
 
 namespace {
-
-FrontEndParts make_parts(DspInterface* dsp, GuiInterface* gui, MidiReceiverInterface* receiver,
-                         std::unique_ptr<BkgThreadHandlerInterface> worker) {
-    if (dsp == nullptr) {
-        throw std::invalid_argument("plugkit::JackPlugin::JackPlugin(): no DSP object.");
-    }
-    FrontEndParts parts;
-    parts.dsp.reset(dsp);
-    parts.gui.reset(gui);
-    parts.midi_receiver = receiver;
-    parts.worker = std::move(worker);
-    return parts;
-}
 
 std::unique_ptr<JackMidiDevSelComp> make_jack_midi(MidiReceiverInterface* receiver) {
     return receiver != nullptr ? std::make_unique<JackMidiDevSelComp>() : nullptr;
@@ -33,10 +20,12 @@ std::unique_ptr<JackMidiDevSelComp> make_jack_midi(MidiReceiverInterface* receiv
 
 } // namespace
 
-JackPlugin::JackPlugin(DspInterface* dsp, GuiInterface* gui, MidiReceiverInterface* midi_receiver,
+JackPlugin::JackPlugin(std::unique_ptr<DspInterface> dsp, std::unique_ptr<GuiInterface> gui,
+                       MidiReceiverInterface* midi_receiver,
                        std::unique_ptr<BkgThreadHandlerInterface> worker)
     : _jack_midi(make_jack_midi(midi_receiver)),
-      _core(make_parts(dsp, gui, midi_receiver, std::move(worker)), *this, _jack_midi.get()) {
+      _core({std::move(dsp), std::move(gui), midi_receiver, BankManager(), std::move(worker)},
+            *this, _jack_midi.get()) {
     if (MidiMgr* midi = _core.use_midi_mgr()) {
         _core.add_midi_device_component(
             std::make_unique<AlsaMidiDevSelComp>(_core.get_identity().product));

@@ -28,10 +28,12 @@ class MidiReceiverInterface;
 // application's main thread. Nothing on the process thread allocates or locks.
 class JackPlugin final : public FrontEndFormatInterface {
 public:
-    // dsp: owned from the end of construction. gui: owned, may be null. midi_receiver: not
-    // owned; when given, MIDI runs with the JACK input first, then the ALSA sequencer's
-    // devices. worker: the background worker (null: the caller runs the jobs).
-    JackPlugin(DspInterface* dsp, GuiInterface* gui, MidiReceiverInterface* midi_receiver,
+    // dsp (not null) and gui (may be null): owned from the call on, also when the constructor
+    // throws. midi_receiver: not owned; when given, MIDI runs with the JACK input first, then
+    // the ALSA sequencer's devices. worker: the background worker (null: the caller runs the
+    // jobs).
+    JackPlugin(std::unique_ptr<DspInterface> dsp, std::unique_ptr<GuiInterface> gui,
+               MidiReceiverInterface* midi_receiver,
                std::unique_ptr<BkgThreadHandlerInterface> worker = make_platform_bkg_thread());
     ~JackPlugin() override;
     JackPlugin(const JackPlugin&) = delete;

@@ -1,15 +1,8 @@
 #include "plugkit/lv2/Lv2Plugin.h"
 
 #include "plugkit/DspInterface.h"
-#include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/commands/HostTempoPass.h"
-#include "plugkit/commands/ParamValueRules.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/devices/MidiDevSelDispatcher.h"
-#include "plugkit/settings/SettingAutoload.h"
-#include "plugkit/settings/SettingMgr.h"
-#include "sys/Clock.h"
 #include "sys/RoundingModeGuard.h"
 
 #include <lv2/atom/util.h>
@@ -17,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
-#include <stdexcept>
 
 namespace plugkit {
 
@@ -26,32 +17,14 @@ namespace {
 
 constexpr float none_yet = std::numeric_limits<float>::quiet_NaN();
 
-DspInterface* check_dsp(DspInterface* dsp) {
-    if (dsp == nullptr) {
-        throw std::invalid_argument("plugkit::Lv2Plugin::Lv2Plugin(): no DSP object.");
-    }
-    return dsp;
-}
-
-FrontEndParts make_parts(DspInterface* dsp, MidiReceiverInterface* receiver,
-                         const BankManager& bank,
-                         std::unique_ptr<BkgThreadHandlerInterface> worker) {
-    FrontEndParts parts;
-    parts.dsp.reset(check_dsp(dsp));
-    parts.midi_receiver = receiver;
-    parts.bank = bank;
-    parts.worker = std::move(worker);
-    return parts;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- life
 
-Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
+Lv2Plugin::Lv2Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
                      const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
                      std::string bundle_path, std::unique_ptr<BkgThreadHandlerInterface> worker)
-    : _core(make_parts(dsp, midi_receiver, bank, std::move(worker)), *this,
+    : _core({std::move(dsp), nullptr, midi_receiver, bank, std::move(worker)}, *this,
             midi_receiver != nullptr ? &_host_midi : nullptr),
       _dsp(_core.use_dsp()), _plugin_uri(std::move(plugin_uri)),
       _bundle_path(std::move(bundle_path)), _nbr_param(_dsp.get_nbr_param()),

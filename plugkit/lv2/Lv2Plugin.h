@@ -41,12 +41,13 @@ class MidiReceiverInterface;
 // included, in the instantiation class.
 class Lv2Plugin : public FrontEndFormatInterface {
 public:
-    // dsp: owned from the end of construction. midi_receiver: not owned, may be null (no
-    // MIDI). bank: copied; its current program is program 0. map: the host's, or null for a
-    // host that gives none (the adapter then uses one of its own).
-    // worker: the background worker (null: the caller runs the jobs).
-    Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver, const BankManager& bank,
-              const LV2_URID_Map* map, std::string plugin_uri, std::string bundle_path,
+    // dsp: not null, owned from the call on, also when the constructor throws. midi_receiver:
+    // not owned, may be null (no MIDI). bank: copied; its current program is program 0. map: the
+    // host's, or null for a host that gives none (the adapter then uses one of its own). worker:
+    // the background worker (null: the caller runs the jobs).
+    Lv2Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
+              const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
+              std::string bundle_path,
               std::unique_ptr<BkgThreadHandlerInterface> worker = make_platform_bkg_thread());
     ~Lv2Plugin() override;
     Lv2Plugin(const Lv2Plugin&) = delete;

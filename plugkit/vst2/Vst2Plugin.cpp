@@ -44,18 +44,6 @@ long long round_half_up(double value) {
 
 namespace {
 
-FrontEndParts make_parts(std::unique_ptr<DspInterface> dsp, std::unique_ptr<GuiInterface> gui,
-                         MidiReceiverInterface* receiver, const BankManager& bank,
-                         std::unique_ptr<BkgThreadHandlerInterface> worker) {
-    FrontEndParts parts;
-    parts.dsp = std::move(dsp);
-    parts.gui = std::move(gui);
-    parts.midi_receiver = receiver;
-    parts.bank = bank;
-    parts.worker = std::move(worker);
-    return parts;
-}
-
 std::unique_ptr<Vst2MidiDevSelComp> make_host_midi(MidiReceiverInterface* receiver) {
     return receiver != nullptr ? std::make_unique<Vst2MidiDevSelComp>() : nullptr;
 }
@@ -68,8 +56,8 @@ Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterfa
                        std::unique_ptr<BkgThreadHandlerInterface> worker)
     : Vst2Dispatcher(callback, bank.get_nbr_programs(), count_visible_params(dsp.get())),
       _midi_host_comp(make_host_midi(midi_receiver)),
-      _core(make_parts(std::move(dsp), std::move(gui), midi_receiver, bank, std::move(worker)),
-            *this, _midi_host_comp.get()),
+      _core({std::move(dsp), std::move(gui), midi_receiver, bank, std::move(worker)}, *this,
+            _midi_host_comp.get()),
       _dsp(_core.use_dsp()), _midi_receiver(midi_receiver), _nbr_param(_dsp.get_nbr_param()),
       _hide_params(_core.hides_params()), _bank_buffer(bank),
       _gestures(std::make_unique<GestureList>(use_host())) {

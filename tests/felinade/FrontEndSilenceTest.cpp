@@ -71,8 +71,9 @@ struct Vst2FrontEnd final : FrontEnd {
 
 struct Lv2FrontEnd final : FrontEnd {
     Lv2FrontEnd() {
-        auto* dsp = new FelinadeDsp;
-        plugin = std::make_unique<plugkit::Lv2Plugin>(dsp, dsp, one_program(), nullptr,
+        auto owned = std::make_unique<FelinadeDsp>();
+        FelinadeDsp* dsp = owned.get();
+        plugin = std::make_unique<plugkit::Lv2Plugin>(std::move(owned), dsp, one_program(), nullptr,
                                                       "urn:quarnix:felinade", "", nullptr);
         auto host = std::make_unique<plugkit::HostDspLv2>();
         host->set_plugin(plugin.get());
@@ -94,8 +95,9 @@ struct Lv2FrontEnd final : FrontEnd {
 
 struct JackFrontEnd final : FrontEnd {
     JackFrontEnd() {
-        auto* dsp = new FelinadeDsp;
-        plugin = std::make_unique<plugkit::JackPlugin>(dsp, nullptr, dsp, nullptr);
+        auto owned = std::make_unique<FelinadeDsp>();
+        FelinadeDsp* dsp = owned.get();
+        plugin = std::make_unique<plugkit::JackPlugin>(std::move(owned), nullptr, dsp, nullptr);
         dsp->set_host(new plugkit::HostDspJack(*plugin));
         plugin->init_and_start(static_cast<float>(rate));
     }

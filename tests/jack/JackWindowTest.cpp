@@ -257,8 +257,7 @@ TEST_F(JackWindowTest, TheKnobsReadThePointerAsTheMousePreferenceSays) {
         int window_x = 0;
         int window_y = 0;
         unsigned mask = 0;
-        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &window_x, &window_y,
-                      &mask);
+        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &window_x, &window_y, &mask);
         _display->button(Button1, false);
         if (c.pointer_travels) {
             EXPECT_LT(y, anchor.y - steps * step_px / 2) << "the pointer went with the drag";

@@ -1,12 +1,11 @@
 // The shared rules of every command path: the host tempo step of each block and the limits a
 // value from outside is brought into.
 
-#include "plugkit/HostTimeInfo.h"
-#include "plugkit/commands/HostDspCmdForwarder.h"
 #include "plugkit/commands/HostTempoPass.h"
 #include "plugkit/commands/ParamValueRules.h"
 #include "plugkit/programs/ProgramSlot.h"
 #include "tests/plugkit/StandInDsp.h"
+#include "tests/plugkit/StandInHostDsp.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +14,6 @@
 
 namespace plugkit {
 namespace {
-
-// What a host's time query answers.
-class TimeHost final : public HostDspCmdForwarder {
-public:
-    std::int32_t start_up() override { return 0; }
-    double get_info_double(const std::string& /*key*/) const override { return 0.0; }
-    void get_time_info(HostTimeInfo& info) override {
-        info.no_time = !gives_time;
-        if (gives_time && info.want_tempo) {
-            info.tempo = tempo;
-            info.want_tempo = tempo_valid;
-        }
-    }
-    bool is_in_connected(int /*group*/, int /*pin*/) const override { return true; }
-    bool is_out_connected(int /*group*/, int /*pin*/) const override { return true; }
-    MidiMgr* use_midi_mgr() override { return nullptr; }
-    ParamReorder* use_param_reorder() override { return nullptr; }
-    void send_bank(const BankManager& /*bank*/) override {}
-    std::int32_t start_bkg_job() override { return -1; }
-    void stop_bkg_job() override {}
-    std::string get_data_path() const override { return {}; }
-
-    bool gives_time = true;
-    bool tempo_valid = true;
-    double tempo = 0.0;
-};
 
 TEST(HostTempoPass, OnlyANewFinitePositiveTempoReachesTheEffect) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -58,7 +31,7 @@ TEST(HostTempoPass, OnlyANewFinitePositiveTempoReachesTheEffect) {
         {120.0, true, true, true},   {1e-300, true, true, false},
     };
     test_support::StandInDsp dsp;
-    TimeHost host;
+    test_support::StandInHostDsp host;
     dsp.set_host(&host);
     float last = 0.0f;
     int calls = 0;
@@ -89,9 +62,15 @@ TEST(ParamValueRules, NanIsTheDefaultAndEverythingElseIsClamped) {
         int index;
         float value;
         float expected;
-    } cases[] = {{1, 0.3f, 0.3f},          {1, 1.5f, 1.0f},     {1, -0.5f, 0.0f},
-                 {1, HUGE_VALF, 1.0f},     {1, -HUGE_VALF, 0.0f}, {1, nan, bof_default},
-                 {0, nan, dsp.params[0]->norm_default}, {6, nan, 0.0f}, {-1, nan, 0.0f},
+    } cases[] = {{1, 0.3f, 0.3f},
+                 {1, 1.5f, 1.0f},
+                 {1, -0.5f, 0.0f},
+                 {1, HUGE_VALF, 1.0f},
+                 {1, -HUGE_VALF, 0.0f},
+                 {1, nan, bof_default},
+                 {0, nan, dsp.params[0]->norm_default},
+                 {6, nan, 0.0f},
+                 {-1, nan, 0.0f},
                  {6, 2.0f, 1.0f}};
     for (const auto& c : cases) {
         EXPECT_EQ(sanitize_norm(dsp, c.index, c.value), c.expected)
@@ -100,9 +79,9 @@ TEST(ParamValueRules, NanIsTheDefaultAndEverythingElseIsClamped) {
     ProgramSlot program;
     program.use_values() = {nan, 2.0f, -1.0f, 0.25f, nan, nan, nan};
     sanitize_program(dsp, program);
-    EXPECT_EQ(program.use_values(), (std::vector<float>{dsp.params[0]->norm_default, 1.0f, 0.0f,
-                                                        0.25f, dsp.params[4]->norm_default,
-                                                        dsp.params[5]->norm_default, 0.0f}));
+    EXPECT_EQ(program.use_values(),
+              (std::vector<float>{dsp.params[0]->norm_default, 1.0f, 0.0f, 0.25f,
+                                  dsp.params[4]->norm_default, dsp.params[5]->norm_default, 0.0f}));
 }
 
 } // namespace

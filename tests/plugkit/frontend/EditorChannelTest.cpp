@@ -87,10 +87,9 @@ TEST(EditorChannel, CommandsReportWhatHappenedInOrder) {
     channel.forget_all();
     channel.load_configuration(file.string());
     channel.load_configuration("");
-    EXPECT_EQ(take_all(channel),
-              (std::vector<std::string>{"Bof follows no MIDI controller now", "Saved " + file.string(),
-                                        "All MIDI controllers forgotten",
-                                        "Loaded " + file.string()}));
+    EXPECT_EQ(take_all(channel), (std::vector<std::string>{
+                                     "Bof follows no MIDI controller now", "Saved " + file.string(),
+                                     "All MIDI controllers forgotten", "Loaded " + file.string()}));
     channel.refresh();
     const EditorChannelState& state = channel.use_state();
     EXPECT_EQ(state.keys[0], midi_key::make(99, 0)) << "the saved map came back";
@@ -113,9 +112,9 @@ TEST(EditorChannel, WithoutMidiNothingIsOfferedAndCommandsDoNothing) {
     channel.refresh();
     EXPECT_FALSE(channel.use_state().available);
     EXPECT_EQ(channel.use_state().learn_target, -1);
-    EXPECT_EQ(take_all(channel),
-              (std::vector<std::string>{
-                  "Cannot save the configuration: no preference folder is known"}));
+    EXPECT_EQ(
+        take_all(channel),
+        (std::vector<std::string>{"Cannot save the configuration: no preference folder is known"}));
 }
 
 } // namespace

@@ -4,14 +4,13 @@
 
 #include "plugkit/frontend/FrontEndCore.h"
 
-#include "plugkit/HostTimeInfo.h"
-#include "plugkit/commands/HostDspCmdForwarder.h"
 #include "plugkit/frontend/FrontEndFormatInterface.h"
 #include "plugkit/jobs/BkgInterface.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/devices/MidiDevSelCompInterface.h"
 #include "sys/ManualClock.h"
 #include "tests/plugkit/StandInDsp.h"
+#include "tests/plugkit/StandInHostDsp.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +119,7 @@ private:
 class LoggingWorker final : public BkgThreadHandlerInterface {
 public:
     explicit LoggingWorker(Log& log, bool leaves = true) : _log(log), _leaves(leaves) {}
-    void set_job(BkgInterface* job) override { this->job = job; }
+    void set_job(BkgInterface* given) override { job = given; }
     std::int32_t start() override {
         _log.emplace_back("worker start");
         return 0;
@@ -154,31 +153,6 @@ public:
     std::vector<float> tempos;
 };
 
-class TempoHost final : public HostDspCmdForwarder {
-public:
-    std::int32_t start_up() override { return 0; }
-    double get_info_double(const std::string& /*key*/) const override { return 0.0; }
-    void get_time_info(HostTimeInfo& info) override {
-        info.no_time = false;
-        info.tempo = tempo;
-    }
-    bool is_in_connected(int /*group*/, int /*pin*/) const override { return true; }
-    bool is_out_connected(int /*group*/, int /*pin*/) const override { return true; }
-    MidiMgr* use_midi_mgr() override { return nullptr; }
-    ParamReorder* use_param_reorder() override { return nullptr; }
-    void send_bank(const BankManager& /*bank*/) override {}
-    std::int32_t start_bkg_job() override { return core->start_dsp_job(); }
-    void stop_bkg_job() override { core->stop_dsp_job(); }
-    std::string get_data_path() const override { return {}; }
-    void attach(FrontEndCore& to) {
-        core = &to;
-        set_cmd(&to);
-    }
-
-    FrontEndCore* core = nullptr;
-    double tempo = 120.0;
-};
-
 struct RigOptions {
     bool hidden = false;
     bool worker_leaves = true;
@@ -204,6 +178,8 @@ struct CoreRig {
         parts.worker = std::move(logging_worker);
         core = std::make_unique<FrontEndCore>(std::move(parts), format, &midi_ports);
         host.attach(*core);
+        host.start_job = [c = core.get()] { return c->start_dsp_job(); };
+        host.stop_job = [c = core.get()] { c->stop_dsp_job(); };
         dsp->set_host(&host);
     }
     ~CoreRig() { core.reset(); }
@@ -224,7 +200,7 @@ struct CoreRig {
     MidiReceiverInterface receiver;
     LoggingMidiPorts midi_ports{log};
     RecordingFormat format;
-    TempoHost host;
+    test_support::StandInHostDsp host;
     LoggingDsp* dsp = nullptr;
     LoggingGui* gui = nullptr;
     LoggingWorker* worker = nullptr;
@@ -256,8 +232,7 @@ TEST(FrontEndLife, TheFirstProgramIsLoadedLikeAProgramChangeAndLeavesNoClaim) {
 TEST(FrontEndLife, BadRatesAreIgnored) {
     CoreRig rig;
     rig.start();
-    for (const float bad :
-         {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), HUGE_VALF}) {
+    for (const float bad : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), HUGE_VALF}) {
         EXPECT_FALSE(rig.core->set_sample_rate(bad)) << bad;
     }
     EXPECT_EQ(rig.dsp->sample_freq, 48000.0f);
@@ -318,8 +293,8 @@ TEST(FrontEndCommands, ValuesFromOutsideAreBroughtIntoRange) {
     const struct {
         float value;
         float expected;
-    } cases[] = {{0.3f, 0.3f}, {7.0f, 1.0f}, {-2.0f, 0.0f}, {HUGE_VALF, 1.0f},
-                 {-HUGE_VALF, 0.0f}, {nan, default_norm}};
+    } cases[] = {{0.3f, 0.3f},      {7.0f, 1.0f},       {-2.0f, 0.0f},
+                 {HUGE_VALF, 1.0f}, {-HUGE_VALF, 0.0f}, {nan, default_norm}};
     for (const auto& c : cases) {
         ASSERT_TRUE(rig.core->set_param(1, c.value, priority::program));
         EXPECT_EQ(rig.norm(1), c.expected) << c.value;

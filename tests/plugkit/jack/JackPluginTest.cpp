@@ -29,7 +29,7 @@ protected:
     JackPluginTest() {
         auto owned = std::make_unique<test_support::StandInDsp>();
         dsp = owned.get();
-        plugin = std::make_unique<JackPlugin>(owned.release(), nullptr, nullptr);
+        plugin = std::make_unique<JackPlugin>(std::move(owned), nullptr, nullptr);
         host = std::make_unique<HostDspJack>(*plugin);
         dsp->set_host(host.get());
         plugin->init_and_start(48000.0f);

@@ -137,6 +137,9 @@ protected:
     }
 };
 
+// The tests that set up an autoloaded configuration as a user's files (Linux).
+using Vst3AutoloadTest = Vst3PluginTest;
+
 // ---------------------------------------------------------------- module and factory
 
 TEST_F(Vst3PluginTest, TheFactoryNamesOneAudioModuleClassAsTheVst2ModuleNamesItself) {
@@ -291,6 +294,32 @@ TEST_F(Vst3PluginTest, ParametersAreTheVst2ModulesInItsOrderThenTheHiddenControl
     EXPECT_EQ(
         plugin->use_controller().get_parameter_info(static_cast<std::int32_t>(infos.size()), &past),
         result::invalid_argument);
+}
+
+// The order a configuration gives the host is the VST 2 module's order, and the ids stay the
+// parameters' own, so that automation stays on its parameter whatever the order.
+TEST_F(Vst3AutoloadTest, AConfiguredParameterOrderIsTheVst2OrderWithTheSameIds) {
+    const std::string home = e2e::work_folder("order-home");
+    const std::string file = home + "/felinade.conf";
+    std::ofstream(file) << "Felinade_config_section = { parameter_reorder_map = { \"5_Vin Rouge\" "
+                           "1_Bof 2_Gauloises \"3_Nuclear Power\" 4_Oignons 0_Tempo } }\n";
+    const std::string keys = home + "/Quarnix/Felinade/Autoload";
+    std::filesystem::create_directories(keys);
+    std::ofstream(keys + "/LatestConfigAutoload") << "1";
+    std::ofstream(keys + "/LatestConfigFile") << file;
+    e2e::set_config_home(home);
+
+    auto vst2 = e2e::make_plugin();
+    ASSERT_NE(vst2, nullptr);
+    auto plugin = make_vst3();
+    const std::vector<ParameterInfo> infos = plugin->get_param_infos();
+    ASSERT_GE(infos.size(), static_cast<std::size_t>(nbr_effect_params));
+    ASSERT_EQ(vst2->get_param_name(0), "Vin Rouge") << "the configuration was not loaded";
+    for (int i = 0; i < nbr_effect_params; ++i) {
+        EXPECT_EQ(text_of(infos[static_cast<std::size_t>(i)].title), vst2->get_param_name(i));
+    }
+    EXPECT_EQ(infos[0].id, 5u);
+    EXPECT_EQ(infos[5].id, 0u);
 }
 
 // The VST 2 display texts, both ways, for values across each parameter's range.
@@ -782,7 +811,7 @@ TEST_F(Vst3PluginTest, EveryControllerOfEveryChannelMapsToItsOwnHiddenParameter)
     mapping->release();
 }
 
-TEST_F(Vst3PluginTest, MappedControllersReachNrpnAndTheControlMapAsVst2Midi) {
+TEST_F(Vst3AutoloadTest, MappedControllersReachNrpnAndTheControlMapAsVst2Midi) {
     // The autoload keys and the file a user would have set up: Vin Rouge on controller 7, and
     // the host's MIDI output chosen for the echoes.
     const std::string home = e2e::work_folder("midi-home");

@@ -63,10 +63,8 @@ TResult Vst3View::attached(void* parent, FIdString type) {
             return result::no;
         }
         _attached = true;
-        Vst3EditorHostInterface* host = _host;
-        widgetry::WindowInterface* window = gui.get_window();
-        if (window == nullptr ||
-            !_platform->attach(_frame, *window, [host] { host->editor_tick(); })) {
+        // A host that hands its frame only after attaching gets the clock then (set_frame).
+        if (!start_clock() && _frame != nullptr) {
             close();
             return result::no;
         }
@@ -85,8 +83,17 @@ TResult Vst3View::removed() {
     return result::ok;
 }
 
+bool Vst3View::start_clock() {
+    widgetry::WindowInterface* window = _host->use_gui()->get_window();
+    Vst3EditorHostInterface* host = _host;
+    _clock_running =
+        window != nullptr && _platform->attach(_frame, *window, [host] { host->editor_tick(); });
+    return _clock_running;
+}
+
 void Vst3View::close() {
     _platform->detach();
+    _clock_running = false;
     if (!_attached || _host == nullptr) {
         _attached = false;
         return;
@@ -152,6 +159,10 @@ TResult Vst3View::on_size(ViewRect* new_size) {
 
 TResult Vst3View::set_frame(PlugFrameInterface* frame) {
     _frame = frame;
+    if (_attached && !_clock_running && _frame != nullptr && !start_clock()) {
+        close(); // the host offers no way to drive the editor
+        return result::no;
+    }
     return result::ok;
 }
 

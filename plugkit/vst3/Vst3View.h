@@ -59,6 +59,8 @@ public:
 private:
     ~Vst3View();
     ViewRect get_fixed_size() const;
+    // Starts the platform's clock for the open editor; false when it cannot run.
+    bool start_clock();
     void close();
 
     RefCount _refs;
@@ -69,6 +71,7 @@ private:
     const char* _type;
     std::unique_ptr<Vst3ViewPlatform> _platform;
     bool _attached = false;
+    bool _clock_running = false;
 };
 
 } // namespace plugkit::vst3

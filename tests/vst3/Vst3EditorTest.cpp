@@ -278,7 +278,7 @@ TEST_F(Vst3EditorTest, AttachAndRemoveCyclesLeaveNoWindowAndNoHandlerBehind) {
     EXPECT_EQ(plugin->use_controller().create_view("something else"), nullptr);
 }
 
-TEST_F(Vst3EditorTest, WithoutARunLoopTheViewRefusesToAttach) {
+TEST_F(Vst3EditorTest, WithoutARunLoopTheViewRefusesToAttachOrWaitsForTheFrame) {
     host = display->create_host_window(face_width, face_height);
     class BareFrame final : public Owned<PlugFrameInterface> {
     public:
@@ -292,6 +292,21 @@ TEST_F(Vst3EditorTest, WithoutARunLoopTheViewRefusesToAttach) {
     display->sync();
     EXPECT_EQ(host_children(), 0u);
     EXPECT_EQ(view->attached(nullptr, view_type_x11), result::invalid_argument);
+
+    // A host that hands its frame only after attaching: the editor shows once the frame with
+    // its run loop arrives, and closes when that frame has none.
+    ASSERT_EQ(view->set_frame(nullptr), result::ok);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(host), view_type_x11), result::ok);
+    EXPECT_EQ(loop.get_nbr_timers(), 0u);
+    ASSERT_EQ(view->set_frame(&loop), result::ok);
+    EXPECT_EQ(loop.get_nbr_timers(), 1u);
+    EXPECT_TRUE(run_until([&] { return differing_pixels() == 0; }));
+    ASSERT_EQ(view->removed(), result::ok);
+    ASSERT_EQ(view->set_frame(nullptr), result::ok);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(host), view_type_x11), result::ok);
+    EXPECT_EQ(view->set_frame(&frame), result::no);
+    display->sync();
+    EXPECT_EQ(host_children(), 0u);
     view->set_frame(nullptr);
 }
 

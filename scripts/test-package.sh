@@ -34,7 +34,8 @@ check_zip() {
   for f in Felinade_vst2win.dll $vst3 README.txt Where-to-put-the-plug-in.txt; do
     grep -qx "$top/$f" <<<"$listing" || fail "the zip lacks $top/$f"
   done
-  [ "$(wc -l <<<"$listing")" -eq 4 ] || fail "the zip holds more than the modules and their notes"
+  [ "$(grep -cv '/$' <<<"$listing")" -eq 4 ] ||
+    fail "the zip holds more than the modules and their notes"
   (cd "$scratch" && cmake -E tar xf "$zip")
   for f in Felinade_vst2win.dll $vst3; do
     if x86_64-w64-mingw32-objdump -h "$scratch/$top/$f" | grep -q "\.debug_"; then

@@ -24,7 +24,8 @@ const plugkit::vst3::FactoryRecipe felinade_recipe{
     "",
     "",
     {make_tuid(0x466C6E64, 0x51726E78, 0x56535433, 0x46782D44), "Felinade", "Quarnix", "1.12",
-     "Fx|Delay", &plugkit::vst3::create_component<felinade::FelinadeDsp, felinade::FelinadeGui, nbr_params>}};
+     "Fx|Delay",
+     &plugkit::vst3::create_component<felinade::FelinadeDsp, felinade::FelinadeGui, nbr_params>}};
 
 } // namespace
 

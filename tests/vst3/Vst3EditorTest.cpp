@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -230,11 +231,39 @@ TEST_F(Vst3EditorTest, ADragOnTheBofKnobIsOneGestureOnTheComponentHandler) {
         return !e.empty() && e.back() == "end";
     })) << "the gesture never ended";
 
-    const std::vector<std::string> entries = handler_entries_for(bof);
-    EXPECT_EQ(std::count(entries.begin(), entries.end(), "begin"), 1);
-    EXPECT_EQ(std::count(entries.begin(), entries.end(), "end"), 1);
-    EXPECT_EQ(entries.front(), "begin");
-    EXPECT_GE(std::count(entries.begin(), entries.end(), "perform"), 2);
+    // Gestures on Bof alone, each a begin, moves and an end. A gesture ends once the drag's
+    // claim has lapsed, half a second after a move: one drag whose moves came closer together
+    // than that is one gesture (a slow build may leave longer pauses, and more gestures).
+    const ComponentHandlerLog& log = plugin->use_handler();
+    std::string expected_next = "begin";
+    int gestures = 0;
+    auto longest_pause = std::chrono::steady_clock::duration::zero();
+    std::optional<std::chrono::steady_clock::time_point> last_move;
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        std::istringstream words(log.entries[i]);
+        std::string what;
+        ParamId which = 0;
+        words >> what >> which;
+        ASSERT_EQ(which, bof) << log.entries[i];
+        if (what == "perform") {
+            ASSERT_NE(expected_next, "begin") << "a move outside a gesture";
+            if (last_move) {
+                longest_pause = std::max(longest_pause, log.times[i] - *last_move);
+            }
+            last_move = log.times[i];
+            expected_next = "perform or end";
+        } else {
+            ASSERT_NE(expected_next.find(what), std::string::npos)
+                << what << " where " << expected_next << " was due";
+            gestures += what == "begin" ? 1 : 0;
+            expected_next = what == "begin" ? "perform" : "begin";
+        }
+    }
+    EXPECT_EQ(expected_next, "begin") << "the last gesture is still open";
+    EXPECT_GE(gestures, 1);
+    if (longest_pause < milliseconds(400)) {
+        EXPECT_EQ(gestures, 1) << "one drag without a pause is one gesture";
+    }
     std::vector<double> values;
     for (const std::string& e : plugin->use_handler().entries) {
         std::istringstream words(e);

@@ -133,25 +133,30 @@ TResult EventList::add_event(Event* event) {
     return result::ok;
 }
 
+void ComponentHandlerLog::add(std::string entry) {
+    entries.push_back(std::move(entry));
+    times.push_back(std::chrono::steady_clock::now());
+}
+
 TResult ComponentHandlerLog::begin_edit(ParamId id) {
-    entries.push_back("begin " + std::to_string(id));
+    add("begin " + std::to_string(id));
     return result::ok;
 }
 
 TResult ComponentHandlerLog::perform_edit(ParamId id, ParamValue normalized) {
     std::ostringstream text;
     text << "perform " << id << ' ' << normalized;
-    entries.push_back(text.str());
+    add(text.str());
     return result::ok;
 }
 
 TResult ComponentHandlerLog::end_edit(ParamId id) {
-    entries.push_back("end " + std::to_string(id));
+    add("end " + std::to_string(id));
     return result::ok;
 }
 
 TResult ComponentHandlerLog::restart_component(std::int32_t flags) {
-    entries.push_back("restart " + std::to_string(flags));
+    add("restart " + std::to_string(flags));
     return result::ok;
 }
 

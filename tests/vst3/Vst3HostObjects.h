@@ -6,6 +6,7 @@
 
 #include "plugkit/vst3/Vst3Interfaces.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -130,7 +131,7 @@ private:
 };
 
 // Records the edits a plug-in reports, in order, as "begin 3", "perform 3 0.5", "end 3",
-// "restart 32".
+// "restart 32", with the time each came.
 class ComponentHandlerLog final : public Owned<ComponentHandlerInterface> {
 public:
     TResult query_interface(const char* interface_id, void** obj) override {
@@ -142,6 +143,10 @@ public:
     TResult restart_component(std::int32_t flags) override;
 
     std::vector<std::string> entries;
+    std::vector<std::chrono::steady_clock::time_point> times; // one per entry
+
+private:
+    void add(std::string entry);
 };
 
 // The 32 hexadecimal digits of an identifier as this platform prints them.

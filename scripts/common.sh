@@ -24,9 +24,9 @@ FELINADE_UNIT_TEST_PACKAGES=(
   libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
   liblilv-dev lilv-utils sordi jalv ardour
   jackd2
-  # the VST 3 judges: Ardour's scanner, third-party VST 3 bundles for our own test host, and
-  # the locale definitions from which a test makes a decimal-comma locale
-  ardour zam-plugins locales
+  # the VST 3 judges: Ardour's scanner (Ardour above), third-party VST 3 bundles for our own
+  # test host, and the locale definitions from which a test makes a decimal-comma locale
+  zam-plugins locales
 )
 # - the formatter, and clang-tidy with the clang it parses with;
 FELINADE_FORMAT_PACKAGES=(clang-format)

@@ -353,6 +353,7 @@ TEST_F(Vst3PluginTest, DisplayTextsAreTheVst2TextsBothWaysWhateverTheLocale) {
 #if !defined(_WIN32)
     // A host running in a decimal-comma locale still exchanges the texts above.
     std::vector<std::pair<ParamValue, std::string>> texts;
+    texts.reserve(nbr_effect_params);
     for (int i = 0; i < nbr_effect_params; ++i) {
         texts.emplace_back(0.77, plugin->value_to_text(static_cast<ParamId>(i), 0.77));
     }

@@ -1,0 +1,532 @@
+#include "plugkit/clap/ClapPlugin.h"
+
+#include "plugkit/DspInterface.h"
+#include "plugkit/GuiInterface.h"
+#include "plugkit/InfoKeys.h"
+#include "plugkit/NormalizedParamInterface.h"
+#include "plugkit/clap/ClapEditorShell.h"
+#include "plugkit/clap/ClapExtensions.h"
+#include "plugkit/clap/ClapStreams.h"
+#include "plugkit/commands/HostTempoPass.h"
+#include "plugkit/commands/ParamValueRules.h"
+#include "plugkit/settings/SettingAutoload.h"
+#include "plugkit/settings/SettingMgr.h"
+#include "sys/Clock.h"
+#include "sys/RoundingModeGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace plugkit {
+
+namespace {
+
+constexpr std::uint32_t nbr_channels = 2;
+constexpr clap::Id main_port_id = 0;
+
+DspInterface& check_dsp(const std::unique_ptr<DspInterface>& dsp) {
+    if (dsp == nullptr) {
+        throw std::invalid_argument("plugkit::ClapPlugin::ClapPlugin(): no DSP object.");
+    }
+    return *dsp;
+}
+
+// A host buffer's channel, or null when the buffer does not have it.
+float* channel_of(const clap::AudioBuffer& buffer, std::uint32_t channel) {
+    return buffer.data32 != nullptr && channel < buffer.channel_count ? buffer.data32[channel]
+                                                                      : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- life
+
+ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
+                       std::unique_ptr<DspInterface> dsp, std::unique_ptr<GuiInterface> gui,
+                       MidiReceiverInterface* midi_receiver, const BankManager& bank)
+    : _host(host), _dsp(std::move(dsp)), _gui(std::move(gui)), _midi_receiver(midi_receiver),
+      _nbr_param(check_dsp(_dsp).get_nbr_param()),
+      _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
+      _gestures(_nbr_param), _midi_changed(static_cast<std::size_t>(_nbr_param), 0) {
+    _record = make_plugin_record(descriptor, this);
+    _reorder.init(*_dsp);
+    resize_claims(_nbr_param);
+}
+
+ClapPlugin::~ClapPlugin() {
+    try {
+        destroy_gui();
+        _dsp->exit();
+    } catch (...) {
+        // Destruction goes on whatever the components report.
+    }
+    // The editor shell shows the editor object: it goes first.
+    _editor.reset();
+    _gui.reset();
+    _dsp.reset();
+}
+
+void ClapPlugin::set_editor_shell(std::unique_ptr<ClapEditorShell> shell) {
+    _editor = std::move(shell);
+}
+
+ClapPlugin* ClapPlugin::from(const clap::Plugin* plugin) {
+    return plugin != nullptr ? static_cast<ClapPlugin*>(plugin->plugin_data) : nullptr;
+}
+
+bool ClapPlugin::init() {
+    const sys::RoundingModeGuard guard;
+    _host.find_extensions();
+    _dsp->init();
+    if (_gui != nullptr) {
+        _gui->init();
+    }
+    if (SettingMgr* settings = _dsp->use_setting_mgr()) {
+        settings->use_autoload().run();
+    }
+    // The parameter order is final once the autoload has run.
+    _params = std::make_unique<ClapParamTable>(*_dsp, _reorder, _hide_params);
+    // As the VST 2 module starts: defaults, the face, then program 0.
+    _dsp->restore();
+    if (_gui != nullptr) {
+        _gui->set_default_state();
+    }
+    const ProgramSlot program = _bank.use_program(0);
+    load_program(program, priority::program, true, false);
+    return true;
+}
+
+bool ClapPlugin::activate(double sample_rate, std::uint32_t /*min_frames*/,
+                          std::uint32_t /*max_frames*/) {
+    if (_active || !std::isfinite(sample_rate) || sample_rate <= 0.0) {
+        return false;
+    }
+    const sys::RoundingModeGuard guard;
+    _dsp->set_sample_freq(static_cast<float>(sample_rate));
+    _dsp->reset();
+    _active = true;
+    return true;
+}
+
+void ClapPlugin::deactivate() {
+    _active = false;
+}
+
+bool ClapPlugin::start_processing() {
+    _processing.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+void ClapPlugin::stop_processing() {
+    _processing.store(false, std::memory_order_relaxed);
+}
+
+void ClapPlugin::reset() {
+    const sys::RoundingModeGuard guard;
+    _dsp->reset();
+}
+
+void ClapPlugin::on_main_thread() {
+    // The fallback clock of a host without timers: polls while gestures wait for their end.
+    if (_timer_id == clap::invalid_id && _gestures.has_open()) {
+        end_gestures();
+        if (_gestures.has_open()) {
+            _host.request_callback();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- processing
+
+void ClapPlugin::silence(const clap::Process& process) {
+    for (std::uint32_t p = 0; p < process.audio_outputs_count; ++p) {
+        const clap::AudioBuffer& buffer = process.audio_outputs[p];
+        for (std::uint32_t c = 0; c < buffer.channel_count; ++c) {
+            if (float* out = channel_of(buffer, c)) {
+                std::fill(out, out + process.frames_count, 0.0f);
+            }
+        }
+    }
+}
+
+bool ClapPlugin::find_buffers(const clap::Process& process, Buffers& buffers) {
+    _in_channels = 0;
+    _out_channels = 0;
+    if (process.audio_inputs_count == 0 || process.audio_outputs_count == 0 ||
+        process.audio_inputs == nullptr || process.audio_outputs == nullptr) {
+        return false;
+    }
+    const clap::AudioBuffer& in = process.audio_inputs[0];
+    const clap::AudioBuffer& out = process.audio_outputs[0];
+    _in_channels = std::min(in.channel_count, nbr_channels);
+    _out_channels = std::min(out.channel_count, nbr_channels);
+    for (std::uint32_t c = 0; c < nbr_channels; ++c) {
+        // A mono buffer feeds both inputs; a mono output gets the left channel only.
+        buffers.in[c] = channel_of(in, std::min(c, _in_channels - 1));
+        buffers.out[c] = channel_of(out, c);
+    }
+    return buffers.in[0] != nullptr && buffers.in[1] != nullptr && buffers.out[0] != nullptr &&
+           buffers.out[1] != nullptr;
+}
+
+clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
+    const sys::RoundingModeGuard guard;
+    if (!_active) {
+        return clap::process_status::error;
+    }
+    if (process.transport != nullptr) {
+        read_transport(*process.transport);
+    }
+    Buffers buffers;
+    const bool audio = process.frames_count > 0 && find_buffers(process, buffers);
+    if (!audio) {
+        silence(process);
+    }
+    const clap::InputEvents* in = process.in_events;
+    const std::uint32_t nbr_events =
+        in != nullptr && in->size != nullptr && in->get != nullptr ? in->size(in) : 0;
+    // The block is cut at each event's time: events up to a frame apply before it.
+    std::uint32_t next_event = 0;
+    std::uint32_t frame = 0;
+    while (audio && frame < process.frames_count) {
+        std::uint32_t end = process.frames_count;
+        for (; next_event < nbr_events; ++next_event) {
+            const clap::EventHeader* event = in->get(in, next_event);
+            if (event != nullptr && event->time > frame) {
+                end = std::min(end, event->time);
+                break;
+            }
+            if (event != nullptr) {
+                apply_event(*event);
+            }
+        }
+        run_segment(buffers, frame, end - frame);
+        frame = end;
+    }
+    // Events past the block (or every event of a block without audio) apply after it.
+    for (; next_event < nbr_events; ++next_event) {
+        if (const clap::EventHeader* event = in->get(in, next_event)) {
+            apply_event(*event);
+        }
+    }
+    write_output_events(process.out_events);
+    return clap::process_status::proceed;
+}
+
+void ClapPlugin::run_segment(const Buffers& buffers, std::uint32_t first, std::uint32_t count) {
+    if (pass_host_tempo(*_dsp, _last_host_tempo) && _editor != nullptr) {
+        _editor->set_pending_tempo(_last_host_tempo);
+    }
+    const float* inputs[nbr_channels] = {buffers.in[0] + first, buffers.in[1] + first};
+    float* outputs[nbr_channels] = {buffers.out[0] + first, buffers.out[1] + first};
+    _dsp->process_replacing(outputs, inputs, static_cast<int>(count), false);
+}
+
+void ClapPlugin::read_transport(const clap::EventTransport& transport) {
+    // Like a VST 2 host's time info: without its tempo flag the tempo is not valid, and a bad
+    // tempo is refused where every segment's tempo is passed on (pass_host_tempo).
+    if ((transport.flags & clap::transport_flag::has_tempo) == 0) {
+        return;
+    }
+    _host_tempo = transport.tempo;
+    _gives_tempo.store(true, std::memory_order_relaxed);
+}
+
+void ClapPlugin::apply_event(const clap::EventHeader& event) {
+    if (event.space_id != clap::core_event_space) {
+        return;
+    }
+    switch (event.type) {
+    case clap::event_type::param_value: {
+        if (event.size < sizeof(clap::EventParamValue)) {
+            return;
+        }
+        const auto& change = reinterpret_cast<const clap::EventParamValue&>(event);
+        const int index = _params->find(change.param_id);
+        if (index >= 0) {
+            // set_param brings NaN and values outside the range into it.
+            set_param(index, _params->to_normalized(index, change.value), priority::host);
+        }
+        return;
+    }
+    case clap::event_type::transport:
+        if (event.size >= sizeof(clap::EventTransport)) {
+            read_transport(reinterpret_cast<const clap::EventTransport&>(event));
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void ClapPlugin::write_output_events(const clap::OutputEvents* out) {
+    if (out == nullptr || out->try_push == nullptr) {
+        return;
+    }
+    _gestures.drain(*out);
+    for (int i = 0; i < _nbr_param; ++i) {
+        auto& changed = _midi_changed[static_cast<std::size_t>(i)];
+        if (changed == 0) {
+            continue;
+        }
+        clap::EventParamValue event{};
+        event.header = {sizeof(event), 0, clap::core_event_space, clap::event_type::param_value,
+                        clap::event_flag::dont_record};
+        event.param_id = static_cast<clap::Id>(i);
+        event.note_id = -1;
+        event.port_index = -1;
+        event.channel = -1;
+        event.key = -1;
+        event.value = _params->to_plain(i, _dsp->use_param(i)->norm);
+        if (!out->try_push(out, &event.header)) {
+            return; // told at the next chance
+        }
+        changed = 0;
+    }
+}
+
+bool ClapPlugin::is_audio_connected(bool input, int group, int pin) const {
+    const std::uint32_t channels = input ? _in_channels : _out_channels;
+    return group == 0 && pin >= 0 && static_cast<std::uint32_t>(pin) < channels;
+}
+
+void ClapPlugin::flush(const clap::InputEvents* in, const clap::OutputEvents* out) {
+    const sys::RoundingModeGuard guard;
+    if (in != nullptr && in->size != nullptr && in->get != nullptr) {
+        const std::uint32_t nbr_events = in->size(in);
+        for (std::uint32_t i = 0; i < nbr_events; ++i) {
+            if (const clap::EventHeader* event = in->get(in, i)) {
+                apply_event(*event);
+            }
+        }
+    }
+    write_output_events(out);
+}
+
+// ---------------------------------------------------------------- audio ports
+
+std::uint32_t ClapPlugin::count_audio_ports(bool /*is_input*/) {
+    return 1;
+}
+
+bool ClapPlugin::get_audio_port(std::uint32_t index, bool is_input, clap::AudioPortInfo& info) {
+    if (index != 0) {
+        return false;
+    }
+    std::memset(&info, 0, sizeof(info));
+    info.id = main_port_id;
+    copy_text_bounded(info.name, static_cast<int>(clap::name_size), is_input ? "Input" : "Output");
+    info.flags = clap::audio_port_flag::is_main;
+    info.channel_count = nbr_channels;
+    info.port_type = clap::port_stereo;
+    info.in_place_pair = main_port_id;
+    return true;
+}
+
+// ---------------------------------------------------------------- command path
+
+bool ClapPlugin::set_param(int index, float value, std::int32_t prio) {
+    if (!is_param_index(index) || !take(index, prio)) {
+        return false;
+    }
+    value = sanitize_norm(*_dsp, index, value);
+    mirror_into_current_program(index, value);
+    NormalizedParamInterface& param = *_dsp->use_param(index);
+    param.apply_normalized(value);
+    if (prio == priority::midi) {
+        _midi_changed[static_cast<std::size_t>(index)] = 1;
+    }
+    if (_gui != nullptr) {
+        _gui->param_changed(index, param.norm, prio);
+    }
+    return true;
+}
+
+void ClapPlugin::mirror_into_current_program(int index, float value) {
+    // Never waits (audio thread): a state save holding the lock snapshots the effect itself.
+    const std::unique_lock<SpinLock> guard(_program_lock, std::try_to_lock);
+    if (!guard.owns_lock()) {
+        return;
+    }
+    auto& values = _bank.use_program(0).use_values();
+    if (static_cast<std::size_t>(index) < values.size()) {
+        values[static_cast<std::size_t>(index)] = value;
+    }
+}
+
+std::int32_t ClapPlugin::notify_host(int index, float value) {
+    if (_hide_params || !is_param_index(index)) {
+        return 1;
+    }
+    _gestures.report(static_cast<clap::Id>(index),
+                     _params->to_plain(index, sanitize_norm(*_dsp, index, value)));
+    _host.request_flush();
+    return 1;
+}
+
+void ClapPlugin::end_gestures() {
+    if (!_gestures.has_open()) {
+        return;
+    }
+    _gestures.end_expired(
+        [this](clap::Id id) { return can_take(static_cast<int>(id), priority::gesture_end_test); });
+    _host.request_flush();
+}
+
+void ClapPlugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
+                              bool /*tell_host*/) {
+    const double now = sys::get_time_s();
+    int nbr_values = 0;
+    {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        ProgramSlot& current = _bank.use_program(0);
+        current.copy_content_from(program);
+        sanitize_program(*_dsp, current);
+        _dsp->set_program_name(current.get_name());
+        _dsp->set_param_values(current);
+        nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
+    }
+    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
+        if (_gui != nullptr) {
+            _gui->param_changed(i, _dsp->use_param(i)->norm, prio);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- state
+
+void ClapPlugin::refresh_current_program() {
+    ProgramSlot& current = _bank.use_program(0);
+    current.set_name(_dsp->get_program_name());
+    _dsp->get_param_values(current);
+}
+
+bool ClapPlugin::save_state(const clap::OStream* stream) {
+    std::vector<std::uint8_t> chunk;
+    {
+        std::lock_guard<SpinLock> guard(_program_lock);
+        refresh_current_program();
+        const ProgramSlot& current = _bank.use_program(0);
+        chunk.resize(current.get_size());
+        current.write(chunk.data());
+    }
+    return write_whole_stream(stream, chunk.data(), chunk.size());
+}
+
+bool ClapPlugin::load_state(const clap::IStream* stream) {
+    const sys::RoundingModeGuard guard;
+    const auto chunk = read_whole_stream(stream, max_state_size);
+    if (!chunk) {
+        return false;
+    }
+    ProgramSlot program = _bank.use_program(0);
+    // Read as a VST 2 preset chunk is read: a malformed record changes nothing.
+    if (program.read_record(chunk->data(), chunk->size()) != 0) {
+        return false;
+    }
+    load_program(program, priority::program, true, false);
+    _host.rescan_params(clap::param_rescan::values);
+    return true;
+}
+
+// ---------------------------------------------------------------- gui
+
+bool ClapPlugin::has_gui() const {
+    return _gui != nullptr && _editor != nullptr &&
+           (!_editor->needs_host_timer() || _host.has_timer_support());
+}
+
+const char* ClapPlugin::get_gui_api() const {
+    return _editor != nullptr ? _editor->get_api() : nullptr;
+}
+
+bool ClapPlugin::is_gui_api_supported(const char* api, bool is_floating) const {
+    return has_gui() && !is_floating && api != nullptr && std::strcmp(api, get_gui_api()) == 0;
+}
+
+bool ClapPlugin::create_gui(const char* api, bool is_floating) {
+    if (_gui_created || !is_gui_api_supported(api, is_floating)) {
+        return false;
+    }
+    _gui_created = true;
+    start_editor_clock();
+    return true;
+}
+
+void ClapPlugin::destroy_gui() {
+    if (!_gui_created) {
+        return;
+    }
+    const sys::RoundingModeGuard guard;
+    _editor->close();
+    stop_editor_clock();
+    // The host is never left inside a gesture the editor began.
+    if (_gestures.has_open()) {
+        _gestures.end_all();
+        _host.request_flush();
+    }
+    _gui_created = false;
+}
+
+bool ClapPlugin::get_gui_size(std::uint32_t& width, std::uint32_t& height) const {
+    if (!_gui_created) {
+        return false;
+    }
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    _gui->get_size(w, h);
+    width = static_cast<std::uint32_t>(std::max(w, 0));
+    height = static_cast<std::uint32_t>(std::max(h, 0));
+    return true;
+}
+
+bool ClapPlugin::set_gui_parent(const clap::Window& window) {
+    if (!_gui_created || _editor->is_open()) {
+        return false;
+    }
+    const sys::RoundingModeGuard guard;
+    if (!_editor->open(window)) {
+        return false;
+    }
+    _watched_fd = _editor->get_event_fd();
+    if (_watched_fd >= 0 && !_host.register_fd(_watched_fd, clap::posix_fd_flag::read)) {
+        _watched_fd = -1; // the timer alone runs the editor
+    }
+    return true;
+}
+
+void ClapPlugin::start_editor_clock() {
+    if (!_host.register_timer(timer_period_ms, _timer_id)) {
+        _timer_id = clap::invalid_id;
+    }
+}
+
+void ClapPlugin::stop_editor_clock() {
+    if (_watched_fd >= 0) {
+        _host.unregister_fd(_watched_fd);
+        _watched_fd = -1;
+    }
+    if (_timer_id != clap::invalid_id) {
+        _host.unregister_timer(_timer_id);
+        _timer_id = clap::invalid_id;
+    }
+}
+
+void ClapPlugin::on_timer(clap::Id timer_id) {
+    if (timer_id != _timer_id || _timer_id == clap::invalid_id) {
+        return;
+    }
+    _editor->run_events();
+    end_gestures();
+}
+
+void ClapPlugin::on_fd(int fd, std::uint32_t /*flags*/) {
+    if (fd == _watched_fd && _watched_fd >= 0) {
+        _editor->run_events();
+    }
+}
+
+} // namespace plugkit

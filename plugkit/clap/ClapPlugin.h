@@ -1,0 +1,160 @@
+#pragma once
+
+#include "plugkit/clap/ClapAbi.h"
+#include "plugkit/clap/ClapEditorGestures.h"
+#include "plugkit/clap/ClapHostProxy.h"
+#include "plugkit/clap/ClapParamTable.h"
+#include "plugkit/commands/ClaimedCmdPath.h"
+#include "plugkit/commands/ParamReorder.h"
+#include "plugkit/programs/BankManager.h"
+#include "plugkit/vst2/SpinLock.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace plugkit {
+
+class ClapEditorShell;
+class DspInterface;
+class GuiInterface;
+class MidiReceiverInterface;
+
+// The CLAP adapter: the plug-in record a host holds, turned into calls on the framework (DSP
+// object, editor object, one program) with the command path of every format.
+//
+// - Audio: one stereo input and one stereo output, 32-bit. Each block is cut at the times of
+//   its input events, so that a parameter value, a tempo or a MIDI message takes effect at its
+//   frame; a block without events runs whole, as a VST 2 host's block does.
+// - Parameters (ClapParamTable): PARAM_VALUE events enter the command path at the priority of
+//   host automation. The editor's changes leave as PARAM_VALUE events wrapped in gestures
+//   (ClapEditorGestures); values changed by MIDI leave with DONT_RECORD.
+// - State: the current program's record, the bytes a VST 2 host stores for a preset.
+// - The editor: the gui extension on a ClapEditorShell, run by the host's timer and (Linux)
+//   file-descriptor support; no thread of the plug-in's own.
+//
+// Threads: each function on the thread the interface gives it (ClapAbi.h). The audio thread
+// never allocates, locks or waits: the program lock is only try-locked there.
+class ClapPlugin : public ClaimedCmdPath {
+public:
+    // How often the host's timer runs the editor and the gesture end pass.
+    static constexpr std::uint32_t timer_period_ms = 16;
+    // The largest state the plug-in reads.
+    static constexpr std::size_t max_state_size = 1 << 20;
+
+    // host and descriptor: the host's and the factory's, valid until destroy. dsp (not null)
+    // and gui (may be null) are owned. midi_receiver: not owned, may be null. bank: copied;
+    // its program 0 is the current program. Calls nothing of the host.
+    ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
+               std::unique_ptr<DspInterface> dsp, std::unique_ptr<GuiInterface> gui,
+               MidiReceiverInterface* midi_receiver, const BankManager& bank);
+    ~ClapPlugin() override;
+    ClapPlugin(const ClapPlugin&) = delete;
+    ClapPlugin& operator=(const ClapPlugin&) = delete;
+
+    // The editor shell of the platform (owned), before init; none means no gui extension.
+    void set_editor_shell(std::unique_ptr<ClapEditorShell> shell);
+
+    const clap::Plugin* use_record() const { return &_record; }
+    // The adapter behind a record this adapter made, or null.
+    static ClapPlugin* from(const clap::Plugin* plugin);
+
+    // ------------------------------------------------------------ plug-in record
+    bool init();
+    bool activate(double sample_rate, std::uint32_t min_frames, std::uint32_t max_frames);
+    void deactivate();
+    bool start_processing();
+    void stop_processing();
+    void reset();
+    clap::ProcessStatus process(const clap::Process& process);
+    const void* get_extension(const char* id) const;
+    void on_main_thread();
+
+    // ------------------------------------------------------------ extensions
+    static std::uint32_t count_audio_ports(bool is_input);
+    static bool get_audio_port(std::uint32_t index, bool is_input, clap::AudioPortInfo& info);
+    const ClapParamTable& use_params() const { return *_params; }
+    void flush(const clap::InputEvents* in, const clap::OutputEvents* out);
+    bool save_state(const clap::OStream* stream);
+    bool load_state(const clap::IStream* stream);
+
+    bool has_gui() const;
+    bool is_gui_api_supported(const char* api, bool is_floating) const;
+    const char* get_gui_api() const;
+    bool create_gui(const char* api, bool is_floating);
+    void destroy_gui();
+    bool get_gui_size(std::uint32_t& width, std::uint32_t& height) const;
+    bool set_gui_parent(const clap::Window& window);
+    void on_timer(clap::Id timer_id);
+    void on_fd(int fd, std::uint32_t flags);
+
+    // ------------------------------------------------------------ command path
+    bool set_param(int index, float value, std::int32_t prio) override;
+    // The editor's report of its change: a value event for the host inside a gesture.
+    std::int32_t notify_host(int index, float value) override;
+    void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
+                      bool tell_host) override;
+
+    // ------------------------------------------------------------ for the host services
+    DspInterface& use_dsp() { return *_dsp; }
+    GuiInterface* use_gui() { return _gui.get(); }
+    ParamReorder& use_param_reorder() { return _reorder; }
+    // Audio thread: whether the host has given a valid tempo, and its last one.
+    bool gives_tempo() const { return _gives_tempo.load(std::memory_order_relaxed); }
+    double get_host_tempo() const { return _host_tempo; }
+    // Audio thread, inside a block: whether the host's buffers have that pin.
+    bool is_audio_connected(bool input, int group, int pin) const;
+
+private:
+    // The audio buffers of one block, checked.
+    struct Buffers {
+        const float* in[2] = {nullptr, nullptr};
+        float* out[2] = {nullptr, nullptr};
+    };
+
+    bool is_param_index(int index) const { return index >= 0 && index < _nbr_param; }
+    bool find_buffers(const clap::Process& process, Buffers& buffers);
+    static void silence(const clap::Process& process);
+    void read_transport(const clap::EventTransport& transport);
+    void apply_event(const clap::EventHeader& event);
+    void run_segment(const Buffers& buffers, std::uint32_t first, std::uint32_t count);
+    void write_output_events(const clap::OutputEvents* out);
+    void mirror_into_current_program(int index, float value);
+    void refresh_current_program();
+    void end_gestures();
+    void start_editor_clock();
+    void stop_editor_clock();
+
+    clap::Plugin _record{};
+    ClapHostProxy _host;
+    std::unique_ptr<DspInterface> _dsp;
+    std::unique_ptr<GuiInterface> _gui;
+    MidiReceiverInterface* _midi_receiver;
+    int _nbr_param;
+    bool _hide_params;
+    ParamReorder _reorder;
+    std::unique_ptr<ClapParamTable> _params;
+
+    SpinLock _program_lock;
+    BankManager _bank;
+
+    std::unique_ptr<ClapEditorShell> _editor;
+    ClapEditorGestures _gestures;
+    bool _gui_created = false;
+    clap::Id _timer_id = clap::invalid_id;
+    int _watched_fd = -1;
+
+    bool _active = false;
+    std::atomic<bool> _processing{false};
+    std::atomic<bool> _gives_tempo{false};
+    double _host_tempo = 0.0;
+    float _last_host_tempo = 0.0f;
+    // Channels of the block being processed (audio thread).
+    std::uint32_t _in_channels = 0;
+    std::uint32_t _out_channels = 0;
+    // Per parameter: changed by MIDI since the host was last told (audio thread).
+    std::vector<std::uint8_t> _midi_changed;
+};
+
+} // namespace plugkit

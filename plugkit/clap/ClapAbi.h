@@ -445,6 +445,11 @@ struct PluginLatency {
     std::uint32_t (*get)(const Plugin* plugin);
 };
 
+struct HostLatency {
+    // Only from inside activate.
+    void (*changed)(const Host* host);
+};
+
 // thread-check [any]
 struct HostThreadCheck {
     bool (*is_main_thread)(const Host* host);

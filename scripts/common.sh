@@ -25,6 +25,9 @@ FELINADE_TEST_PACKAGES=(
   liblilv-dev lilv-utils sordi
   # the JACK server the JACK application's tests start on the dummy driver
   jackd2
+  # the CLAP judges: Debian's Qtractor (with the X tools its test drives it by) and the
+  # third-party CLAP files the test host is checked against
+  qtractor x11-utils zam-plugins
 )
 
 # felinade_missing_packages PACKAGE...: the ones not installed.

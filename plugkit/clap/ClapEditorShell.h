@@ -35,9 +35,6 @@ public:
 
     // "x11" or "win32".
     virtual const char* get_api() const = 0;
-    // Whether the editor's events need the host's timer (and, when offered, its file
-    // descriptor support) to run at all.
-    virtual bool needs_host_timer() const = 0;
 
     // Opens the editor inside parent (whose api must be get_api()). true when open.
     bool open(const clap::Window& parent);

@@ -168,7 +168,7 @@ bool gui_is_api_supported(const clap::Plugin* plugin, const char* api, bool is_f
 
 bool gui_get_preferred_api(const clap::Plugin* plugin, const char** api, bool* is_floating) {
     return api != nullptr && is_floating != nullptr && call(plugin, false, [&](ClapPlugin& self) {
-               if (!self.has_gui()) {
+               if (!self.has_editor()) {
                    return false;
                }
                *api = self.get_gui_api();
@@ -200,8 +200,13 @@ bool gui_can_resize(const clap::Plugin* /*plugin*/) {
     return false;
 }
 
-bool gui_get_resize_hints(const clap::Plugin* /*plugin*/, clap::GuiResizeHints* /*hints*/) {
-    return false;
+// Hints of a window that cannot be resized (some hosts refuse an editor without them).
+bool gui_get_resize_hints(const clap::Plugin* plugin, clap::GuiResizeHints* hints) {
+    if (hints == nullptr || ClapPlugin::from(plugin) == nullptr) {
+        return false;
+    }
+    *hints = {false, false, false, 0, 0};
+    return true;
 }
 
 // The only usable size is the editor's own.
@@ -298,7 +303,9 @@ const void* ClapPlugin::get_extension(const char* id) const {
         return &latency;
     }
     if (is(clap::ext_gui)) {
-        return has_gui() ? &gui : nullptr;
+        // Offered whenever there is an editor: hosts that scan decide from it alone, often
+        // without offering timers (see ClapPlugin::start_editor_clock).
+        return has_editor() ? &gui : nullptr;
     }
     if (is(clap::ext_timer_support)) {
         return &timer_support;

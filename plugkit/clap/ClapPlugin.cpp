@@ -130,12 +130,11 @@ void ClapPlugin::reset() {
 }
 
 void ClapPlugin::on_main_thread() {
-    // The fallback clock of a host without timers: polls while gestures wait for their end.
-    if (_timer_id == clap::invalid_id && _gestures.has_open()) {
-        end_gestures();
-        if (_gestures.has_open()) {
-            _host.request_callback();
-        }
+    // The clock of a host without timers: each callback asks for the next while the editor
+    // exists.
+    if (_gui_created && _timer_id == clap::invalid_id) {
+        run_editor();
+        _host.request_callback();
     }
 }
 
@@ -434,17 +433,12 @@ bool ClapPlugin::load_state(const clap::IStream* stream) {
 
 // ---------------------------------------------------------------- gui
 
-bool ClapPlugin::has_gui() const {
-    return _gui != nullptr && _editor != nullptr &&
-           (!_editor->needs_host_timer() || _host.has_timer_support());
-}
-
 const char* ClapPlugin::get_gui_api() const {
     return _editor != nullptr ? _editor->get_api() : nullptr;
 }
 
 bool ClapPlugin::is_gui_api_supported(const char* api, bool is_floating) const {
-    return has_gui() && !is_floating && api != nullptr && std::strcmp(api, get_gui_api()) == 0;
+    return has_editor() && !is_floating && api != nullptr && std::strcmp(api, get_gui_api()) == 0;
 }
 
 bool ClapPlugin::create_gui(const char* api, bool is_floating) {
@@ -501,6 +495,7 @@ bool ClapPlugin::set_gui_parent(const clap::Window& window) {
 void ClapPlugin::start_editor_clock() {
     if (!_host.register_timer(timer_period_ms, _timer_id)) {
         _timer_id = clap::invalid_id;
+        _host.request_callback();
     }
 }
 
@@ -516,9 +511,12 @@ void ClapPlugin::stop_editor_clock() {
 }
 
 void ClapPlugin::on_timer(clap::Id timer_id) {
-    if (timer_id != _timer_id || _timer_id == clap::invalid_id) {
-        return;
+    if (timer_id == _timer_id && _timer_id != clap::invalid_id) {
+        run_editor();
     }
+}
+
+void ClapPlugin::run_editor() {
     _editor->run_events();
     end_gestures();
 }

@@ -31,8 +31,9 @@ class MidiReceiverInterface;
 //   host automation. The editor's changes leave as PARAM_VALUE events wrapped in gestures
 //   (ClapEditorGestures); values changed by MIDI leave with DONT_RECORD.
 // - State: the current program's record, the bytes a VST 2 host stores for a preset.
-// - The editor: the gui extension on a ClapEditorShell, run by the host's timer and (Linux)
-//   file-descriptor support; no thread of the plug-in's own.
+// - The editor: the gui extension on a ClapEditorShell, run by the host's timer (or, from a
+//   host without timers, by main-thread callbacks) and, on Linux, by its file-descriptor
+//   support; no thread of the plug-in's own.
 //
 // Threads: each function on the thread the interface gives it (ClapAbi.h). The audio thread
 // never allocates, locks or waits: the program lock is only try-locked there.
@@ -79,7 +80,8 @@ public:
     bool save_state(const clap::OStream* stream);
     bool load_state(const clap::IStream* stream);
 
-    bool has_gui() const;
+    // An editor object with its shell.
+    bool has_editor() const { return _gui != nullptr && _editor != nullptr; }
     bool is_gui_api_supported(const char* api, bool is_floating) const;
     const char* get_gui_api() const;
     bool create_gui(const char* api, bool is_floating);
@@ -123,7 +125,9 @@ private:
     void mirror_into_current_program(int index, float value);
     void refresh_current_program();
     void end_gestures();
+    // The editor's clock: the host's timer, else a chain of main-thread callbacks.
     void start_editor_clock();
+    void run_editor();
     void stop_editor_clock();
 
     clap::Plugin _record{};

@@ -15,7 +15,6 @@ public:
     ClapLinuxEditor(GuiInterface& gui, const ProductIdentity& identity);
 
     const char* get_api() const override { return clap::window_api_x11; }
-    bool needs_host_timer() const override { return true; }
     // The display connection's descriptor while open, else -1.
     bool watches_fd() const override { return true; }
     int get_event_fd() const override;

@@ -13,7 +13,6 @@ public:
     ClapWinEditor(GuiInterface& gui, const ProductIdentity& identity);
 
     const char* get_api() const override { return clap::window_api_win32; }
-    bool needs_host_timer() const override { return false; }
 
 private:
     void* to_native_parent(const clap::Window& parent) const override { return parent.win32; }

@@ -30,14 +30,16 @@ check_zip() {
   listing="$(cmake -E tar tf "$zip")"
   echo "$listing"
   local top="felinade-${version}-windows-x64"
-  for f in Felinade_vst2win.dll README.txt Where-to-put-the-plug-in.txt; do
+  for f in Felinade_vst2win.dll Felinade.clap README.txt Where-to-put-the-plug-in.txt; do
     grep -qx "$top/$f" <<<"$listing" || fail "the zip lacks $top/$f"
   done
-  [ "$(wc -l <<<"$listing")" -eq 3 ] || fail "the zip holds more than the module and its notes"
+  [ "$(wc -l <<<"$listing")" -eq 4 ] || fail "the zip holds more than the plug-ins and their notes"
   (cd "$scratch" && cmake -E tar xf "$zip")
-  if x86_64-w64-mingw32-objdump -h "$scratch/$top/Felinade_vst2win.dll" | grep -q "\.debug_"; then
-    fail "the zipped module is not stripped"
-  fi
+  for f in Felinade_vst2win.dll Felinade.clap; do
+    if x86_64-w64-mingw32-objdump -h "$scratch/$top/$f" | grep -q "\.debug_"; then
+      fail "the zipped $f is not stripped"
+    fi
+  done
   echo "test-package: $(basename "$zip") passed"
 }
 
@@ -64,14 +66,14 @@ check_fields() {
 # check_files ROOT: what the unpacked package holds, the plug-ins stripped, a manual page for
 # every tool.
 check_files() {
-  for f in usr/lib/vst/Felinade_vst2linux.so usr/bin/felinade-render usr/bin/felinade-face \
-    usr/share/doc/felinade/README.md usr/share/doc/felinade/copyright; do
+  for f in usr/lib/vst/Felinade_vst2linux.so usr/lib/clap/Felinade.clap usr/bin/felinade-render \
+    usr/bin/felinade-face usr/share/doc/felinade/README.md usr/share/doc/felinade/copyright; do
     [ -f "$1/$f" ] || fail "the package lacks /$f"
   done
   if [ -d "$build/lv2/felinade.lv2" ]; then
     [ -f "$1/usr/lib/lv2/felinade.lv2/manifest.ttl" ] || fail "the package lacks the LV2 bundle"
   fi
-  for f in "$1"/usr/lib/vst/*.so "$1"/usr/lib/lv2/*/*.so; do
+  for f in "$1"/usr/lib/vst/*.so "$1"/usr/lib/lv2/*/*.so "$1"/usr/lib/clap/*.clap; do
     [ -e "$f" ] || continue
     if file "$f" | grep -q "with debug_info\|not stripped"; then
       fail "/${f#"$1"/} is not stripped"

@@ -283,6 +283,7 @@ ClapInstance::ClapInstance(const ClapFile& file, TestHost& host, const std::stri
             }
         }
     }
+    make_buffers();
 }
 
 ClapInstance::~ClapInstance() {
@@ -324,39 +325,52 @@ void ClapInstance::stop_processing() {
     }
 }
 
-clap::ProcessStatus ClapInstance::process(const std::vector<const float*>& inputs,
-                                          const std::vector<float*>& outputs, std::uint32_t frames,
-                                          const EventList* events,
-                                          const clap::EventTransport* transport) {
-    static const std::vector<float> silence(1 << 16, 0.0f);
-    static std::vector<float> scratch(1 << 16);
-    std::vector<std::vector<float*>> in(_in_ports.size());
-    std::vector<std::vector<float*>> out(_out_ports.size());
-    std::vector<clap::AudioBuffer> in_buffers;
-    std::vector<clap::AudioBuffer> out_buffers;
+void ClapInstance::make_buffers() {
+    _in_channels.assign(_in_ports.size(), {});
+    _out_channels.assign(_out_ports.size(), {});
+    _in_buffers.clear();
+    _out_buffers.clear();
     for (std::size_t p = 0; p < _in_ports.size(); ++p) {
-        for (std::uint32_t c = 0; c < _in_ports[p]; ++c) {
-            const bool given = p == 0 && c < inputs.size() && inputs[c] != nullptr;
-            in[p].push_back(const_cast<float*>(given ? inputs[c] : silence.data()));
-        }
-        in_buffers.push_back({in[p].data(), nullptr, _in_ports[p], 0, 0});
+        _in_channels[p].assign(_in_ports[p], nullptr);
+        _in_buffers.push_back({_in_channels[p].data(), nullptr, _in_ports[p], 0, 0});
     }
     for (std::size_t p = 0; p < _out_ports.size(); ++p) {
-        for (std::uint32_t c = 0; c < _out_ports[p]; ++c) {
-            const bool given = p == 0 && c < outputs.size() && outputs[c] != nullptr;
-            out[p].push_back(given ? outputs[c] : scratch.data());
+        _out_channels[p].assign(_out_ports[p], nullptr);
+        _out_buffers.push_back({_out_channels[p].data(), nullptr, _out_ports[p], 0, 0});
+    }
+    _out_events.reserve(out_event_capacity);
+}
+
+clap::ProcessStatus ClapInstance::process(const float* const* inputs, std::size_t nbr_inputs,
+                                          float* const* outputs, std::size_t nbr_outputs,
+                                          std::uint32_t frames, const EventList* events,
+                                          const clap::EventTransport* transport) {
+    static const std::vector<float> silence(max_block_frames, 0.0f);
+    static std::vector<float> scratch(max_block_frames);
+    if (frames > max_block_frames) {
+        return clap::process_status::error;
+    }
+    for (std::size_t p = 0; p < _in_channels.size(); ++p) {
+        for (std::size_t c = 0; c < _in_channels[p].size(); ++c) {
+            const float* given = p == 0 && c < nbr_inputs ? inputs[c] : nullptr;
+            _in_channels[p][c] = const_cast<float*>(given != nullptr ? given : silence.data());
         }
-        out_buffers.push_back({out[p].data(), nullptr, _out_ports[p], 0, 0});
+    }
+    for (std::size_t p = 0; p < _out_channels.size(); ++p) {
+        for (std::size_t c = 0; c < _out_channels[p].size(); ++c) {
+            float* given = p == 0 && c < nbr_outputs ? outputs[c] : nullptr;
+            _out_channels[p][c] = given != nullptr ? given : scratch.data();
+        }
     }
     static const EventList no_events;
     clap::Process block{};
     block.steady_time = _steady_time;
     block.frames_count = frames;
     block.transport = transport;
-    block.audio_inputs = in_buffers.data();
-    block.audio_outputs = out_buffers.data();
-    block.audio_inputs_count = static_cast<std::uint32_t>(in_buffers.size());
-    block.audio_outputs_count = static_cast<std::uint32_t>(out_buffers.size());
+    block.audio_inputs = _in_buffers.data();
+    block.audio_outputs = _out_buffers.data();
+    block.audio_inputs_count = static_cast<std::uint32_t>(_in_buffers.size());
+    block.audio_outputs_count = static_cast<std::uint32_t>(_out_buffers.size());
     block.in_events = (events != nullptr ? events : &no_events)->use_list();
     block.out_events = &_out_list;
     _steady_time += frames;
@@ -372,6 +386,9 @@ void ClapInstance::flush(const EventList* events) {
 
 bool ClapInstance::push_event(const clap::OutputEvents* list, const clap::EventHeader* event) {
     auto& self = *static_cast<ClapInstance*>(list->ctx);
+    if (self._out_events.size() == self._out_events.capacity()) {
+        return false; // a full list, as a host's may be
+    }
     OutEvent out;
     out.type = event->type;
     out.flags = event->flags;
@@ -392,7 +409,9 @@ bool ClapInstance::push_event(const clap::OutputEvents* list, const clap::EventH
 }
 
 std::vector<OutEvent> ClapInstance::take_out_events() {
-    return std::exchange(_out_events, {});
+    std::vector<OutEvent> taken(_out_events);
+    _out_events.clear(); // keeps its capacity: pushing never allocates in a test's blocks
+    return taken;
 }
 
 std::uint32_t ClapInstance::param_count() const {

@@ -10,6 +10,7 @@
 #include "plugkit/clap/ClapAbi.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -145,12 +146,23 @@ public:
     std::uint32_t get_in_channels() const { return _in_ports.empty() ? 0 : _in_ports[0]; }
     std::uint32_t get_out_channels() const { return _out_ports.empty() ? 0 : _out_ports[0]; }
 
+    // The most frames a block may have, and events a plug-in may push between two takes.
+    static constexpr std::uint32_t max_block_frames = 1 << 16;
+    static constexpr std::size_t out_event_capacity = 1 << 14;
+
     // One block: inputs of the main port channel by channel (a channel missing from `inputs`
     // is silent), its outputs filled; every other port the plug-in declares gets silence in
-    // and scratch buffers out. Events and transport optional.
-    clap::ProcessStatus process(const std::vector<const float*>& inputs,
-                                const std::vector<float*>& outputs, std::uint32_t frames,
+    // and scratch buffers out. Events and transport optional. The host allocates nothing here.
+    clap::ProcessStatus process(std::initializer_list<const float*> inputs,
+                                std::initializer_list<float*> outputs, std::uint32_t frames,
                                 const EventList* events = nullptr,
+                                const clap::EventTransport* transport = nullptr) {
+        return process(inputs.begin(), inputs.size(), outputs.begin(), outputs.size(), frames,
+                       events, transport);
+    }
+    clap::ProcessStatus process(const float* const* inputs, std::size_t nbr_inputs,
+                                float* const* outputs, std::size_t nbr_outputs,
+                                std::uint32_t frames, const EventList* events = nullptr,
                                 const clap::EventTransport* transport = nullptr);
     // What the plug-in pushed since the last call.
     std::vector<OutEvent> take_out_events();
@@ -171,6 +183,7 @@ public:
     bool load_state(const std::vector<std::uint8_t>& bytes, std::size_t piece = 5) const;
 
 private:
+    void make_buffers();
     static std::int64_t write_stream(const clap::OStream* stream, const void* data,
                                      std::uint64_t size);
     static bool push_event(const clap::OutputEvents* list, const clap::EventHeader* event);
@@ -180,6 +193,10 @@ private:
     bool _processing = false;
     std::vector<std::uint32_t> _in_ports{2}; // channels per port
     std::vector<std::uint32_t> _out_ports{2};
+    std::vector<std::vector<float*>> _in_channels;
+    std::vector<std::vector<float*>> _out_channels;
+    std::vector<clap::AudioBuffer> _in_buffers;
+    std::vector<clap::AudioBuffer> _out_buffers;
     std::int64_t _steady_time = 0;
     std::vector<OutEvent> _out_events;
     clap::OutputEvents _out_list{this, &push_event};

@@ -78,7 +78,8 @@ TEST(ClapThirdPartyTest, ZamFilesLoadProcessAndSound) {
                     c[i] = static_cast<float>(0.5 * std::sin(2.0 * pi * 440.0 * t));
                 }
             }
-            ASSERT_NE(plugin.process(in_ptrs, out_ptrs, block),
+            ASSERT_NE(plugin.process(in_ptrs.data(), in_ptrs.size(), out_ptrs.data(),
+                                     out_ptrs.size(), block),
                       plugkit::clap::process_status::error);
             for (const auto& c : out) {
                 for (const float s : c) {

@@ -32,33 +32,25 @@ void ClapEditorGestures::end(clap::Id id) {
     _ready[id] = 1;
 }
 
-void ClapEditorGestures::drain(const clap::OutputEvents& out) {
+bool ClapEditorGestures::push(const clap::OutputEvents& out, const Item& item) {
     if (out.try_push == nullptr) {
-        return;
+        return false;
     }
-    Item item;
-    while (_queue.pop(item)) {
-        bool pushed = false;
-        if (item.type == clap::event_type::param_value) {
-            clap::EventParamValue event{};
-            event.header = make_header(sizeof(event), item.type);
-            event.param_id = item.id;
-            event.note_id = -1;
-            event.port_index = -1;
-            event.channel = -1;
-            event.key = -1;
-            event.value = item.value;
-            pushed = out.try_push(&out, &event.header);
-        } else {
-            clap::EventParamGesture event{};
-            event.header = make_header(sizeof(event), item.type);
-            event.param_id = item.id;
-            pushed = out.try_push(&out, &event.header);
-        }
-        if (!pushed) {
-            return; // the host's list is full: what was taken is lost, the rest waits
-        }
+    if (item.type == clap::event_type::param_value) {
+        clap::EventParamValue event{};
+        event.header = make_header(sizeof(event), item.type);
+        event.param_id = item.id;
+        event.note_id = -1;
+        event.port_index = -1;
+        event.channel = -1;
+        event.key = -1;
+        event.value = item.value;
+        return out.try_push(&out, &event.header);
     }
+    clap::EventParamGesture event{};
+    event.header = make_header(sizeof(event), item.type);
+    event.param_id = item.id;
+    return out.try_push(&out, &event.header);
 }
 
 } // namespace plugkit

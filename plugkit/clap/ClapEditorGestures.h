@@ -35,8 +35,20 @@ public:
     }
     bool has_open() const { return !_open.empty(); }
 
-    // Reader: pushes every waiting event to out (time 0 of the block) until the host refuses.
-    void drain(const clap::OutputEvents& out);
+    // Reader: pushes every waiting event to out (time 0 of the block) until the host refuses;
+    // told(id) after each value pushed.
+    template <class Told>
+    void drain(const clap::OutputEvents& out, Told&& told) {
+        Item item;
+        while (_queue.pop(item)) {
+            if (!push(out, item)) {
+                return; // the host's list is full: what was taken is lost, the rest waits
+            }
+            if (item.type == clap::event_type::param_value) {
+                told(item.id);
+            }
+        }
+    }
 
 private:
     struct Item {
@@ -46,6 +58,7 @@ private:
     };
 
     void end(clap::Id id);
+    static bool push(const clap::OutputEvents& out, const Item& item);
 
     basic::LockFreeRingFifo<Item> _queue{queue_size};
     std::vector<std::uint8_t> _ready; // per id: 1 while no gesture is open

@@ -50,7 +50,7 @@ ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* des
     : _host(host), _dsp(std::move(dsp)), _gui(std::move(gui)), _midi_receiver(midi_receiver),
       _nbr_param(check_dsp(_dsp).get_nbr_param()),
       _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
-      _gestures(_nbr_param), _midi_changed(static_cast<std::size_t>(_nbr_param), 0) {
+      _gestures(_nbr_param), _told(static_cast<std::size_t>(_nbr_param), 0.0f) {
     _record = make_plugin_record(descriptor, this);
     _reorder.init(*_dsp);
     resize_claims(_nbr_param);
@@ -107,6 +107,7 @@ bool ClapPlugin::activate(double sample_rate, std::uint32_t /*min_frames*/,
     const sys::RoundingModeGuard guard;
     _dsp->set_sample_freq(static_cast<float>(sample_rate));
     _dsp->reset();
+    mark_all_told(); // the host asks for the values it has not heard yet
     _active = true;
     return true;
 }
@@ -246,8 +247,10 @@ void ClapPlugin::apply_event(const clap::EventHeader& event) {
         const auto& change = reinterpret_cast<const clap::EventParamValue&>(event);
         const int index = _params->find(change.param_id);
         if (index >= 0) {
-            // set_param brings NaN and values outside the range into it.
+            // set_param brings NaN and values outside the range into it. The host knows what
+            // it set; a value it could not set is not told back.
             set_param(index, _params->to_normalized(index, change.value), priority::host);
+            mark_told(index);
         }
         return;
     }
@@ -265,10 +268,12 @@ void ClapPlugin::write_output_events(const clap::OutputEvents* out) {
     if (out == nullptr || out->try_push == nullptr) {
         return;
     }
-    _gestures.drain(*out);
+    _gestures.drain(*out, [this](clap::Id id) { mark_told(static_cast<int>(id)); });
+    // What changed inside the effect otherwise (MIDI, a program, the host tempo) is told
+    // without being recorded.
     for (int i = 0; i < _nbr_param; ++i) {
-        auto& changed = _midi_changed[static_cast<std::size_t>(i)];
-        if (changed == 0) {
+        const float norm = _dsp->use_param(i)->norm;
+        if (norm == _told[static_cast<std::size_t>(i)]) {
             continue;
         }
         clap::EventParamValue event{};
@@ -279,11 +284,21 @@ void ClapPlugin::write_output_events(const clap::OutputEvents* out) {
         event.port_index = -1;
         event.channel = -1;
         event.key = -1;
-        event.value = _params->to_plain(i, _dsp->use_param(i)->norm);
+        event.value = _params->to_plain(i, norm);
         if (!out->try_push(out, &event.header)) {
             return; // told at the next chance
         }
-        changed = 0;
+        _told[static_cast<std::size_t>(i)] = norm;
+    }
+}
+
+void ClapPlugin::mark_told(int index) {
+    _told[static_cast<std::size_t>(index)] = _dsp->use_param(index)->norm;
+}
+
+void ClapPlugin::mark_all_told() {
+    for (int i = 0; i < _nbr_param; ++i) {
+        mark_told(i);
     }
 }
 
@@ -335,9 +350,6 @@ bool ClapPlugin::set_param(int index, float value, std::int32_t prio) {
     mirror_into_current_program(index, value);
     NormalizedParamInterface& param = *_dsp->use_param(index);
     param.apply_normalized(value);
-    if (prio == priority::midi) {
-        _midi_changed[static_cast<std::size_t>(index)] = 1;
-    }
     if (_gui != nullptr) {
         _gui->param_changed(index, param.norm, prio);
     }

@@ -29,7 +29,8 @@ class MidiReceiverInterface;
 //   frame; a block without events runs whole, as a VST 2 host's block does.
 // - Parameters (ClapParamTable): PARAM_VALUE events enter the command path at the priority of
 //   host automation. The editor's changes leave as PARAM_VALUE events wrapped in gestures
-//   (ClapEditorGestures); values changed by MIDI leave with DONT_RECORD.
+//   (ClapEditorGestures); values changed otherwise inside the effect (MIDI, a loaded state, the
+//   host tempo) leave with DONT_RECORD.
 // - State: the current program's record, the bytes a VST 2 host stores for a preset.
 // - The editor: the gui extension on a ClapEditorShell, run by the host's timer (or, from a
 //   host without timers, by main-thread callbacks) and, on Linux, by its file-descriptor
@@ -122,6 +123,8 @@ private:
     void apply_event(const clap::EventHeader& event);
     void run_segment(const Buffers& buffers, std::uint32_t first, std::uint32_t count);
     void write_output_events(const clap::OutputEvents* out);
+    void mark_told(int index);
+    void mark_all_told();
     void mirror_into_current_program(int index, float value);
     void refresh_current_program();
     void end_gestures();
@@ -157,8 +160,9 @@ private:
     // Channels of the block being processed (audio thread).
     std::uint32_t _in_channels = 0;
     std::uint32_t _out_channels = 0;
-    // Per parameter: changed by MIDI since the host was last told (audio thread).
-    std::vector<std::uint8_t> _midi_changed;
+    // Per parameter, the normalized value the host last heard of (process and flush, never
+    // at once): a value that differs from it is told at the end of the next block.
+    std::vector<float> _told;
 };
 
 } // namespace plugkit

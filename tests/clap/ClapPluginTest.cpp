@@ -368,6 +368,54 @@ TEST_F(ClapPluginTest, FlushAppliesValuesWhileNotProcessing) {
     EXPECT_EQ(state->at(12 + 64 + 4 * 1), 0x3F) << "0.5 in the program record";
 }
 
+TEST_F(ClapPluginTest, TheHostHearsOfValuesChangedInsideTheEffectWithoutRecordingThem) {
+    Running running;
+    ClapInstance& plugin = running.plugin;
+    std::vector<float> in(64, 0.0f), left(64), right(64);
+    const auto run = [&](const EventList* events = nullptr,
+                         const clap::EventTransport* transport = nullptr) {
+        EXPECT_EQ(plugin.process({in.data(), in.data()}, {left.data(), right.data()}, 64, events,
+                                 transport),
+                  clap::process_status::proceed);
+        return plugin.take_out_events();
+    };
+    EXPECT_TRUE(run().empty()) << "nothing changed since activation";
+
+    // The host's own automation is not told back.
+    EventList automation;
+    automation.add_param(0, plugin.find_param("Bof"), 0.25);
+    EXPECT_TRUE(run(&automation).empty());
+
+    // A state changes three values: each is told once, not to be recorded.
+    EventList settings_events;
+    add_settings(plugin, settings_events);
+    running.plugin.flush(&settings_events);
+    plugin.take_out_events();
+    const auto state = plugin.save_state();
+    ASSERT_TRUE(state);
+    EventList others;
+    for (const char* name : {"Bof", "Gauloises", "Oignons"}) {
+        others.add_param(0, plugin.find_param(name), 0.9);
+    }
+    run(&others);
+    ASSERT_TRUE(plugin.load_state(*state));
+    const auto told = run();
+    ASSERT_EQ(told.size(), 3u);
+    for (const auto& event : told) {
+        EXPECT_EQ(event.type, clap::event_type::param_value);
+        EXPECT_EQ(event.flags & clap::event_flag::dont_record, clap::event_flag::dont_record);
+        EXPECT_EQ(plugin.param_value(event.param_id), event.value);
+    }
+    EXPECT_TRUE(run().empty()) << "told once";
+
+    // The tempo parameter follows the host's tempo, folded, and says so.
+    const clap::EventTransport transport = make_transport(300.0);
+    const auto tempo = run(nullptr, &transport);
+    ASSERT_EQ(tempo.size(), 1u);
+    EXPECT_EQ(tempo[0].param_id, plugin.find_param("Tempo"));
+    EXPECT_DOUBLE_EQ(tempo[0].value, 150.0);
+}
+
 // ---------------------------------------------------------------- the same samples
 
 struct RenderCase {

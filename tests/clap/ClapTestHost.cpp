@@ -36,16 +36,25 @@ std::int64_t read_stream(const clap::IStream* stream, void* data, std::uint64_t 
 
 // ---------------------------------------------------------------- file
 
-ClapFile::ClapFile(const std::string& path) : _library(path) {
-    if (!_library.is_open()) {
-        _error = _library.get_error();
+ClapFile::ClapFile(const std::string& path)
+    : _library(std::make_unique<vst2host::ModuleLibrary>(path)) {
+    if (!_library->is_open()) {
+        _error = _library->get_error();
         return;
     }
-    _entry = static_cast<const clap::PluginEntry*>(_library.find_symbol("clap_entry"));
+    _entry = static_cast<const clap::PluginEntry*>(_library->find_symbol("clap_entry"));
     if (_entry == nullptr) {
         _error = "no clap_entry";
         return;
     }
+    init_entry(path);
+}
+
+ClapFile::ClapFile(const clap::PluginEntry& entry, const std::string& path) : _entry(&entry) {
+    init_entry(path);
+}
+
+void ClapFile::init_entry(const std::string& path) {
     if (!clap::is_compatible(_entry->clap_version) || _entry->init == nullptr) {
         _error = "incompatible entry";
         return;

@@ -25,6 +25,8 @@ namespace clap = plugkit::clap;
 class ClapFile {
 public:
     explicit ClapFile(const std::string& path);
+    // An entry linked into the test program itself, initialised with path.
+    ClapFile(const clap::PluginEntry& entry, const std::string& path);
     ~ClapFile();
     ClapFile(const ClapFile&) = delete;
     ClapFile& operator=(const ClapFile&) = delete;
@@ -38,7 +40,9 @@ public:
     const clap::PluginDescriptor* get_descriptor(std::uint32_t index) const;
 
 private:
-    vst2host::ModuleLibrary _library;
+    void init_entry(const std::string& path);
+
+    std::unique_ptr<vst2host::ModuleLibrary> _library;
     const clap::PluginEntry* _entry = nullptr;
     bool _initialised = false;
     std::string _error;

@@ -98,6 +98,22 @@ bool audio_ports_get(const clap::Plugin* plugin, std::uint32_t index, bool is_in
 
 constexpr clap::PluginAudioPorts audio_ports{&audio_ports_count, &audio_ports_get};
 
+// ---------------------------------------------------------------- note-ports
+
+std::uint32_t note_ports_count(const clap::Plugin* plugin, bool is_input) {
+    return call(plugin, std::uint32_t{0},
+                [&](ClapPlugin& self) { return self.count_note_ports(is_input); });
+}
+
+bool note_ports_get(const clap::Plugin* plugin, std::uint32_t index, bool is_input,
+                    clap::NotePortInfo* info) {
+    return info != nullptr && call(plugin, false, [&](ClapPlugin& self) {
+               return self.get_note_port(index, is_input, *info);
+           });
+}
+
+constexpr clap::PluginNotePorts note_ports{&note_ports_count, &note_ports_get};
+
 // ---------------------------------------------------------------- params
 
 std::uint32_t params_count(const clap::Plugin* plugin) {
@@ -292,6 +308,9 @@ const void* ClapPlugin::get_extension(const char* id) const {
     const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
     if (is(clap::ext_audio_ports)) {
         return &audio_ports;
+    }
+    if (is(clap::ext_note_ports)) {
+        return &note_ports;
     }
     if (is(clap::ext_params)) {
         return _params != nullptr ? &params : nullptr;

@@ -340,6 +340,26 @@ bool ClapPlugin::get_audio_port(std::uint32_t index, bool is_input, clap::AudioP
     return true;
 }
 
+// ---------------------------------------------------------------- note ports
+
+std::uint32_t ClapPlugin::count_note_ports(bool /*is_input*/) const {
+    return _midi_receiver != nullptr ? 1 : 0;
+}
+
+bool ClapPlugin::get_note_port(std::uint32_t index, bool is_input,
+                               clap::NotePortInfo& info) const {
+    if (index >= count_note_ports(is_input)) {
+        return false;
+    }
+    std::memset(&info, 0, sizeof(info));
+    info.id = main_port_id;
+    info.supported_dialects = clap::note_dialect::midi;
+    info.preferred_dialect = clap::note_dialect::midi;
+    copy_text_bounded(info.name, static_cast<int>(clap::name_size),
+                      is_input ? "MIDI In" : "MIDI Out");
+    return true;
+}
+
 // ---------------------------------------------------------------- command path
 
 bool ClapPlugin::set_param(int index, float value, std::int32_t prio) {

@@ -76,6 +76,9 @@ public:
     // ------------------------------------------------------------ extensions
     static std::uint32_t count_audio_ports(bool is_input);
     static bool get_audio_port(std::uint32_t index, bool is_input, clap::AudioPortInfo& info);
+    // One MIDI input (every MIDI control) and one MIDI output (the echoes), when there is MIDI.
+    std::uint32_t count_note_ports(bool is_input) const;
+    bool get_note_port(std::uint32_t index, bool is_input, clap::NotePortInfo& info) const;
     const ClapParamTable& use_params() const { return *_params; }
     void flush(const clap::InputEvents* in, const clap::OutputEvents* out);
     bool save_state(const clap::OStream* stream);

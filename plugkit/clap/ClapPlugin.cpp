@@ -78,6 +78,9 @@ ClapPlugin* ClapPlugin::from(const clap::Plugin* plugin) {
 }
 
 bool ClapPlugin::init() {
+    if (_params != nullptr) {
+        return false; // a second init
+    }
     const sys::RoundingModeGuard guard;
     _host.find_extensions();
     _dsp->init();
@@ -132,11 +135,14 @@ void ClapPlugin::reset() {
 
 void ClapPlugin::on_main_thread() {
     // The clock of a host without timers: each callback asks for the next while the editor
-    // exists.
-    if (_gui_created && _timer_id == clap::invalid_id) {
-        run_editor();
-        _host.request_callback();
+    // exists. A host that calls back from inside request_callback is not followed down.
+    if (!_gui_created || _timer_id != clap::invalid_id || _in_main_callback) {
+        return;
     }
+    _in_main_callback = true;
+    run_editor();
+    _host.request_callback();
+    _in_main_callback = false;
 }
 
 // ---------------------------------------------------------------- processing
@@ -346,8 +352,7 @@ std::uint32_t ClapPlugin::count_note_ports(bool /*is_input*/) const {
     return _midi_receiver != nullptr ? 1 : 0;
 }
 
-bool ClapPlugin::get_note_port(std::uint32_t index, bool is_input,
-                               clap::NotePortInfo& info) const {
+bool ClapPlugin::get_note_port(std::uint32_t index, bool is_input, clap::NotePortInfo& info) const {
     if (index >= count_note_ports(is_input)) {
         return false;
     }

@@ -154,6 +154,7 @@ private:
     bool _gui_created = false;
     clap::Id _timer_id = clap::invalid_id;
     int _watched_fd = -1;
+    bool _in_main_callback = false;
 
     bool _active = false;
     std::atomic<bool> _processing{false};

@@ -258,6 +258,17 @@ TEST_F(ClapGuiTest, AHostWithoutTimersRunsTheEditorFromMainThreadCallbacks) {
     EXPECT_EQ(host.callbacks_requested, requested);
 }
 
+TEST_F(ClapGuiTest, AHostThatCallsBackAtOnceIsNotFollowedDown) {
+    host.offer(clap::ext_timer_support, false);
+    make_plugin();
+    host.call_back_at_once = plugin->use_plugin();
+    open_editor();
+    plugin->use_plugin()->on_main_thread(plugin->use_plugin());
+    EXPECT_LE(host.deepest_callback, 2);
+    host.call_back_at_once = nullptr;
+    gui->destroy(plugin->use_plugin());
+}
+
 TEST_F(ClapGuiTest, RefusesAParentOfAnotherApiAndADestroyedEditorTellsNothing) {
     make_plugin();
     const clap::Plugin* p = plugin->use_plugin();

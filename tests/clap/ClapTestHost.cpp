@@ -164,7 +164,17 @@ TestHost::TestHost() {
     _host.get_extension = &get_extension;
     _host.request_restart = [](const clap::Host* h) { ++self(h).restarts_requested; };
     _host.request_process = [](const clap::Host* h) { ++self(h).processes_requested; };
-    _host.request_callback = [](const clap::Host* h) { ++self(h).callbacks_requested; };
+    _host.request_callback = [](const clap::Host* h) {
+        TestHost& me = self(h);
+        ++me.callbacks_requested;
+        constexpr int give_up = 100;
+        if (me.call_back_at_once != nullptr && me._callback_depth < give_up) {
+            ++me._callback_depth;
+            me.deepest_callback = std::max(me.deepest_callback, me._callback_depth);
+            me.call_back_at_once->on_main_thread(me.call_back_at_once);
+            --me._callback_depth;
+        }
+    };
 }
 
 const void* TestHost::get_extension(const clap::Host* host, const char* id) {

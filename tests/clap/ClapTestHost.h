@@ -109,6 +109,10 @@ public:
     };
     std::vector<Timer> timers;
     std::map<int, std::uint32_t> fds;
+    // A hostile host: calls this plug-in's on_main_thread from inside request_callback. The
+    // deepest nesting seen is kept (the host gives up at 100).
+    const clap::Plugin* call_back_at_once = nullptr;
+    int deepest_callback = 0;
     // True once the plug-in called a host function from inside create_plugin.
     bool called_too_early = false;
     bool creating = false;
@@ -119,6 +123,7 @@ private:
 
     clap::Host _host{};
     std::map<std::string, bool> _offered;
+    int _callback_depth = 0;
     clap::Id _next_timer = 1;
 };
 

@@ -2,7 +2,7 @@
 
 #include "plugkit/frontend/FrontEndCore.h"
 #include "plugkit/frontend/FrontEndFormatInterface.h"
-#include "plugkit/lv2/Lv2HostMidi.h"
+#include "plugkit/midi/devices/HostMidiStreams.h"
 #include "plugkit/lv2/Lv2OwnUridMap.h"
 #include "plugkit/lv2/Lv2PortMap.h"
 #include "plugkit/lv2/Lv2Urids.h"
@@ -95,7 +95,7 @@ private:
     void write_param_values();
 
     // Declared before the core, which holds it as the host's MIDI component.
-    Lv2HostMidi _host_midi;
+    HostMidiStreams _host_midi;
     FrontEndCore _core;
     DspInterface& _dsp;
     std::string _plugin_uri;

@@ -1,7 +1,7 @@
 #include "plugkit/clap/ClapEditorShell.h"
 
 #include "plugkit/GuiInterface.h"
-#include "widgetry/controls/MouseCompatibility.h"
+#include "plugkit/frontend/EditorPreferences.h"
 #include "widgetry/window/WindowInterface.h"
 
 #include <cstring>
@@ -11,8 +11,8 @@ namespace plugkit {
 
 ClapEditorShell::ClapEditorShell(GuiInterface& gui,
                                  std::unique_ptr<widgetry::WindowInterface> window,
-                                 std::string preference_root)
-    : _gui(gui), _preference_root(std::move(preference_root)) {
+                                 ProductIdentity identity)
+    : _gui(gui), _identity(std::move(identity)) {
     _gui.set_window(window.release());
 }
 
@@ -27,7 +27,7 @@ bool ClapEditorShell::open(const clap::Window& parent) {
     if (native == nullptr) {
         return false;
     }
-    widgetry::MouseCompatibility::set_key_path(_preference_root);
+    apply_editor_preferences(_identity);
     _open = _gui.open(native) == 0;
     return _open;
 }
@@ -40,8 +40,9 @@ void ClapEditorShell::close() {
 }
 
 void ClapEditorShell::run_events() {
-    if (_update.exchange(false, std::memory_order_acquire)) {
-        pass_tempo();
+    double tempo = 0.0;
+    if (_pending_tempo.take(tempo)) {
+        _gui.tempo_changed(static_cast<float>(tempo));
     }
     if (_open) {
         handle_window_events();
@@ -49,15 +50,7 @@ void ClapEditorShell::run_events() {
 }
 
 void ClapEditorShell::set_pending_tempo(double tempo) {
-    _pending_tempo.store(tempo, std::memory_order_relaxed);
-    _update.store(true, std::memory_order_release);
-}
-
-void ClapEditorShell::pass_tempo() {
-    const double tempo = _pending_tempo.exchange(0.0, std::memory_order_relaxed);
-    if (tempo > 0.0) {
-        _gui.tempo_changed(static_cast<float>(tempo));
-    }
+    _pending_tempo.set(tempo);
 }
 
 } // namespace plugkit

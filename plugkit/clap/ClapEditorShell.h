@@ -1,11 +1,11 @@
 #pragma once
 
+#include "plugkit/ProductIdentity.h"
 #include "plugkit/clap/ClapAbi.h"
+#include "plugkit/frontend/PendingTempo.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace widgetry {
 class WindowInterface;
@@ -20,15 +20,14 @@ class GuiInterface;
 // the host tempo from the audio thread to the editor. A platform class gives the window, the
 // window API it embeds into and what the host's main loop has to run.
 //
-// Threads: everything on the host's main thread but set_pending_tempo (audio thread), which
-// stores the tempo, then raises the update flag (release); the main thread clears the flag
-// (acquire) and only then reads the tempo, so the last tempo before a timer call wins.
+// Threads: everything on the host's main thread but set_pending_tempo (audio thread); the last
+// tempo before a timer call wins (PendingTempo).
 class ClapEditorShell {
 public:
     // gui: not owned. window: handed to the editor object, which owns it from then on.
-    // preference_root: the maker's key path, below which the toolkit keeps its options.
+    // identity: the product's, whose editor preferences open applies.
     ClapEditorShell(GuiInterface& gui, std::unique_ptr<widgetry::WindowInterface> window,
-                    std::string preference_root);
+                    ProductIdentity identity);
     virtual ~ClapEditorShell() = default;
     ClapEditorShell(const ClapEditorShell&) = delete;
     ClapEditorShell& operator=(const ClapEditorShell&) = delete;
@@ -61,13 +60,10 @@ protected:
     virtual void handle_window_events() = 0;
 
 private:
-    void pass_tempo();
-
     GuiInterface& _gui;
-    std::string _preference_root;
+    ProductIdentity _identity;
     bool _open = false;
-    std::atomic<double> _pending_tempo{0.0};
-    std::atomic<bool> _update{false};
+    PendingTempo _pending_tempo;
 };
 
 } // namespace plugkit

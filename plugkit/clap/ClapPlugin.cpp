@@ -7,18 +7,15 @@
 #include "plugkit/clap/ClapEditorShell.h"
 #include "plugkit/clap/ClapExtensions.h"
 #include "plugkit/clap/ClapStreams.h"
-#include "plugkit/commands/HostTempoPass.h"
 #include "plugkit/commands/ParamValueRules.h"
-#include "plugkit/settings/SettingAutoload.h"
-#include "plugkit/settings/SettingMgr.h"
-#include "sys/Clock.h"
+#include "plugkit/frontend/BlockEventWalk.h"
+#include "plugkit/midi/MidiMgr.h"
+#include "plugkit/programs/ProgramSlot.h"
 #include "sys/RoundingModeGuard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
-#include <stdexcept>
 
 namespace plugkit {
 
@@ -26,13 +23,6 @@ namespace {
 
 constexpr std::uint32_t nbr_channels = 2;
 constexpr clap::Id main_port_id = 0;
-
-DspInterface& check_dsp(const std::unique_ptr<DspInterface>& dsp) {
-    if (dsp == nullptr) {
-        throw std::invalid_argument("plugkit::ClapPlugin::ClapPlugin(): no DSP object.");
-    }
-    return *dsp;
-}
 
 // A host buffer's channel, or null when the buffer does not have it.
 float* channel_of(const clap::AudioBuffer& buffer, std::uint32_t channel) {
@@ -46,27 +36,28 @@ float* channel_of(const clap::AudioBuffer& buffer, std::uint32_t channel) {
 
 ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
                        std::unique_ptr<DspInterface> dsp, std::unique_ptr<GuiInterface> gui,
-                       MidiReceiverInterface* midi_receiver, const BankManager& bank)
-    : _host(host), _dsp(std::move(dsp)), _gui(std::move(gui)), _midi_receiver(midi_receiver),
-      _nbr_param(check_dsp(_dsp).get_nbr_param()),
-      _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
-      _gestures(_nbr_param), _told(static_cast<std::size_t>(_nbr_param), 0.0f) {
+                       MidiReceiverInterface* midi_receiver, const BankManager& bank,
+                       std::unique_ptr<BkgThreadHandlerInterface> worker)
+    : _host(host), _core({std::move(dsp), std::move(gui), midi_receiver, bank, std::move(worker)},
+                         *this, midi_receiver != nullptr ? &_host_midi : nullptr),
+      _dsp(_core.use_dsp()), _has_midi(_core.use_midi_mgr() != nullptr),
+      _nbr_param(_core.get_nbr_param()), _gestures(_nbr_param),
+      _told(static_cast<std::size_t>(_nbr_param), 0.0f) {
     _record = make_plugin_record(descriptor, this);
-    _reorder.init(*_dsp);
-    resize_claims(_nbr_param);
+    if (MidiMgr* midi = _core.use_midi_mgr()) {
+        _host_midi.attach(*midi);
+    }
 }
 
 ClapPlugin::~ClapPlugin() {
     try {
         destroy_gui();
-        _dsp->exit();
     } catch (...) {
-        // Destruction goes on whatever the components report.
+        // Destruction goes on whatever the editor reports.
     }
-    // The editor shell shows the editor object: it goes first.
+    _core.shut_down();
+    // The editor shell shows the editor object, which the core owns: it goes first.
     _editor.reset();
-    _gui.reset();
-    _dsp.reset();
 }
 
 void ClapPlugin::set_editor_shell(std::unique_ptr<ClapEditorShell> shell) {
@@ -83,33 +74,28 @@ bool ClapPlugin::init() {
     }
     const sys::RoundingModeGuard guard;
     _host.find_extensions();
-    _dsp->init();
-    if (_gui != nullptr) {
-        _gui->init();
-    }
-    if (SettingMgr* settings = _dsp->use_setting_mgr()) {
-        settings->use_autoload().run();
-    }
+    _core.init();
     // The parameter order is final once the autoload has run.
-    _params = std::make_unique<ClapParamTable>(*_dsp, _reorder, _hide_params);
-    // As the VST 2 module starts: defaults, the face, then program 0.
-    _dsp->restore();
-    if (_gui != nullptr) {
-        _gui->set_default_state();
-    }
-    const ProgramSlot program = _bank.use_program(0);
-    load_program(program, priority::program, true, false);
+    _params =
+        std::make_unique<ClapParamTable>(_dsp, _core.use_param_reorder(), _core.hides_params());
+    // As the VST 2 module starts: defaults and the face, then program 0; the rate comes with
+    // the host's activation.
+    _core.restore();
+    _core.load_first_program(_core.use_programs().get_copy(0));
+    _core.start_jobs();
     return true;
 }
 
 bool ClapPlugin::activate(double sample_rate, std::uint32_t /*min_frames*/,
                           std::uint32_t /*max_frames*/) {
-    if (_active || !std::isfinite(sample_rate) || sample_rate <= 0.0) {
+    if (_active) {
         return false;
     }
     const sys::RoundingModeGuard guard;
-    _dsp->set_sample_freq(static_cast<float>(sample_rate));
-    _dsp->reset();
+    // A rate that is not a finite positive number is refused; the effect starts from silence.
+    if (!_core.set_sample_rate(static_cast<float>(sample_rate))) {
+        return false;
+    }
     mark_all_told(); // the host asks for the values it has not heard yet
     _active = true;
     return true;
@@ -119,18 +105,16 @@ void ClapPlugin::deactivate() {
     _active = false;
 }
 
+// Processing needs nothing beyond the activation.
 bool ClapPlugin::start_processing() {
-    _processing.store(true, std::memory_order_relaxed);
-    return true;
+    return _active;
 }
 
-void ClapPlugin::stop_processing() {
-    _processing.store(false, std::memory_order_relaxed);
-}
+void ClapPlugin::stop_processing() {}
 
 void ClapPlugin::reset() {
     const sys::RoundingModeGuard guard;
-    _dsp->reset();
+    _dsp.reset();
 }
 
 void ClapPlugin::on_main_thread() {
@@ -194,41 +178,36 @@ clap::ProcessStatus ClapPlugin::process(const clap::Process& process) {
     const clap::InputEvents* in = process.in_events;
     const std::uint32_t nbr_events =
         in != nullptr && in->size != nullptr && in->get != nullptr ? in->size(in) : 0;
-    // The block is cut at each event's time: events up to a frame apply before it.
-    std::uint32_t next_event = 0;
-    std::uint32_t frame = 0;
-    while (audio && frame < process.frames_count) {
-        std::uint32_t end = process.frames_count;
-        for (; next_event < nbr_events; ++next_event) {
-            const clap::EventHeader* event = in->get(in, next_event);
-            if (event != nullptr && event->time > frame) {
-                end = std::min(end, event->time);
-                break;
-            }
-            if (event != nullptr) {
-                apply_event(*event);
-            }
-        }
-        run_segment(buffers, frame, end - frame);
-        frame = end;
-    }
-    // Events past the block (or every event of a block without audio) apply after it.
-    for (; next_event < nbr_events; ++next_event) {
-        if (const clap::EventHeader* event = in->get(in, next_event)) {
+    const auto time_of = [in](std::uint32_t i) {
+        const clap::EventHeader* event = in->get(in, i);
+        return event != nullptr ? event->time : 0;
+    };
+    const auto apply = [this, in](std::uint32_t i) {
+        if (const clap::EventHeader* event = in->get(in, i)) {
             apply_event(*event);
         }
+    };
+    // The MIDI ports' block frame spans the host's block; it opens once the events of the
+    // first frame are in, as a VST 2 host's MIDI arrives before its block.
+    const auto run = [&](std::uint32_t first, std::uint32_t count) {
+        if (first == 0) {
+            _core.begin_block();
+        }
+        run_segment(buffers, first, count);
+    };
+    walk_block_events(audio ? process.frames_count : 0, nbr_events, time_of, apply, run);
+    if (audio) {
+        _core.end_block();
     }
     write_output_events(process.out_events);
     return clap::process_status::proceed;
 }
 
 void ClapPlugin::run_segment(const Buffers& buffers, std::uint32_t first, std::uint32_t count) {
-    if (pass_host_tempo(*_dsp, _last_host_tempo) && _editor != nullptr) {
-        _editor->set_pending_tempo(_last_host_tempo);
-    }
+    _core.pass_host_tempo();
     const float* inputs[nbr_channels] = {buffers.in[0] + first, buffers.in[1] + first};
     float* outputs[nbr_channels] = {buffers.out[0] + first, buffers.out[1] + first};
-    _dsp->process_replacing(outputs, inputs, static_cast<int>(count), false);
+    _dsp.process_replacing(outputs, inputs, static_cast<int>(count), false);
 }
 
 void ClapPlugin::read_transport(const clap::EventTransport& transport) {
@@ -253,9 +232,9 @@ void ClapPlugin::apply_event(const clap::EventHeader& event) {
         const auto& change = reinterpret_cast<const clap::EventParamValue&>(event);
         const int index = _params->find(change.param_id);
         if (index >= 0) {
-            // set_param brings NaN and values outside the range into it. The host knows what
+            // The core brings NaN and values outside the range into it. The host knows what
             // it set; a value it could not set is not told back.
-            set_param(index, _params->to_normalized(index, change.value), priority::host);
+            _core.set_param(index, _params->to_normalized(index, change.value), priority::host);
             mark_told(index);
         }
         return;
@@ -263,6 +242,12 @@ void ClapPlugin::apply_event(const clap::EventHeader& event) {
     case clap::event_type::transport:
         if (event.size >= sizeof(clap::EventTransport)) {
             read_transport(reinterpret_cast<const clap::EventTransport&>(event));
+        }
+        return;
+    case clap::event_type::midi:
+        if (event.size >= sizeof(clap::EventMidi) && _has_midi) {
+            const auto& midi = reinterpret_cast<const clap::EventMidi&>(event);
+            _host_midi.use_input().decode(event.time, midi.data, sizeof(midi.data));
         }
         return;
     default:
@@ -274,11 +259,12 @@ void ClapPlugin::write_output_events(const clap::OutputEvents* out) {
     if (out == nullptr || out->try_push == nullptr) {
         return;
     }
+    write_midi_echoes(*out);
     _gestures.drain(*out, [this](clap::Id id) { mark_told(static_cast<int>(id)); });
     // What changed inside the effect otherwise (MIDI, a program, the host tempo) is told
     // without being recorded.
     for (int i = 0; i < _nbr_param; ++i) {
-        const float norm = _dsp->use_param(i)->norm;
+        const float norm = _dsp.use_param(i)->norm;
         if (norm == _told[static_cast<std::size_t>(i)]) {
             continue;
         }
@@ -299,7 +285,22 @@ void ClapPlugin::write_output_events(const clap::OutputEvents* out) {
 }
 
 void ClapPlugin::mark_told(int index) {
-    _told[static_cast<std::size_t>(index)] = _dsp->use_param(index)->norm;
+    _told[static_cast<std::size_t>(index)] = _dsp.use_param(index)->norm;
+}
+
+void ClapPlugin::write_midi_echoes(const clap::OutputEvents& out) {
+    MidiPacket packet;
+    while (_host_midi.use_output().pop(packet)) {
+        clap::EventMidi event{};
+        event.header = {sizeof(event), 0, clap::core_event_space, clap::event_type::midi, 0};
+        event.port_index = 0;
+        event.data[0] = packet.status;
+        event.data[1] = packet.data1;
+        event.data[2] = packet.data2;
+        if (!out.try_push(&out, &event.header)) {
+            return; // the host's list is full: the rest of the echoes is dropped
+        }
+    }
 }
 
 void ClapPlugin::mark_all_told() {
@@ -349,7 +350,7 @@ bool ClapPlugin::get_audio_port(std::uint32_t index, bool is_input, clap::AudioP
 // ---------------------------------------------------------------- note ports
 
 std::uint32_t ClapPlugin::count_note_ports(bool /*is_input*/) const {
-    return _midi_receiver != nullptr ? 1 : 0;
+    return _has_midi ? 1 : 0;
 }
 
 bool ClapPlugin::get_note_port(std::uint32_t index, bool is_input, clap::NotePortInfo& info) const {
@@ -367,88 +368,38 @@ bool ClapPlugin::get_note_port(std::uint32_t index, bool is_input, clap::NotePor
 
 // ---------------------------------------------------------------- command path
 
-bool ClapPlugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !take(index, prio)) {
-        return false;
-    }
-    value = sanitize_norm(*_dsp, index, value);
-    mirror_into_current_program(index, value);
-    NormalizedParamInterface& param = *_dsp->use_param(index);
-    param.apply_normalized(value);
-    if (_gui != nullptr) {
-        _gui->param_changed(index, param.norm, prio);
-    }
-    return true;
-}
-
-void ClapPlugin::mirror_into_current_program(int index, float value) {
-    // Never waits (audio thread): a state save holding the lock snapshots the effect itself.
-    const std::unique_lock<SpinLock> guard(_program_lock, std::try_to_lock);
-    if (!guard.owns_lock()) {
-        return;
-    }
-    auto& values = _bank.use_program(0).use_values();
-    if (static_cast<std::size_t>(index) < values.size()) {
-        values[static_cast<std::size_t>(index)] = value;
-    }
-}
-
-std::int32_t ClapPlugin::notify_host(int index, float value) {
-    if (_hide_params || !is_param_index(index)) {
-        return 1;
-    }
-    _gestures.report(static_cast<clap::Id>(index),
-                     _params->to_plain(index, sanitize_norm(*_dsp, index, value)));
+void ClapPlugin::tell_host(int index, float value) {
+    _gestures.report(static_cast<clap::Id>(index), _params->to_plain(index, value));
     _host.request_flush();
-    return 1;
+}
+
+void ClapPlugin::tempo_passed(float tempo) {
+    if (_editor != nullptr) {
+        _editor->set_pending_tempo(tempo);
+    }
 }
 
 void ClapPlugin::end_gestures() {
     if (!_gestures.has_open()) {
         return;
     }
-    _gestures.end_expired(
-        [this](clap::Id id) { return can_take(static_cast<int>(id), priority::gesture_end_test); });
-    _host.request_flush();
-}
-
-void ClapPlugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                              bool /*tell_host*/) {
-    const double now = sys::get_time_s();
-    int nbr_values = 0;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        ProgramSlot& current = _bank.use_program(0);
-        current.copy_content_from(program);
-        sanitize_program(*_dsp, current);
-        _dsp->set_program_name(current.get_name());
-        _dsp->set_param_values(current);
-        nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
-    }
-    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
-        if (_gui != nullptr) {
-            _gui->param_changed(i, _dsp->use_param(i)->norm, prio);
-        }
+    _gestures.end_expired([this](clap::Id id) {
+        return _core.can_take(static_cast<int>(id), priority::gesture_end_test);
     });
+    _host.request_flush();
 }
 
 // ---------------------------------------------------------------- state
 
-void ClapPlugin::refresh_current_program() {
-    ProgramSlot& current = _bank.use_program(0);
-    current.set_name(_dsp->get_program_name());
-    _dsp->get_param_values(current);
-}
-
 bool ClapPlugin::save_state(const clap::OStream* stream) {
-    std::vector<std::uint8_t> chunk;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        refresh_current_program();
-        const ProgramSlot& current = _bank.use_program(0);
-        chunk.resize(current.get_size());
-        current.write(chunk.data());
-    }
+    const std::vector<std::uint8_t> chunk =
+        _core.use_programs().with_bank([this](BankManager& bank, std::atomic<int>&) {
+            ProgramSlot& current = bank.use_program(0);
+            ProgramStore::refresh(current, _dsp);
+            std::vector<std::uint8_t> bytes(current.get_size());
+            current.write(bytes.data());
+            return bytes;
+        });
     return write_whole_stream(stream, chunk.data(), chunk.size());
 }
 
@@ -458,12 +409,12 @@ bool ClapPlugin::load_state(const clap::IStream* stream) {
     if (!chunk) {
         return false;
     }
-    ProgramSlot program = _bank.use_program(0);
+    ProgramSlot program = _core.use_programs().get_copy(0);
     // Read as a VST 2 preset chunk is read: a malformed record changes nothing.
     if (program.read_record(chunk->data(), chunk->size()) != 0) {
         return false;
     }
-    load_program(program, priority::program, true, false);
+    _core.load_program(program, priority::program, true, false);
     _host.rescan_params(clap::param_rescan::values);
     return true;
 }
@@ -502,13 +453,13 @@ void ClapPlugin::destroy_gui() {
     _gui_created = false;
 }
 
-bool ClapPlugin::get_gui_size(std::uint32_t& width, std::uint32_t& height) const {
+bool ClapPlugin::get_gui_size(std::uint32_t& width, std::uint32_t& height) {
     if (!_gui_created) {
         return false;
     }
     std::int32_t w = 0;
     std::int32_t h = 0;
-    _gui->get_size(w, h);
+    _core.use_gui()->get_size(w, h);
     width = static_cast<std::uint32_t>(std::max(w, 0));
     height = static_cast<std::uint32_t>(std::max(h, 0));
     return true;

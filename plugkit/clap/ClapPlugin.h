@@ -4,10 +4,11 @@
 #include "plugkit/clap/ClapEditorGestures.h"
 #include "plugkit/clap/ClapHostProxy.h"
 #include "plugkit/clap/ClapParamTable.h"
-#include "plugkit/commands/ClaimedCmdPath.h"
-#include "plugkit/commands/ParamReorder.h"
+#include "plugkit/frontend/FrontEndCore.h"
+#include "plugkit/frontend/FrontEndFormatInterface.h"
+#include "plugkit/jobs/JobRunner.h"
+#include "plugkit/midi/devices/HostMidiStreams.h"
 #include "plugkit/programs/BankManager.h"
-#include "plugkit/vst2/SpinLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,12 +22,17 @@ class DspInterface;
 class GuiInterface;
 class MidiReceiverInterface;
 
-// The CLAP adapter: the plug-in record a host holds, turned into calls on the framework (DSP
-// object, editor object, one program) with the command path of every format.
+// The CLAP adapter over the front-end core: the plug-in record a host holds, turned into calls
+// on the core (DSP object, editor object, MIDI, one program, the command path with the
+// priorities of every format). The background jobs run on a worker thread of the plug-in's own.
 //
 // - Audio: one stereo input and one stereo output, 32-bit. Each block is cut at the times of
-//   its input events, so that a parameter value, a tempo or a MIDI message takes effect at its
-//   frame; a block without events runs whole, as a VST 2 host's block does.
+//   its input events (walk_block_events), so that a parameter value, a tempo or a MIDI message
+//   takes effect at its frame; a block without events runs whole, as a VST 2 host's block does.
+// - MIDI: the note port's MIDI dialect is the host's MIDI stream (HostMidiStreams), decoded at
+//   each message's frame; the echoes leave on the output note port.
+// - Tempo: the transport's tempo when its flags say it has one, at the block's start and at
+//   each transport event; the core folds and refuses as for VST 2.
 // - Parameters (ClapParamTable): PARAM_VALUE events enter the command path at the priority of
 //   host automation. The editor's changes leave as PARAM_VALUE events wrapped in gestures
 //   (ClapEditorGestures); values changed otherwise inside the effect (MIDI, a loaded state, the
@@ -38,7 +44,7 @@ class MidiReceiverInterface;
 //
 // Threads: each function on the thread the interface gives it (ClapAbi.h). The audio thread
 // never allocates, locks or waits: the program lock is only try-locked there.
-class ClapPlugin : public ClaimedCmdPath {
+class ClapPlugin : public FrontEndFormatInterface {
 public:
     // How often the host's timer runs the editor and the gesture end pass.
     static constexpr std::uint32_t timer_period_ms = 16;
@@ -46,11 +52,13 @@ public:
     static constexpr std::size_t max_state_size = 1 << 20;
 
     // host and descriptor: the host's and the factory's, valid until destroy. dsp (not null)
-    // and gui (may be null) are owned. midi_receiver: not owned, may be null. bank: copied;
-    // its program 0 is the current program. Calls nothing of the host.
+    // and gui (may be null) are owned from the call on, also when the constructor throws.
+    // midi_receiver: not owned, may be null (no MIDI). bank: copied; its program 0 is the
+    // current program. worker: the background worker (null: none). Calls nothing of the host.
     ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
                std::unique_ptr<DspInterface> dsp, std::unique_ptr<GuiInterface> gui,
-               MidiReceiverInterface* midi_receiver, const BankManager& bank);
+               MidiReceiverInterface* midi_receiver, const BankManager& bank,
+               std::unique_ptr<BkgThreadHandlerInterface> worker = make_platform_bkg_thread());
     ~ClapPlugin() override;
     ClapPlugin(const ClapPlugin&) = delete;
     ClapPlugin& operator=(const ClapPlugin&) = delete;
@@ -85,27 +93,27 @@ public:
     bool load_state(const clap::IStream* stream);
 
     // An editor object with its shell.
-    bool has_editor() const { return _gui != nullptr && _editor != nullptr; }
+    bool has_editor() const { return _editor != nullptr; }
     bool is_gui_api_supported(const char* api, bool is_floating) const;
     const char* get_gui_api() const;
     bool create_gui(const char* api, bool is_floating);
     void destroy_gui();
-    bool get_gui_size(std::uint32_t& width, std::uint32_t& height) const;
+    bool get_gui_size(std::uint32_t& width, std::uint32_t& height);
     bool set_gui_parent(const clap::Window& window);
     void on_timer(clap::Id timer_id);
     void on_fd(int fd, std::uint32_t flags);
 
-    // ------------------------------------------------------------ command path
-    bool set_param(int index, float value, std::int32_t prio) override;
-    // The editor's report of its change: a value event for the host inside a gesture.
-    std::int32_t notify_host(int index, float value) override;
-    void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                      bool tell_host) override;
+    // ------------------------------------------------------------ the core's hooks
+    // A change made in the editor (main thread; nothing else in this plug-in reports one):
+    // a value event for the host inside a gesture.
+    void tell_host(int index, float value) override;
+    // Audio thread: the new host tempo goes to the editor shell.
+    void tempo_passed(float tempo) override;
 
     // ------------------------------------------------------------ for the host services
-    DspInterface& use_dsp() { return *_dsp; }
-    GuiInterface* use_gui() { return _gui.get(); }
-    ParamReorder& use_param_reorder() { return _reorder; }
+    FrontEndCore& use_core() { return _core; }
+    DspInterface& use_dsp() { return _dsp; }
+    ParamReorder& use_param_reorder() { return _core.use_param_reorder(); }
     // Audio thread: whether the host has given a valid tempo, and its last one.
     bool gives_tempo() const { return _gives_tempo.load(std::memory_order_relaxed); }
     double get_host_tempo() const { return _host_tempo; }
@@ -119,17 +127,15 @@ private:
         float* out[2] = {nullptr, nullptr};
     };
 
-    bool is_param_index(int index) const { return index >= 0 && index < _nbr_param; }
     bool find_buffers(const clap::Process& process, Buffers& buffers);
     static void silence(const clap::Process& process);
     void read_transport(const clap::EventTransport& transport);
     void apply_event(const clap::EventHeader& event);
     void run_segment(const Buffers& buffers, std::uint32_t first, std::uint32_t count);
     void write_output_events(const clap::OutputEvents* out);
+    void write_midi_echoes(const clap::OutputEvents& out);
     void mark_told(int index);
     void mark_all_told();
-    void mirror_into_current_program(int index, float value);
-    void refresh_current_program();
     void end_gestures();
     // The editor's clock: the host's timer, else a chain of main-thread callbacks.
     void start_editor_clock();
@@ -138,16 +144,13 @@ private:
 
     clap::Plugin _record{};
     ClapHostProxy _host;
-    std::unique_ptr<DspInterface> _dsp;
-    std::unique_ptr<GuiInterface> _gui;
-    MidiReceiverInterface* _midi_receiver;
+    // Declared before the core, which holds it as the host's MIDI component.
+    HostMidiStreams _host_midi;
+    FrontEndCore _core;
+    DspInterface& _dsp;
+    bool _has_midi;
     int _nbr_param;
-    bool _hide_params;
-    ParamReorder _reorder;
     std::unique_ptr<ClapParamTable> _params;
-
-    SpinLock _program_lock;
-    BankManager _bank;
 
     std::unique_ptr<ClapEditorShell> _editor;
     ClapEditorGestures _gestures;
@@ -157,10 +160,8 @@ private:
     bool _in_main_callback = false;
 
     bool _active = false;
-    std::atomic<bool> _processing{false};
     std::atomic<bool> _gives_tempo{false};
     double _host_tempo = 0.0;
-    float _last_host_tempo = 0.0f;
     // Channels of the block being processed (audio thread).
     std::uint32_t _in_channels = 0;
     std::uint32_t _out_channels = 0;

@@ -9,7 +9,21 @@ namespace plugkit {
 
 void HostDspClap::set_plugin(ClapPlugin* plugin) {
     _plugin = plugin;
-    set_cmd(plugin);
+    set_cmd(plugin != nullptr ? &plugin->use_core() : nullptr);
+}
+
+MidiMgr* HostDspClap::use_midi_mgr() {
+    return _plugin != nullptr ? _plugin->use_core().use_midi_mgr() : nullptr;
+}
+
+std::int32_t HostDspClap::start_bkg_job() {
+    return _plugin != nullptr ? _plugin->use_core().start_dsp_job() : -1;
+}
+
+void HostDspClap::stop_bkg_job() {
+    if (_plugin != nullptr) {
+        _plugin->use_core().stop_dsp_job();
+    }
 }
 
 double HostDspClap::get_info_double(const std::string& key) const {

@@ -22,14 +22,14 @@ public:
     // A pin the host's buffers of the current block have.
     bool is_in_connected(int group, int pin) const override;
     bool is_out_connected(int group, int pin) const override;
-    // MIDI arrives through the adapter's note port.
-    MidiMgr* use_midi_mgr() override { return nullptr; }
+    // The core's, null without MIDI.
+    MidiMgr* use_midi_mgr() override;
     ParamReorder* use_param_reorder() override;
     // A CLAP plug-in has one program and no bank: ignored.
     void send_bank(const BankManager& /*bank*/) override {}
-    // The adapter runs no background thread: -1.
-    std::int32_t start_bkg_job() override { return -1; }
-    void stop_bkg_job() override {}
+    // The DSP object's job joins the plug-in's background jobs.
+    std::int32_t start_bkg_job() override;
+    void stop_bkg_job() override;
     // The folder of the .clap file.
     std::string get_data_path() const override;
 

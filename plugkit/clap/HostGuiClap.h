@@ -32,7 +32,8 @@ public:
         return -1;
     }
     std::string get_data_path() const override;
-    MidiMgr* use_midi_mgr() override { return nullptr; }
+    // The core's channel: learn, the options, the configuration and the ports, in process.
+    EditorChannelInterface* use_editor_channel() override;
 
 private:
     ClapPlugin* _plugin = nullptr;

@@ -1,6 +1,6 @@
 #include "plugkit/clap/linux/ClapLinuxEditor.h"
 
-#include "plugkit/EditorWindowNames.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "plugkit/GuiInterface.h"
 #include "widgetry/x11/WindowX11.h"
 
@@ -16,7 +16,7 @@ ClapLinuxEditor::ClapLinuxEditor(GuiInterface& gui, const ProductIdentity& ident
     : ClapEditorShell(gui,
                       std::make_unique<widgetry::WindowX11>(initial_window_size,
                                                             make_editor_window_names(identity)),
-                      identity.maker) {}
+                      identity) {}
 
 void* ClapLinuxEditor::to_native_parent(const clap::Window& parent) const {
     // The editor object takes the X11 window id carried in a pointer, as VST 2 hosts pass it.

@@ -1,6 +1,6 @@
 #include "plugkit/clap/win32/ClapWinEditor.h"
 
-#include "plugkit/EditorWindowNames.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "widgetry/win32/WindowWin32.h"
 
 namespace plugkit {
@@ -15,6 +15,6 @@ ClapWinEditor::ClapWinEditor(GuiInterface& gui, const ProductIdentity& identity)
     : ClapEditorShell(gui,
                       std::make_unique<widgetry::WindowWin32>(initial_window_size,
                                                               make_editor_window_names(identity)),
-                      identity.maker) {}
+                      identity) {}
 
 } // namespace plugkit

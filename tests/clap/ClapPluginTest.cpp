@@ -3,6 +3,8 @@
 #include "tests/clap/ClapTestHost.h"
 #include "tests/e2e/ModuleFixture.h"
 
+#include "host/vst2host/MidiEventList.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@ namespace clap = plugkit::clap;
 
 constexpr float noise_peak = 0.5f;
 constexpr std::uint32_t max_block = 4096;
+constexpr int nuclear_power_nrpn = 3;
+constexpr int midi_block = 2;
 
 const clap_test::ClapFile& use_file() {
     static const clap_test::ClapFile file(FELINADE_CLAP_FILE);
@@ -450,6 +454,11 @@ TEST_F(ClapPluginTest, RendersTheSameSamplesAsTheVst2Module) {
         ClapInstance& plugin = clap_plugin.plugin;
 
         const e2e::Rendered expected = render_vst2(*vst2, frames, c.block, [&](int block) {
+            if (block == midi_block) {
+                vst2host::MidiEventList midi;
+                midi.add_nrpn(0, 0, nuclear_power_nrpn, 16383);
+                vst2->send_midi(midi);
+            }
             if (block == c.change_block) {
                 vst2->string_to_parameter(vst2->find_param(moved_setting.name), moved_setting.text);
             }
@@ -461,6 +470,9 @@ TEST_F(ClapPluginTest, RendersTheSameSamplesAsTheVst2Module) {
                 if (block == 0) {
                     add_settings(plugin, events);
                 }
+                if (block == midi_block) {
+                    events.add_nrpn(0, 0, nuclear_power_nrpn, 16383);
+                }
                 if (block == c.change_block) {
                     add_setting(plugin, events, 0, moved_setting);
                 }
@@ -471,13 +483,18 @@ TEST_F(ClapPluginTest, RendersTheSameSamplesAsTheVst2Module) {
     }
 }
 
-TEST_F(ClapPluginTest, AParameterEventTakesEffectAtItsFrame) {
+TEST_F(ClapPluginTest, AValueOrAMidiMessageTakesEffectAtItsFrame) {
     // A VST 2 host that cuts its block where the change falls gives the same samples.
     constexpr int block = 512;
+    enum class Kind { value, nrpn };
     const struct {
         const char* name;
+        Kind kind;
         int frame;
-    } cases[] = {{"first frame", 0}, {"inside", 200}, {"last frame", 511}};
+    } cases[] = {{"a value at the first frame", Kind::value, 0},
+                 {"a value inside", Kind::value, 200},
+                 {"a value at the last frame", Kind::value, 511},
+                 {"an NRPN inside", Kind::nrpn, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto vst2 = e2e::make_plugin();
@@ -498,8 +515,14 @@ TEST_F(ClapPluginTest, AParameterEventTakesEffectAtItsFrame) {
                            vst2->process(inputs, outputs, cut);
                        }
                        if (cut < n) {
-                           vst2->string_to_parameter(vst2->find_param(moved_setting.name),
-                                                     moved_setting.text);
+                           if (c.kind == Kind::value) {
+                               vst2->string_to_parameter(vst2->find_param(moved_setting.name),
+                                                         moved_setting.text);
+                           } else {
+                               vst2host::MidiEventList midi;
+                               midi.add_nrpn(0, 0, nuclear_power_nrpn, 16383);
+                               vst2->send_midi(midi);
+                           }
                            float* rest_in[] = {inputs[0] + cut, inputs[1] + cut};
                            float* rest_out[] = {ol + cut, orr + cut};
                            vst2->process(rest_in, rest_out, n - cut);
@@ -511,12 +534,67 @@ TEST_F(ClapPluginTest, AParameterEventTakesEffectAtItsFrame) {
                     add_settings(plugin, events);
                 }
                 if (index == change_block) {
-                    add_setting(plugin, events, static_cast<std::uint32_t>(c.frame), moved_setting);
+                    const auto frame = static_cast<std::uint32_t>(c.frame);
+                    if (c.kind == Kind::value) {
+                        add_setting(plugin, events, frame, moved_setting);
+                    } else {
+                        events.add_nrpn(frame, 0, nuclear_power_nrpn, 16383);
+                    }
                 }
             });
         EXPECT_GT(expected.peak(), 0.01f);
         EXPECT_EQ(first_difference(expected, got), -1);
     }
+}
+
+TEST_F(ClapPluginTest, TheNotePortTakesMidiForEveryControlOfTheVst2Module) {
+    Running running;
+    ClapInstance& plugin = running.plugin;
+    const auto* ports = plugin.find<clap::PluginNotePorts>(clap::ext_note_ports);
+    ASSERT_NE(ports, nullptr);
+    for (const bool input : {true, false}) {
+        ASSERT_EQ(ports->count(plugin.use_plugin(), input), 1u);
+        clap::NotePortInfo info{};
+        ASSERT_TRUE(ports->get(plugin.use_plugin(), 0, input, &info));
+        EXPECT_EQ(info.supported_dialects, clap::note_dialect::midi);
+        EXPECT_EQ(info.preferred_dialect, clap::note_dialect::midi);
+        EXPECT_FALSE(ports->get(plugin.use_plugin(), 1, input, &info));
+    }
+    std::vector<float> in(64, 0.0f), left(64), right(64);
+    // Every parameter i answers NRPN i; the 14-bit value arrives with the data entry LSB.
+    const struct {
+        const char* name;
+        int nrpn;
+        int value;
+        double expected;
+    } cases[] = {{"Nuclear Power", 3, 16383, 1.0},
+                 {"Bof", 1, 8192, 8192.0 / 16383.0},
+                 {"Tempo", 0, 16383, 240.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventList events;
+        events.add_nrpn(10, 0, c.nrpn, c.value);
+        plugin.process({in.data(), in.data()}, {left.data(), right.data()}, 64, &events);
+        EXPECT_NEAR(*plugin.param_value(plugin.find_param(c.name)), c.expected, 1e-5);
+        const auto told = plugin.take_out_events();
+        ASSERT_EQ(told.size(), 1u) << "the host hears of it";
+        EXPECT_EQ(told[0].param_id, plugin.find_param(c.name));
+        EXPECT_EQ(told[0].flags & clap::event_flag::dont_record, clap::event_flag::dont_record);
+    }
+    // Other spaces, system messages and truncated events change nothing.
+    EventList junk;
+    clap::EventMidi foreign{};
+    foreign.header = {sizeof(foreign), 0, 3, clap::event_type::midi, 0};
+    foreign.data[0] = 0xB0;
+    foreign.data[1] = 7;
+    foreign.data[2] = 100;
+    junk.add_raw(&foreign, sizeof(foreign));
+    junk.add_midi(0, 0xF8, 0, 0);
+    clap::EventHeader truncated{12, 0, clap::core_event_space, clap::event_type::midi, 0};
+    junk.add_raw(&truncated, sizeof(truncated));
+    const auto before = plugin.save_state();
+    plugin.process({in.data(), in.data()}, {left.data(), right.data()}, 64, &junk);
+    EXPECT_EQ(plugin.save_state(), before);
 }
 
 // ---------------------------------------------------------------- state

@@ -6,6 +6,7 @@
 
 #include "felinade/editor/GuiEffect.h"
 #include "felinade/tools/face/FaceRenderer.h"
+#include "tests/support/FacePixels.h"
 #include "widgetry/window/HeadlessWindow.h"
 
 #include <X11/extensions/XTest.h>
@@ -38,14 +39,7 @@ const clap_test::ClapFile& use_file() {
 
 std::size_t count_differences(const std::vector<std::uint32_t>& screen,
                               const widgetry::HeadlessWindow& face) {
-    std::size_t differ = 0;
-    for (int y = 0; y < face_height; ++y) {
-        for (int x = 0; x < face_width; ++x) {
-            const std::uint32_t a = screen[static_cast<std::size_t>(y * face_width + x)];
-            differ += a != (face.get_pixel(x, y) & 0xFFFFFFu) ? 1 : 0;
-        }
-    }
-    return differ;
+    return test_support::count_face_differences(screen, face, face_width, face_height);
 }
 
 class ClapGuiTest : public ::testing::Test {

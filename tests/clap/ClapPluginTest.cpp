@@ -12,7 +12,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <random>
 
 namespace {
 
@@ -20,7 +19,6 @@ using clap_test::ClapInstance;
 using clap_test::EventList;
 namespace clap = plugkit::clap;
 
-constexpr float noise_peak = 0.5f;
 constexpr std::uint32_t max_block = 4096;
 constexpr int nuclear_power_nrpn = 3;
 constexpr int midi_block = 2;
@@ -77,47 +75,18 @@ struct Running {
 
 using BlockHook = std::function<void(int block, EventList& events)>;
 
-// Deterministic white noise into the plug-in in blocks, the same as the VST 2 renders.
-template <class Process>
-e2e::Rendered render(int frames, int block, bool in_place, Process&& process) {
-    std::minstd_rand random(1);
-    std::uniform_real_distribution<float> noise(-noise_peak, noise_peak);
-    std::vector<float> in_left(static_cast<std::size_t>(block));
-    std::vector<float> in_right(static_cast<std::size_t>(block));
-    e2e::Rendered out;
-    out.left.resize(static_cast<std::size_t>(frames));
-    out.right.resize(static_cast<std::size_t>(frames));
-    for (int done = 0, index = 0; done < frames; ++index) {
-        const int n = std::min(block, frames - done);
-        for (int i = 0; i < n; ++i) {
-            in_left[static_cast<std::size_t>(i)] = noise(random);
-            in_right[static_cast<std::size_t>(i)] = noise(random);
-        }
-        float* left = out.left.data() + done;
-        float* right = out.right.data() + done;
-        if (in_place) {
-            std::copy_n(in_left.begin(), n, left);
-            std::copy_n(in_right.begin(), n, right);
-            process(index, left, right, left, right, n);
-        } else {
-            process(index, in_left.data(), in_right.data(), left, right, n);
-        }
-        done += n;
-    }
-    return out;
-}
-
 e2e::Rendered render_clap(ClapInstance& plugin, int frames, int block, bool in_place,
                           const BlockHook& before_block,
                           const clap::EventTransport* transport = nullptr) {
-    return render(frames, block, in_place,
-                  [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
-                      EventList events;
-                      before_block(index, events);
-                      EXPECT_EQ(plugin.process({il, ir}, {ol, orr}, static_cast<std::uint32_t>(n),
-                                               &events, transport),
-                                clap::process_status::proceed);
-                  });
+    return e2e::render_noise_blocks(
+        frames, block, in_place,
+        [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
+            EventList events;
+            before_block(index, events);
+            EXPECT_EQ(plugin.process({il, ir}, {ol, orr}, static_cast<std::uint32_t>(n), &events,
+                                     transport),
+                      clap::process_status::proceed);
+        });
 }
 
 using Vst2Hook = std::function<void(int block)>;
@@ -125,26 +94,14 @@ using Vst2Hook = std::function<void(int block)>;
 e2e::Rendered render_vst2(vst2host::HostedEffect& vst2, int frames, int block,
                           const Vst2Hook& before_block) {
     vst2.resume();
-    return render(frames, block, false,
-                  [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
-                      before_block(index);
-                      float* inputs[] = {const_cast<float*>(il), const_cast<float*>(ir)};
-                      float* outputs[] = {ol, orr};
-                      vst2.process(inputs, outputs, n);
-                  });
-}
-
-// The first frame at which two renders differ, or -1.
-long first_difference(const e2e::Rendered& a, const e2e::Rendered& b) {
-    if (a.left.size() != b.left.size()) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < a.left.size(); ++i) {
-        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
+    return e2e::render_noise_blocks(
+        frames, block, false,
+        [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
+            before_block(index);
+            float* inputs[] = {const_cast<float*>(il), const_cast<float*>(ir)};
+            float* outputs[] = {ol, orr};
+            vst2.process(inputs, outputs, n);
+        });
 }
 
 clap::EventTransport make_transport(double tempo) {
@@ -479,7 +436,7 @@ TEST_F(ClapPluginTest, RendersTheSameSamplesAsTheVst2Module) {
             },
             c.tempo ? &transport : nullptr);
         EXPECT_GT(expected.peak(), 0.01f) << "the effect must be audible for the comparison";
-        EXPECT_EQ(first_difference(expected, got), -1);
+        EXPECT_EQ(e2e::first_difference(expected, got), -1);
     }
 }
 
@@ -505,29 +462,29 @@ TEST_F(ClapPluginTest, AValueOrAMidiMessageTakesEffectAtItsFrame) {
         constexpr int change_block = 3;
         const int frames = block * 20;
         vst2->resume();
-        const e2e::Rendered expected =
-            render(frames, block, false,
-                   [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
-                       const int cut = index == change_block ? c.frame : n;
-                       float* inputs[] = {const_cast<float*>(il), const_cast<float*>(ir)};
-                       float* outputs[] = {ol, orr};
-                       if (cut > 0) {
-                           vst2->process(inputs, outputs, cut);
-                       }
-                       if (cut < n) {
-                           if (c.kind == Kind::value) {
-                               vst2->string_to_parameter(vst2->find_param(moved_setting.name),
-                                                         moved_setting.text);
-                           } else {
-                               vst2host::MidiEventList midi;
-                               midi.add_nrpn(0, 0, nuclear_power_nrpn, 16383);
-                               vst2->send_midi(midi);
-                           }
-                           float* rest_in[] = {inputs[0] + cut, inputs[1] + cut};
-                           float* rest_out[] = {ol + cut, orr + cut};
-                           vst2->process(rest_in, rest_out, n - cut);
-                       }
-                   });
+        const e2e::Rendered expected = e2e::render_noise_blocks(
+            frames, block, false,
+            [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
+                const int cut = index == change_block ? c.frame : n;
+                float* inputs[] = {const_cast<float*>(il), const_cast<float*>(ir)};
+                float* outputs[] = {ol, orr};
+                if (cut > 0) {
+                    vst2->process(inputs, outputs, cut);
+                }
+                if (cut < n) {
+                    if (c.kind == Kind::value) {
+                        vst2->string_to_parameter(vst2->find_param(moved_setting.name),
+                                                  moved_setting.text);
+                    } else {
+                        vst2host::MidiEventList midi;
+                        midi.add_nrpn(0, 0, nuclear_power_nrpn, 16383);
+                        vst2->send_midi(midi);
+                    }
+                    float* rest_in[] = {inputs[0] + cut, inputs[1] + cut};
+                    float* rest_out[] = {ol + cut, orr + cut};
+                    vst2->process(rest_in, rest_out, n - cut);
+                }
+            });
         const e2e::Rendered got =
             render_clap(plugin, frames, block, false, [&](int index, EventList& events) {
                 if (index == 0) {
@@ -543,7 +500,7 @@ TEST_F(ClapPluginTest, AValueOrAMidiMessageTakesEffectAtItsFrame) {
                 }
             });
         EXPECT_GT(expected.peak(), 0.01f);
-        EXPECT_EQ(first_difference(expected, got), -1);
+        EXPECT_EQ(e2e::first_difference(expected, got), -1);
     }
 }
 
@@ -629,7 +586,7 @@ TEST_F(ClapPluginTest, StateIsTheVst2PresetChunkAndTheNextBlocksMatch) {
     const e2e::Rendered ra = render_clap(a.plugin, 8192, 512, false, no_events);
     const e2e::Rendered rb = render_clap(b.plugin, 8192, 512, false, no_events);
     EXPECT_GT(ra.peak(), 0.01f);
-    EXPECT_EQ(first_difference(ra, rb), -1);
+    EXPECT_EQ(e2e::first_difference(ra, rb), -1);
     EXPECT_EQ(a.plugin.save_state(), chunk);
 }
 

@@ -14,13 +14,11 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <random>
 
 namespace {
 
 using lv2test::Lv2Instance;
 
-constexpr float noise_peak = 0.5f;
 constexpr int nuclear_power_nrpn = 3;
 constexpr int midi_block = 2;
 
@@ -65,32 +63,12 @@ using BlockHook = std::function<void(int block)>;
 template <class Process>
 e2e::Rendered render(int frames, int block, bool in_place, const BlockHook& before_block,
                      Process&& process) {
-    std::minstd_rand random(1);
-    std::uniform_real_distribution<float> noise(-noise_peak, noise_peak);
-    std::vector<float> in_left(static_cast<std::size_t>(block));
-    std::vector<float> in_right(static_cast<std::size_t>(block));
-    e2e::Rendered out;
-    out.left.resize(static_cast<std::size_t>(frames));
-    out.right.resize(static_cast<std::size_t>(frames));
-    for (int done = 0, index = 0; done < frames; ++index) {
-        const int n = std::min(block, frames - done);
-        for (int i = 0; i < n; ++i) {
-            in_left[static_cast<std::size_t>(i)] = noise(random);
-            in_right[static_cast<std::size_t>(i)] = noise(random);
-        }
-        before_block(index);
-        float* left = out.left.data() + done;
-        float* right = out.right.data() + done;
-        if (in_place) {
-            std::copy_n(in_left.begin(), n, left);
-            std::copy_n(in_right.begin(), n, right);
-            process(left, right, left, right, n);
-        } else {
-            process(in_left.data(), in_right.data(), left, right, n);
-        }
-        done += n;
-    }
-    return out;
+    return e2e::render_noise_blocks(
+        frames, block, in_place,
+        [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
+            before_block(index);
+            process(il, ir, ol, orr, n);
+        });
 }
 
 e2e::Rendered render_lv2(Lv2Instance& lv2, int frames, int block, bool in_place,
@@ -112,18 +90,7 @@ e2e::Rendered render_vst2(vst2host::HostedEffect& vst2, int frames, int block,
                   });
 }
 
-// The first frame at which two renders differ, or -1.
-long first_difference(const e2e::Rendered& a, const e2e::Rendered& b) {
-    if (a.left.size() != b.left.size()) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < a.left.size(); ++i) {
-        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
-}
+using e2e::first_difference;
 
 class Lv2PluginTest : public e2e::ModuleTest {};
 

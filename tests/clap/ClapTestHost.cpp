@@ -27,6 +27,9 @@ std::int64_t read_stream(const clap::IStream* stream, void* data, std::uint64_t 
     const std::size_t left = buffer.bytes.size() - buffer.position;
     const std::size_t n =
         std::min<std::size_t>({left, buffer.piece, static_cast<std::size_t>(size)});
+    if (n == 0) {
+        return 0; // the end (an empty state has no bytes to copy from)
+    }
     std::memcpy(data, buffer.bytes.data() + buffer.position, n);
     buffer.position += n;
     return static_cast<std::int64_t>(n);

@@ -5,6 +5,7 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "widgetry/controls/ControlInterface.h"
+#include "widgetry/window/DisplayScale.h"
 #include "widgetry/window/WindowInterface.h"
 
 #include <cmath>
@@ -102,8 +103,24 @@ void FelinadeGui::set_window(widgetry::WindowInterface* window) {
 }
 
 void FelinadeGui::get_size(std::int32_t& width, std::int32_t& height) const {
-    width = _width;
-    height = _height;
+    const int scale = get_scale();
+    width = widgetry::display_scale::scaled(face_width, scale);
+    height = widgetry::display_scale::scaled(face_height, scale);
+}
+
+int FelinadeGui::set_scale(double factor) {
+    _host_scale = widgetry::display_scale::from_factor(factor);
+    if (is_built()) {
+        attach_window();
+    }
+    return _host_scale;
+}
+
+int FelinadeGui::get_scale() const {
+    if (_host_scale != 0) {
+        return _host_scale;
+    }
+    return _window != nullptr ? _window->get_screen_scale() : widgetry::display_scale::min_scale;
 }
 
 void FelinadeGui::get_resizable_size(std::int32_t& width, std::int32_t& height) const {
@@ -237,8 +254,11 @@ void FelinadeGui::attach_window() {
     }
     _window->set_background_root(&_background);
     _window->set_control_root(&_control_root);
-    _window->set_window_size({_width, _height});
-    _window->set_size({_width, _height});
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    get_size(width, height);
+    _window->set_window_size({width, height});
+    _window->set_size({width, height});
 }
 
 void FelinadeGui::note_editor_thread() {

@@ -119,6 +119,15 @@ void WindowInterface::set_size(Point size) {
     }
 }
 
+void WindowInterface::set_scale(int scale, Point size) {
+    _scale = scale;
+    _window_size = size;
+    _editor_size = size;
+    if (has_native()) {
+        resize_native(size);
+    }
+}
+
 void WindowInterface::tick() {
     _timers.tick();
 }

@@ -201,9 +201,8 @@ void gui_destroy(const clap::Plugin* plugin) {
     call_void(plugin, [](ClapPlugin& self) { self.destroy_gui(); });
 }
 
-// The face has one size.
-bool gui_set_scale(const clap::Plugin* /*plugin*/, double /*scale*/) {
-    return false;
+bool gui_set_scale(const clap::Plugin* plugin, double scale) {
+    return call(plugin, false, [&](ClapPlugin& self) { return self.set_gui_scale(scale); });
 }
 
 bool gui_get_size(const clap::Plugin* plugin, std::uint32_t* width, std::uint32_t* height) {

@@ -465,6 +465,20 @@ bool ClapPlugin::get_gui_size(std::uint32_t& width, std::uint32_t& height) {
     return true;
 }
 
+bool ClapPlugin::set_gui_scale(double scale) {
+    if (!_gui_created || !std::isfinite(scale) || scale <= 0.0) {
+        return false;
+    }
+    const sys::RoundingModeGuard guard;
+    _core.use_gui()->set_scale(scale);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (_editor->is_open() && get_gui_size(width, height)) {
+        _host.request_resize(width, height);
+    }
+    return true;
+}
+
 bool ClapPlugin::set_gui_parent(const clap::Window& window) {
     if (!_gui_created || _editor->is_open()) {
         return false;

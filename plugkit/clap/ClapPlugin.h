@@ -99,6 +99,10 @@ public:
     bool create_gui(const char* api, bool is_floating);
     void destroy_gui();
     bool get_gui_size(std::uint32_t& width, std::uint32_t& height);
+    // The host's content scale (2.0 = 200 %): the face takes the nearer of its scales, 1 or 2,
+    // and an open editor asks the host for its new size. false before create and for a scale
+    // that is not a finite positive number.
+    bool set_gui_scale(double scale);
     bool set_gui_parent(const clap::Window& window);
     void on_timer(clap::Id timer_id);
     void on_fd(int fd, std::uint32_t flags);

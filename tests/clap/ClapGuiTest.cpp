@@ -13,6 +13,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -126,6 +127,25 @@ protected:
         }
     }
 
+    // The width of the editor's window inside the host's, 0 when there is none.
+    int editor_width() {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        int width = 0;
+        if (XQueryTree(display->get(), host_window, &root, &parent, &children, &count) != 0 &&
+            count > 0) {
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display->get(), children[0], &attributes);
+            width = attributes.width;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return width;
+    }
+
     std::size_t differences_from_face() {
         for (std::size_t i = 0; i < std::size(start_values); ++i) {
             renderer.set_value(static_cast<int>(i), current[i]);
@@ -159,7 +179,7 @@ TEST_F(ClapGuiTest, EmbedsTheFaceAndRunsOnTheHostsTimerAndDescriptor) {
     EXPECT_STREQ(api, "x11");
     EXPECT_FALSE(floating);
     EXPECT_FALSE(gui->can_resize(p));
-    EXPECT_FALSE(gui->set_scale(p, 2.0)) << "no 2x face yet";
+    EXPECT_FALSE(gui->set_scale(p, 2.0)) << "no editor yet";
 
     open_editor();
     ASSERT_EQ(host.timers.size(), 1u) << "the editor's clock is the host's timer";
@@ -182,6 +202,40 @@ TEST_F(ClapGuiTest, EmbedsTheFaceAndRunsOnTheHostsTimerAndDescriptor) {
     // A second editor in the same instance.
     open_editor();
     EXPECT_TRUE(run_host_until([&] { return differences_from_face() == 0; }));
+    gui->destroy(p);
+}
+
+TEST_F(ClapGuiTest, TheHostsScaleChoosesTheFacesSize) {
+    make_plugin();
+    const clap::Plugin* p = plugin->use_plugin();
+    ASSERT_TRUE(gui->create(p, clap::window_api_x11, false));
+    const struct {
+        double scale;
+        bool taken;
+        std::uint32_t width;
+    } cases[] = {{2.0, true, 1024}, {1.0, true, 512},   {1.75, true, 1024}, {1.25, true, 512},
+                 {NAN, false, 512}, {-2.0, false, 512}, {0.0, false, 512},  {INFINITY, false, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(gui->set_scale(p, c.scale), c.taken);
+        std::uint32_t w = 0;
+        std::uint32_t h = 0;
+        ASSERT_TRUE(gui->get_size(p, &w, &h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.width * 3 / 4);
+    }
+    // Open at 2: the window has the larger size; a change while open asks the host for it.
+    ASSERT_TRUE(gui->set_scale(p, 2.0));
+    host_window = display->create_host_window(2 * face_width, 2 * face_height);
+    clap::Window parent{};
+    parent.api = clap::window_api_x11;
+    parent.x11 = host_window;
+    ASSERT_TRUE(gui->set_parent(p, &parent));
+    run_host_until([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(host.resizes.empty());
+    EXPECT_EQ(editor_width(), 2 * face_width);
+    ASSERT_TRUE(gui->set_scale(p, 1.0));
+    EXPECT_EQ(host.resizes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{512, 384}}));
     gui->destroy(p);
 }
 

@@ -199,7 +199,10 @@ const void* TestHost::get_extension(const clap::Host* host, const char* id) {
     static const clap::HostState state{[](const clap::Host* h) { ++self(h).dirty_marks; }};
     static const clap::HostGui gui{
         [](const clap::Host* /*h*/) {},
-        [](const clap::Host* /*h*/, std::uint32_t /*w*/, std::uint32_t /*h*/) { return false; },
+        [](const clap::Host* h, std::uint32_t width, std::uint32_t height) {
+            self(h).resizes.emplace_back(width, height);
+            return false;
+        },
         [](const clap::Host* /*h*/) { return false; },
         [](const clap::Host* /*h*/) { return false; },
         [](const clap::Host* h, bool /*destroyed*/) { ++self(h).gui_closed; }};

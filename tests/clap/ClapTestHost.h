@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace clap_test {
@@ -101,6 +102,7 @@ public:
     int dirty_marks = 0;
     int latency_changes = 0;
     int gui_closed = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resizes; // request_resize, refused
     std::vector<std::string> log;
 
     struct Timer {

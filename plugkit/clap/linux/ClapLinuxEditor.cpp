@@ -1,7 +1,7 @@
 #include "plugkit/clap/linux/ClapLinuxEditor.h"
 
-#include "plugkit/frontend/EditorWindowNames.h"
 #include "plugkit/GuiInterface.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "widgetry/x11/WindowX11.h"
 
 namespace plugkit {

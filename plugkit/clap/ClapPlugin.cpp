@@ -52,10 +52,10 @@ ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* des
 ClapPlugin::~ClapPlugin() {
     try {
         destroy_gui();
+        _core.shut_down();
     } catch (...) {
-        // Destruction goes on whatever the editor reports.
+        // Destruction goes on whatever the editor or the core report.
     }
-    _core.shut_down();
     // The editor shell shows the editor object, which the core owns: it goes first.
     _editor.reset();
 }
@@ -132,6 +132,9 @@ void ClapPlugin::on_main_thread() {
 // ---------------------------------------------------------------- processing
 
 void ClapPlugin::silence(const clap::Process& process) {
+    if (process.audio_outputs == nullptr) {
+        return;
+    }
     for (std::uint32_t p = 0; p < process.audio_outputs_count; ++p) {
         const clap::AudioBuffer& buffer = process.audio_outputs[p];
         for (std::uint32_t c = 0; c < buffer.channel_count; ++c) {
@@ -154,7 +157,7 @@ bool ClapPlugin::find_buffers(const clap::Process& process, Buffers& buffers) {
     _in_channels = std::min(in.channel_count, nbr_channels);
     _out_channels = std::min(out.channel_count, nbr_channels);
     for (std::uint32_t c = 0; c < nbr_channels; ++c) {
-        // A mono buffer feeds both inputs; a mono output gets the left channel only.
+        // A mono input feeds both inputs; an output needs both channels (the port is stereo).
         buffers.in[c] = channel_of(in, std::min(c, _in_channels - 1));
         buffers.out[c] = channel_of(out, c);
     }

@@ -228,6 +228,8 @@ TEST_F(ClapPluginTest, HostileBlocksGetSilenceOrADefinedAnswer) {
     block.audio_outputs_count = 1;
     EXPECT_EQ(p->process(p, &block), clap::process_status::proceed);
     EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float x) { return x == 0.0f; }));
+    block.audio_outputs = nullptr; // counted, but not there
+    EXPECT_EQ(p->process(p, &block), clap::process_status::proceed);
 
     // Events out of order, beyond the block, of other spaces, too short, with NaN and huge
     // values, unknown ids, a transport with a bad tempo: the block runs, values stay in range.

@@ -22,13 +22,14 @@ fail() {
 
 pids=()
 finish() {
-  # Only what this script started, newest first.
+  # Only what this script started, newest first, each waited for (a JACK server that has not
+  # gone yet keeps its name from the next run).
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null
-  done
-  sleep 0.5
-  for pid in "${pids[@]}"; do
+    local pid="${pids[$i]}"
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
   done
 }
 trap finish EXIT
@@ -50,8 +51,9 @@ case "$scan" in
   *) fail "the scanner does not list Felinade with its editor" ;;
 esac
 
-# 2. A private X server and JACK server. One JACK server name per user, the same from run to
-#    run: jackd reclaims the table entry a killed server of that name left behind.
+# 2. A private X server and JACK server. One JACK server name per user and work folder, the
+#    same from run to run: jackd reclaims the table entry a killed server of that name left
+#    behind, and another build's judge running at the same time has a name of its own.
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
 done
@@ -62,10 +64,21 @@ export DISPLAY="$display"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
-export JACK_DEFAULT_SERVER="felinade-clap-judge-$(id -u)"
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+export JACK_DEFAULT_SERVER="felinade-clap-judge-$(id -u)-$(echo "$work" | cksum | cut -d' ' -f1)"
+# A server of that name still going away (a run just before) is waited for.
+for attempt in 1 2 3 4 5; do
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+  jack_pid=$!
+  for _ in $(seq 100); do
+    jack_lsp >/dev/null 2>&1 && break 2
+    kill -0 "$jack_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$jack_pid" 2>/dev/null
+  wait "$jack_pid" 2>/dev/null
+  sleep 1
+done
+pids+=("$jack_pid")
 jack_lsp >/dev/null 2>&1 || fail "jackd (dummy driver) did not start: $(tail -3 "$work/jackd.log")"
 
 # 3. The session, opened by Qtractor with the sequencer stand-in.

@@ -26,9 +26,12 @@ FELINADE_TEST_PACKAGES=(
   liblilv-dev lilv-utils sordi jalv ardour
   # the JACK server the JACK application's tests start on the dummy driver
   jackd2
-  # the CLAP judges: Debian's Qtractor (with the X tools its test drives it by) and the
-  # third-party CLAP files the test host is checked against
-  qtractor x11-utils zam-plugins
+  # the VST 3 judges: Ardour's scanner, third-party VST 3 bundles for our own test host, and
+  # the locale definitions from which a test makes a decimal-comma locale
+  ardour zam-plugins locales
+  # the CLAP judges: Debian's Qtractor (with the X tools its test drives it by); the test host
+  # is checked against zam-plugins' CLAP files
+  qtractor x11-utils
 )
 
 # felinade_missing_packages PACKAGE...: the ones not installed.

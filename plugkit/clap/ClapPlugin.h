@@ -7,7 +7,7 @@
 #include "plugkit/frontend/FrontEndCore.h"
 #include "plugkit/frontend/FrontEndFormatInterface.h"
 #include "plugkit/jobs/JobRunner.h"
-#include "plugkit/midi/devices/HostMidiStreams.h"
+#include "plugkit/frontend/HostMidiStreams.h"
 #include "plugkit/programs/BankManager.h"
 
 #include <atomic>

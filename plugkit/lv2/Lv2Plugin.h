@@ -2,12 +2,12 @@
 
 #include "plugkit/frontend/FrontEndCore.h"
 #include "plugkit/frontend/FrontEndFormatInterface.h"
+#include "plugkit/frontend/HostMidiStreams.h"
 #include "plugkit/lv2/Lv2EventWriter.h"
 #include "plugkit/lv2/Lv2OwnUridMap.h"
 #include "plugkit/lv2/Lv2PortMap.h"
 #include "plugkit/lv2/Lv2Urids.h"
 #include "plugkit/lv2/Lv2Worker.h"
-#include "plugkit/midi/devices/HostMidiStreams.h"
 #include "plugkit/programs/BankManager.h"
 
 #include <lv2/atom/atom.h>

@@ -58,18 +58,6 @@ bool Rendered::all_finite() const {
            std::all_of(right.begin(), right.end(), finite);
 }
 
-Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block) {
-    if (!plugin.is_resumed()) {
-        plugin.resume();
-    }
-    return render_noise_blocks(frames, block, false,
-                               [&plugin](int, float* il, float* ir, float* ol, float* orr, int n) {
-                                   float* inputs[] = {il, ir};
-                                   float* outputs[] = {ol, orr};
-                                   plugin.process(inputs, outputs, n);
-                               });
-}
-
 long first_difference(const Rendered& a, const Rendered& b) {
     if (a.left.size() != b.left.size()) {
         return 0;
@@ -80,6 +68,18 @@ long first_difference(const Rendered& a, const Rendered& b) {
         }
     }
     return -1;
+}
+
+Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block) {
+    if (!plugin.is_resumed()) {
+        plugin.resume();
+    }
+    return render_noise_blocks(frames, block, false,
+                               [&plugin](int, float* il, float* ir, float* ol, float* orr, int n) {
+                                   float* inputs[] = {il, ir};
+                                   float* outputs[] = {ol, orr};
+                                   plugin.process(inputs, outputs, n);
+                               });
 }
 
 void make_audible(vst2host::HostedEffect& plugin) {

@@ -49,6 +49,9 @@ struct Rendered {
     bool all_finite() const;
 };
 
+// The first frame at which two renders differ (0 when their lengths differ), or -1.
+long first_difference(const Rendered& a, const Rendered& b);
+
 // Renders `frames` frames of deterministic white noise in blocks of `block` frames (the
 // last may be shorter), resuming the plug-in first when it is suspended.
 Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block = test_block);
@@ -57,9 +60,6 @@ Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block = te
 // renders block `index` of n frames; with in_place the inputs are the output buffers.
 template <class Process>
 Rendered render_noise_blocks(int frames, int block, bool in_place, Process&& process);
-
-// The first frame at which two renders differ, or -1.
-long first_difference(const Rendered& a, const Rendered& b);
 
 // The noise every render feeds the plug-in: a uniform white noise of this peak, seed 1.
 inline constexpr float noise_peak = 0.5f;

@@ -12,9 +12,10 @@ namespace plugkit {
 
 class MidiMgr;
 
-// The selector component of a host's MIDI streams for a format that carries MIDI as bytes in
-// its events (LV2 atoms, CLAP note ports): one input the adapter feeds with each message of the
-// host's events, and one output whose packets the adapter drains into the host's events.
+// The selector component of a plug-in host's MIDI streams, for formats whose host hands MIDI
+// as messages in each block and takes MIDI back the same way (LV2's atom ports, VST 3's
+// events and mapped controllers): one input the adapter feeds with messages at their frame,
+// and one output whose packets the adapter drains into its host's output.
 //
 // Threads: the selector's operations on the adapter's thread before processing; decode and
 // drain on the audio thread (never allocate or lock); the output's send operations on any
@@ -29,7 +30,7 @@ public:
         int stop() override;
         void begin_block() override {}
         void end_block() override {}
-        // One MIDI message of the host's events, frame frames into the block: 1 to 3 bytes.
+        // One MIDI message, frame frames into the block: 1 to 3 bytes.
         // Ignored unless the port is started and attached.
         void decode(std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size);
 

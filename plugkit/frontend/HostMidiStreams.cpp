@@ -1,4 +1,4 @@
-#include "plugkit/midi/devices/HostMidiStreams.h"
+#include "plugkit/frontend/HostMidiStreams.h"
 
 #include "plugkit/midi/MidiMgr.h"
 
@@ -22,7 +22,7 @@ int HostMidiStreams::Input::stop() {
 
 void HostMidiStreams::Input::decode(std::int64_t frame, const std::uint8_t* bytes,
                                     std::uint32_t size) {
-    // A message starts with its status byte; running status does not exist in host events.
+    // A message starts with its status byte: hosts hand whole messages, never running status.
     if (_midi_mgr == nullptr || !_active.load(std::memory_order_acquire) || bytes == nullptr ||
         size == 0 || (bytes[0] & status_bit) == 0) {
         return;

@@ -6,8 +6,8 @@
 #include "plugkit/clap/ClapParamTable.h"
 #include "plugkit/frontend/FrontEndCore.h"
 #include "plugkit/frontend/FrontEndFormatInterface.h"
-#include "plugkit/jobs/JobRunner.h"
 #include "plugkit/frontend/HostMidiStreams.h"
+#include "plugkit/jobs/JobRunner.h"
 #include "plugkit/programs/BankManager.h"
 
 #include <atomic>
@@ -117,7 +117,6 @@ public:
     // ------------------------------------------------------------ for the host services
     FrontEndCore& use_core() { return _core; }
     DspInterface& use_dsp() { return _dsp; }
-    ParamReorder& use_param_reorder() { return _core.use_param_reorder(); }
     // Audio thread: whether the host has given a valid tempo, and its last one.
     bool gives_tempo() const { return _gives_tempo.load(std::memory_order_relaxed); }
     double get_host_tempo() const { return _host_tempo; }

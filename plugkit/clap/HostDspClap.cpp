@@ -9,21 +9,7 @@ namespace plugkit {
 
 void HostDspClap::set_plugin(ClapPlugin* plugin) {
     _plugin = plugin;
-    set_cmd(plugin != nullptr ? &plugin->use_core() : nullptr);
-}
-
-MidiMgr* HostDspClap::use_midi_mgr() {
-    return _plugin != nullptr ? _plugin->use_core().use_midi_mgr() : nullptr;
-}
-
-std::int32_t HostDspClap::start_bkg_job() {
-    return _plugin != nullptr ? _plugin->use_core().start_dsp_job() : -1;
-}
-
-void HostDspClap::stop_bkg_job() {
-    if (_plugin != nullptr) {
-        _plugin->use_core().stop_dsp_job();
-    }
+    set_core(plugin != nullptr ? &plugin->use_core() : nullptr);
 }
 
 double HostDspClap::get_info_double(const std::string& key) const {
@@ -50,10 +36,6 @@ bool HostDspClap::is_in_connected(int group, int pin) const {
 
 bool HostDspClap::is_out_connected(int group, int pin) const {
     return _plugin != nullptr && _plugin->is_audio_connected(false, group, pin);
-}
-
-ParamReorder* HostDspClap::use_param_reorder() {
-    return _plugin != nullptr ? &_plugin->use_param_reorder() : nullptr;
 }
 
 std::string HostDspClap::get_data_path() const {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "plugkit/commands/HostDspCmdForwarder.h"
+#include "plugkit/frontend/HostDspCoreForwarder.h"
 
 namespace plugkit {
 
 class ClapPlugin;
 
-// The DSP object's host services on a CLAP host: forwards to the adapter. get_time_info and
-// the pin queries run on the audio thread and read only what the adapter took from the
-// current block.
-class HostDspClap : public HostDspCmdForwarder {
+// The DSP object's host services on a CLAP host: the core answers the command path, MIDI, the
+// parameter order and the jobs; get_time_info and the pin queries run on the audio thread and
+// read only what the adapter took from the current block.
+class HostDspClap : public HostDspCoreForwarder {
 public:
     // The adapter (not owned), given before the DSP object's init.
     void set_plugin(ClapPlugin* plugin);
@@ -22,14 +22,8 @@ public:
     // A pin the host's buffers of the current block have.
     bool is_in_connected(int group, int pin) const override;
     bool is_out_connected(int group, int pin) const override;
-    // The core's, null without MIDI.
-    MidiMgr* use_midi_mgr() override;
-    ParamReorder* use_param_reorder() override;
     // A CLAP plug-in has one program and no bank: ignored.
     void send_bank(const BankManager& /*bank*/) override {}
-    // The DSP object's job joins the plug-in's background jobs.
-    std::int32_t start_bkg_job() override;
-    void stop_bkg_job() override;
     // The folder of the .clap file.
     std::string get_data_path() const override;
 

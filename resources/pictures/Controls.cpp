@@ -29,10 +29,10 @@ void rounded_rect(Canvas& c, double x0, double y0, double x1, double y1, double 
 
 } // namespace
 
-Canvas draw_knob(const KnobLayout& k) {
-    Canvas c(k.width, k.height);
-    // Pixel (hx, hy) is the turning centre, so the cap is centred on that pixel's middle.
-    const Vec centre{k.hotspot_x + 0.5, k.hotspot_y + 0.5};
+Canvas draw_knob(const KnobLayout& k, int scale) {
+    Canvas c(k.width, k.height, scale);
+    // The hotspot's pixel is the turning centre, so the cap is centred on that pixel's middle.
+    const Vec centre{k.hotspot_x + c.get_half_pixel(), k.hotspot_y + c.get_half_pixel()};
     const double r = k.cap_radius;
     const double line = std::max(1.5, r / 12.0);
     c.fill_circle(centre, r, Canvas::black);
@@ -52,8 +52,8 @@ Canvas draw_knob(const KnobLayout& k) {
     return c;
 }
 
-Canvas draw_switch(bool on) {
-    Canvas c(switch_picture_width, switch_picture_height);
+Canvas draw_switch(bool on, int scale) {
+    Canvas c(switch_picture_width, switch_picture_height, scale);
     // Off: a white thumb at the left end of the rail. On: a black thumb at the right end
     // (the picture itself is drawn 8 pixels further right).
     const double x0 = on ? switch_picture_width - thumb_width - 1.0 : 1.0;
@@ -81,9 +81,9 @@ Canvas draw_switch(bool on) {
     return c;
 }
 
-Canvas draw_drag_arrow() {
-    Canvas c(arrow_size, arrow_size);
-    const double cx = arrow_hotspot + 0.5;
+Canvas draw_drag_arrow(int scale) {
+    Canvas c(arrow_size, arrow_size, scale);
+    const double cx = arrow_hotspot + c.get_half_pixel();
     constexpr double top = 1.0, bottom = 18.0, head = 6.0, half_width = 5.5;
     c.line({cx, top + 3.0}, {cx, bottom - 3.0}, 2.5, Canvas::white);
     c.fill_polygon({{cx, top}, {cx + half_width, top + head}, {cx - half_width, top + head}},

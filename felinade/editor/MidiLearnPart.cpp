@@ -14,6 +14,7 @@
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/TextInputFinished.h"
 #include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/window/DisplayScale.h"
 
 #include <array>
 
@@ -33,6 +34,17 @@ void MidiLearnPart::build() {
     _status.configure(status_area, _owner->get_font(0));
     _owner->use_control_root().add_control(_highlight);
     _owner->use_control_root().add_control(_status);
+}
+
+void MidiLearnPart::set_scale(int scale) {
+    _scale = scale;
+    _status.configure(widgetry::display_scale::scaled(status_area, scale),
+                      _owner->get_font(0, scale), scale);
+    _highlight.set_scale(scale);
+    if (_highlight.is_running()) {
+        _shown_target = -1; // frames the waiting control again, where it now is
+        follow_learn_target(sys::get_time_s());
+    }
 }
 
 plugkit::MidiMgr* MidiLearnPart::midi() const {
@@ -223,7 +235,8 @@ void MidiLearnPart::ask_configuration_file() {
     if (mgr->use_autoload().get_latest_file(path) || path.empty()) {
         path = mgr->get_default_file();
     }
-    widgetry::TextInputRequest request(*this, path, entry_area);
+    widgetry::TextInputRequest request(*this, path,
+                                       widgetry::display_scale::scaled(entry_area, _scale));
     if (_status.process_message(request) != 0) {
         report("Cannot open the text entry");
     }

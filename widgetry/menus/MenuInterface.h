@@ -13,6 +13,8 @@ public:
     virtual int open(const MenuRequest& request) = 0;
     // Closes it; 0 or -1.
     virtual int close() = 0;
+    // The face's scale (1 or 2): a menu drawn by the toolkit grows with it.
+    virtual void set_scale(int /*scale*/) {}
 };
 
 } // namespace widgetry

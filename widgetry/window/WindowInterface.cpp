@@ -121,6 +121,9 @@ void WindowInterface::set_size(Point size) {
 
 void WindowInterface::set_scale(int scale, Point size) {
     _scale = scale;
+    if (_menu != nullptr) {
+        _menu->set_scale(scale);
+    }
     _window_size = size;
     _editor_size = size;
     if (has_native()) {

@@ -21,7 +21,16 @@ constexpr int text_margin = 6;
 constexpr int indent_per_depth = 12;
 constexpr long popup_events = ExposureMask | ButtonPressMask | PointerMotionMask;
 constexpr unsigned grab_events = ButtonPressMask | PointerMotionMask;
-constexpr char font_name[] = "fixed";
+// Fonts near 13 and 26 pixels: the server's "fixed" is 13 pixels high; servers without the
+// larger misc and 75/100 dpi fonts fall back to it.
+constexpr const char* fonts_at_scale_1[] = {"fixed"};
+constexpr const char* fonts_at_scale_2[] = {
+    "-misc-fixed-medium-r-normal--24-*-*-*-*-*-iso8859-1",
+    "-*-helvetica-medium-r-normal--24-*-*-*-*-*-iso8859-1",
+    "-misc-fixed-medium-r-normal--20-*-*-*-*-*-iso8859-1",
+    "-misc-fixed-medium-r-normal--18-*-*-*-*-*-iso8859-1",
+    "fixed",
+};
 constexpr char check_mark[] = "* ";
 constexpr char submenu_mark[] = " >";
 
@@ -77,9 +86,21 @@ std::vector<MenuRow> MenuX11::build_rows(const MenuList& menu) {
 }
 
 int MenuX11::get_row_height(int index) const {
-    return _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::separator
-               ? separator_height
-               : row_height;
+    return scaled(_rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::separator
+                      ? separator_height
+                      : row_height);
+}
+
+XFontStruct* MenuX11::load_font() const {
+    const auto first_found = [this](const auto& names) -> XFontStruct* {
+        for (const char* name : names) {
+            if (XFontStruct* font = XLoadQueryFont(_display, name)) {
+                return font;
+            }
+        }
+        return nullptr;
+    };
+    return _scale > 1 ? first_found(fonts_at_scale_2) : first_found(fonts_at_scale_1);
 }
 
 int MenuX11::get_row_top(int index) const {
@@ -116,13 +137,14 @@ int MenuX11::open(const MenuRequest& request) {
         return -1;
     }
     X11ErrorTrap trap(_display);
-    XFontStruct* const font = XLoadQueryFont(_display, font_name);
-    int width = min_width;
+    XFontStruct* const font = load_font();
+    int width = scaled(min_width);
     for (const MenuRow& row : _rows) {
         const std::string text = check_mark + row.text + submenu_mark;
         const int text_width =
             font != nullptr ? XTextWidth(font, text.data(), static_cast<int>(text.size())) : 0;
-        width = std::max(width, text_width + 2 * text_margin + row.depth * indent_per_depth);
+        width =
+            std::max(width, text_width + scaled(2 * text_margin + row.depth * indent_per_depth));
     }
     _size = {width, get_row_top(static_cast<int>(_rows.size()))};
 
@@ -193,8 +215,10 @@ void MenuX11::draw() {
         const int height = get_row_height(i);
         if (row.kind == MenuRow::Kind::separator) {
             XSetForeground(_display, _gc, to_pixel(disabled_rgb));
-            XDrawLine(_display, _subwindow, _gc, text_margin, top + height / 2,
-                      _size.x - text_margin, top + height / 2);
+            XSetLineAttributes(_display, _gc, static_cast<unsigned>(_scale), LineSolid, CapButt,
+                               JoinMiter);
+            XDrawLine(_display, _subwindow, _gc, scaled(text_margin), top + height / 2,
+                      _size.x - scaled(text_margin), top + height / 2);
             continue;
         }
         const bool hover = i == _hover && row.enabled;
@@ -209,7 +233,7 @@ void MenuX11::draw() {
                        to_pixel(hover         ? hover_text_rgb
                                 : row.enabled ? text_rgb
                                               : disabled_rgb));
-        XDrawString(_display, _subwindow, _gc, text_margin + row.depth * indent_per_depth,
+        XDrawString(_display, _subwindow, _gc, scaled(text_margin + row.depth * indent_per_depth),
                     top + (height + ascent - descent) / 2, text.data(),
                     static_cast<int>(text.size()));
     }

@@ -30,9 +30,11 @@ struct MenuRow {
 // lists the model's shown nodes, submenus in place and indented under their label. It does not
 // block the host: open shows it and grabs the pointer; a press on an enabled item closes the
 // menu, then notifies the item's target (found by command id in the model); a press anywhere
-// else, or close, dismisses it. Editor thread.
+// else, or close, dismisses it. Its rows, margins and font grow with the face's scale (the
+// font as near the size as the server has: "fixed" at scale 1). Editor thread.
 class MenuX11 : public MenuInterface, public X11SubwindowMixin {
 public:
+    // At scale 1.
     static constexpr int row_height = 18;
     static constexpr int separator_height = 7;
     static constexpr int min_width = 120;
@@ -47,6 +49,10 @@ public:
     int open(const MenuRequest& request) override;
     // 0 when a menu was open, -1 when none was.
     int close() override;
+    // Takes effect at the next open.
+    void set_scale(int scale) override { _scale = scale; }
+    // The pop-up window's size when it last opened.
+    Point get_size() const { return _size; }
     bool is_open() const { return _subwindow != 0; }
 
     // Takes the events of the pop-up window; false for any other event.
@@ -64,11 +70,15 @@ private:
     int get_row_height(int index) const;
     void press(Point position, bool inside);
     void draw();
+    int scaled(int pixels) const { return pixels * _scale; }
+    // The first font of the scale's list that the server has, or null.
+    XFontStruct* load_font() const;
 
     const MenuList* _model = nullptr;
     std::vector<MenuRow> _rows;
     Point _size;
     int _hover = -1;
+    int _scale = 1;
 };
 
 } // namespace widgetry

@@ -264,6 +264,67 @@ TEST_F(EditorModuleTest, DragUpOnTheBofKnobIsAHostGestureWithRisingValues) {
     EXPECT_EQ(calls_of(HostOp::end_edit).back().index, bof);
 }
 
+// A desktop set for a high-density screen (Xft.dpi 192) and a host that says nothing about
+// scale: the editor asks for 1024 x 768, shows the face drawn for that size, and a knob's whole
+// range takes 512 pixels of drag.
+TEST_F(EditorModuleTest, AtXftDpi192TheFaceIsTwiceTheSizeAndTheRangeTakes512Pixels) {
+    FELINADE_MERGE_X_RESOURCES(resources, "Xft.dpi: 192\n");
+    constexpr int scale = 2;
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->bottom, face_height * scale);
+    EXPECT_EQ(rect->right, face_width * scale);
+
+    plugin->set_parameter(bof, 0.0f);
+    open_editor(face_width * scale, face_height * scale);
+    felinade::face::FaceRenderer large(scale);
+    const auto shows_large_face = [&] {
+        for (int i = 0; i < plugin->get_nbr_params(); ++i) {
+            large.set_value(i, plugin->get_parameter(i));
+        }
+        const widgetry::HeadlessWindow& face = large.paint();
+        const std::vector<std::uint32_t> pixels =
+            display->read_pixels(host, face_width * scale, face_height * scale);
+        for (int y = 0; y < face_height * scale; ++y) {
+            for (int x = 0; x < face_width * scale; ++x) {
+                if (pixels[static_cast<std::size_t>(y * face_width * scale + x)] !=
+                    (face.get_pixel(x, y) & 0xFFFFFFu)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(idle_until(shows_large_face));
+    const std::vector<Window> children = host_children();
+    ASSERT_EQ(children.size(), 1u);
+    XWindowAttributes editor{};
+    XGetWindowAttributes(display->get(), children.front(), &editor);
+    EXPECT_EQ(editor.width, face_width * scale);
+    EXPECT_EQ(editor.height, face_height * scale);
+
+    // Half the range in 256 pixels, the rest in 256 more.
+    const widgetry::Point anchor = bof_knob().anchor;
+    display->move_to(anchor.x * scale, anchor.y * scale);
+    display->button(Button1, true);
+    idle_until([] { return false; }, std::chrono::milliseconds(30));
+    const auto drag_up = [&](int pixels) {
+        constexpr int step = 8;
+        for (int moved = 0; moved < pixels; moved += step) {
+            XTestFakeRelativeMotionEvent(display->get(), 0, -step, CurrentTime);
+            idle_until([] { return false; }, std::chrono::milliseconds(15));
+        }
+    };
+    drag_up(256);
+    EXPECT_TRUE(idle_until([&] { return std::abs(plugin->get_parameter(bof) - 0.5f) < 0.01f; }))
+        << plugin->get_parameter(bof);
+    drag_up(256);
+    display->button(Button1, false);
+    EXPECT_TRUE(idle_until([&] { return plugin->get_parameter(bof) > 0.999f; }))
+        << plugin->get_parameter(bof);
+}
+
 TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
     host = display->create_host_window(face_width, face_height);
     for (int cycle = 0; cycle < 25; ++cycle) {

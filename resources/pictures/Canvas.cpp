@@ -51,7 +51,10 @@ double ellipse_distance(Vec p, Vec c, double rx, double ry, double rotation) {
 } // namespace
 
 Canvas::Canvas(int width, int height, int scale)
-    : _scale(scale), _width(width * scale), _height(height * scale),
+    : Canvas(width * scale, height * scale, {0.0, 0.0}, static_cast<double>(scale)) {}
+
+Canvas::Canvas(int pixel_width, int pixel_height, Vec origin, double scale)
+    : _origin(origin), _scale(scale), _width(pixel_width), _height(pixel_height),
       _ink(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0.0),
       _coverage(_ink.size(), 0.0) {}
 
@@ -205,7 +208,7 @@ void Canvas::curve(const std::vector<Vec>& control_points, double line_width, do
         return;
     }
     // Finer steps on a finer canvas, so that the curve stays as smooth at every scale.
-    const int steps_per_span = 10 * _scale;
+    const int steps_per_span = std::max(10, static_cast<int>(std::ceil(10.0 * _scale)));
     std::vector<Vec> path;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec p0 = points[i == 0 ? 0 : i - 1], p1 = points[i], p2 = points[i + 1];
@@ -252,6 +255,15 @@ void Canvas::fill_polygon(const std::vector<Vec>& corners, double ink) {
 
 void Canvas::fill_rect(double x0, double y0, double x1, double y1, double ink) {
     fill_polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, ink);
+}
+
+void Canvas::fill_rounded_rect(double x0, double y0, double x1, double y1, double r, double ink) {
+    fill_rect(x0 + r, y0, x1 - r, y1, ink);
+    fill_rect(x0, y0 + r, x1, y1 - r, ink);
+    for (const Vec corner :
+         {Vec{x0 + r, y0 + r}, Vec{x1 - r, y0 + r}, Vec{x0 + r, y1 - r}, Vec{x1 - r, y1 - r}}) {
+        fill_circle(corner, r, ink);
+    }
 }
 
 void Canvas::set_pixel(int x, int y, double ink) {

@@ -23,11 +23,14 @@ class Canvas {
 public:
     // width × height units of scale × scale pixels each.
     Canvas(int width, int height, int scale = 1);
+    // A view of part of the drawing plane: pixel (0, 0) starts at origin (units), scale pixels
+    // per unit (any positive factor: an icon shows a part of the face smaller or larger).
+    Canvas(int pixel_width, int pixel_height, Vec origin, double scale);
 
     // In pixels.
     int get_width() const { return _width; }
     int get_height() const { return _height; }
-    int get_scale() const { return _scale; }
+    double get_scale() const { return _scale; }
     // Half a pixel in units: the offset from a unit's corner to the centre of its first pixel.
     double get_half_pixel() const { return 0.5 / _scale; }
 
@@ -52,6 +55,8 @@ public:
     void curve(const std::vector<Vec>& points, double line_width, double ink);
     void fill_polygon(const std::vector<Vec>& points, double ink);
     void fill_rect(double x0, double y0, double x1, double y1, double ink);
+    // A rectangle whose corners are quarter circles of radius r.
+    void fill_rounded_rect(double x0, double y0, double x1, double y1, double r, double ink);
     // A crisp pixel, fully covered; x and y in pixels, whatever the scale.
     void set_pixel(int x, int y, double ink);
 
@@ -65,13 +70,14 @@ private:
     template <typename Coverage>
     void paint(double x0, double y0, double x1, double y1, double ink, Coverage coverage);
     // Units to pixels.
-    Vec to_pixels(Vec v) const { return {v.x * _scale, v.y * _scale}; }
+    Vec to_pixels(Vec v) const { return {(v.x - _origin.x) * _scale, (v.y - _origin.y) * _scale}; }
     std::vector<Vec> to_pixels(const std::vector<Vec>& points) const;
     double to_pixels(double length) const { return length * _scale; }
     // The pixel-space strokes behind line, polyline, stroke_arc and curve.
     void stroke_pixel_segments(const std::vector<Vec>& points, double line_width, double ink);
 
-    int _scale;
+    Vec _origin;
+    double _scale;
     int _width;
     int _height;
     std::vector<double> _ink; // premultiplied

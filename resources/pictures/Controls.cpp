@@ -18,15 +18,6 @@ constexpr double thumb_top = 3.0, thumb_bottom = 22.0;
 constexpr double rail_y = 12.5, rail_width = 3.0;
 constexpr double rail_start = 4.0, rail_end = 35.0; // in the switch's box
 
-void rounded_rect(Canvas& c, double x0, double y0, double x1, double y1, double r, double ink) {
-    c.fill_rect(x0 + r, y0, x1 - r, y1, ink);
-    c.fill_rect(x0, y0 + r, x1, y1 - r, ink);
-    for (const Vec corner :
-         {Vec{x0 + r, y0 + r}, Vec{x1 - r, y0 + r}, Vec{x0 + r, y1 - r}, Vec{x1 - r, y1 - r}}) {
-        c.fill_circle(corner, r, ink);
-    }
-}
-
 } // namespace
 
 Canvas draw_knob(const KnobLayout& k, int scale) {
@@ -63,7 +54,7 @@ Canvas draw_switch(bool on, int scale) {
     c.line({std::max(rail_start, shift + rail_half_cap) - shift, rail_y},
            {std::min(rail_end, shift + switch_picture_width - rail_half_cap) - shift, rail_y},
            rail_width, Canvas::black);
-    rounded_rect(c, x0, thumb_top, x1, thumb_bottom, 4.0, Canvas::black);
+    c.fill_rounded_rect(x0, thumb_top, x1, thumb_bottom, 4.0, Canvas::black);
     if (on) {
         // Three white grip lines on the black thumb.
         for (int i = -1; i <= 1; ++i) {
@@ -71,8 +62,8 @@ Canvas draw_switch(bool on, int scale) {
             c.line({x, thumb_top + 5.0}, {x, thumb_bottom - 5.0}, 1.5, Canvas::white);
         }
     } else {
-        rounded_rect(c, x0 + 2.0, thumb_top + 2.0, x1 - 2.0, thumb_bottom - 2.0, 2.5,
-                     Canvas::white);
+        c.fill_rounded_rect(x0 + 2.0, thumb_top + 2.0, x1 - 2.0, thumb_bottom - 2.0, 2.5,
+                            Canvas::white);
         for (int i = -1; i <= 1; ++i) {
             const double x = (x0 + x1) / 2.0 + i * 4.0;
             c.line({x, thumb_top + 5.0}, {x, thumb_bottom - 5.0}, 1.5, Canvas::black);

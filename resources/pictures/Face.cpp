@@ -170,7 +170,46 @@ void draw_notes(Canvas& c) {
     }
 }
 
-// A cat sitting at the right, in a striped sailor shirt and a beret.
+// The café table: a round top on a pedestal, a bottle, a glass and a smoking cigarette.
+void draw_table(Canvas& c) {
+    constexpr double top_y = 352.0;
+    c.fill_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, white);
+    c.stroke_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, 2.0, black);
+    c.line({278.0, top_y + 9.0}, {278.0, 369.0}, 3.0, black);
+    c.line({256.0, 370.0}, {300.0, 370.0}, 3.0, black);
+    // Bottle of red.
+    c.fill_polygon({{224.0, 348.0},
+                    {224.0, 314.0},
+                    {229.0, 306.0},
+                    {229.0, 294.0},
+                    {235.0, 294.0},
+                    {235.0, 306.0},
+                    {240.0, 314.0},
+                    {240.0, 348.0}},
+                   black);
+    c.fill_rect(227.0, 322.0, 237.0, 336.0, white);
+    // Glass of wine.
+    c.stroke_ellipse({260.0, 324.0}, 8.0, 3.0, 0.0, 1.5, black);
+    c.curve({{252.0, 324.0}, {253.0, 334.0}, {260.0, 339.0}}, 1.5, black);
+    c.curve({{268.0, 324.0}, {267.0, 334.0}, {260.0, 339.0}}, 1.5, black);
+    c.fill_polygon({{254.0, 330.0}, {266.0, 330.0}, {260.0, 338.0}}, black);
+    c.line({260.0, 339.0}, {260.0, 348.0}, 1.5, black);
+    c.line({254.0, 349.0}, {266.0, 349.0}, 2.0, black);
+    // Ashtray with a cigarette and its smoke.
+    c.fill_ellipse({314.0, 348.0}, 13.0, 4.0, 0.0, black);
+    c.line({312.0, 345.0}, {332.0, 339.0}, 3.0, black);
+    c.curve({{333.0, 336.0}, {328.0, 326.0}, {336.0, 316.0}, {330.0, 306.0}, {337.0, 296.0}}, 1.2,
+            black);
+    // An onion.
+    c.fill_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, white);
+    c.stroke_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, 1.5, black);
+    c.curve({{346.0, 334.0}, {344.0, 330.0}, {348.0, 325.0}}, 1.5, black);
+    c.curve({{342.0, 336.0}, {346.0, 342.0}, {342.0, 349.0}}, 1.0, black);
+    c.curve({{350.0, 336.0}, {346.0, 342.0}, {350.0, 349.0}}, 1.0, black);
+}
+
+} // namespace
+
 void draw_cat(Canvas& c) {
     const Vec head{440.0, 200.0};
     constexpr double line = 2.5;
@@ -224,46 +263,6 @@ void draw_cat(Canvas& c) {
     // Neckerchief knot.
     c.fill_polygon({{430.0, 232.0}, {452.0, 232.0}, {441.0, 242.0}}, black);
 }
-
-// The café table: a round top on a pedestal, a bottle, a glass and a smoking cigarette.
-void draw_table(Canvas& c) {
-    constexpr double top_y = 352.0;
-    c.fill_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, white);
-    c.stroke_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, 2.0, black);
-    c.line({278.0, top_y + 9.0}, {278.0, 369.0}, 3.0, black);
-    c.line({256.0, 370.0}, {300.0, 370.0}, 3.0, black);
-    // Bottle of red.
-    c.fill_polygon({{224.0, 348.0},
-                    {224.0, 314.0},
-                    {229.0, 306.0},
-                    {229.0, 294.0},
-                    {235.0, 294.0},
-                    {235.0, 306.0},
-                    {240.0, 314.0},
-                    {240.0, 348.0}},
-                   black);
-    c.fill_rect(227.0, 322.0, 237.0, 336.0, white);
-    // Glass of wine.
-    c.stroke_ellipse({260.0, 324.0}, 8.0, 3.0, 0.0, 1.5, black);
-    c.curve({{252.0, 324.0}, {253.0, 334.0}, {260.0, 339.0}}, 1.5, black);
-    c.curve({{268.0, 324.0}, {267.0, 334.0}, {260.0, 339.0}}, 1.5, black);
-    c.fill_polygon({{254.0, 330.0}, {266.0, 330.0}, {260.0, 338.0}}, black);
-    c.line({260.0, 339.0}, {260.0, 348.0}, 1.5, black);
-    c.line({254.0, 349.0}, {266.0, 349.0}, 2.0, black);
-    // Ashtray with a cigarette and its smoke.
-    c.fill_ellipse({314.0, 348.0}, 13.0, 4.0, 0.0, black);
-    c.line({312.0, 345.0}, {332.0, 339.0}, 3.0, black);
-    c.curve({{333.0, 336.0}, {328.0, 326.0}, {336.0, 316.0}, {330.0, 306.0}, {337.0, 296.0}}, 1.2,
-            black);
-    // An onion.
-    c.fill_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, white);
-    c.stroke_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, 1.5, black);
-    c.curve({{346.0, 334.0}, {344.0, 330.0}, {348.0, 325.0}}, 1.5, black);
-    c.curve({{342.0, 336.0}, {346.0, 342.0}, {342.0, 349.0}}, 1.0, black);
-    c.curve({{350.0, 336.0}, {346.0, 342.0}, {350.0, 349.0}}, 1.0, black);
-}
-
-} // namespace
 
 Canvas draw_face(int scale) {
     Canvas c(face_width, face_height, scale);

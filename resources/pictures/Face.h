@@ -11,6 +11,9 @@ namespace resources::pictures {
 // cat in a beret, the knob scales and the control labels. The controls' boxes stay clean.
 // scale: pixels per unit (1 or 2).
 Canvas draw_face(int scale = 1);
+// The face's cat, sitting at the right in a striped sailor shirt and a beret (face units; its
+// head is centred near (441, 196)).
+void draw_cat(Canvas& c);
 
 // The font picture: glyph rows and the marker row (256 runs alternating 0 and 255),
 // font_width × 13 coverage bytes at scale 1. At scale 2 every glyph is twice as wide and

@@ -229,7 +229,7 @@ std::vector<std::pair<Vec, Vec>> text_strokes(double x, double y, std::string_vi
 }
 
 void draw_text(Canvas& canvas, int x, int y, std::string_view text, int scale, double ink) {
-    if (canvas.get_scale() > 1) {
+    if (canvas.get_scale() != 1.0) {
         canvas.stroke_segment_set(text_strokes(x, y, text, scale), scale * glyph_stroke_width, ink);
         return;
     }

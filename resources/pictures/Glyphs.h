@@ -27,7 +27,7 @@ int text_width(std::string_view text, int scale);
 // they read as smooth lettering.
 std::vector<std::pair<Vec, Vec>> text_strokes(double x, double y, std::string_view text, int scale);
 // Draws text with its top-left corner at (x, y) (canvas units). On a canvas of scale 1 each
-// glyph pixel is a crisp scale × scale block; on a finer canvas the glyphs are stroked
+// glyph pixel is a crisp scale × scale block; on any other canvas the glyphs are stroked
 // through their pixel centres at the canvas's resolution, so that diagonals and round
 // letters come out finer than enlarged blocks would.
 void draw_text(Canvas& canvas, int x, int y, std::string_view text, int scale, double ink);

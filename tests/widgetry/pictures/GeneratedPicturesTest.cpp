@@ -1,4 +1,5 @@
 #include "resources/pictures/Generator.h"
+#include "resources/pictures/Icon.h"
 #include "widgetry/fonts/FontFactory.h"
 #include "widgetry/fonts/UnicolorFont.h"
 #include "widgetry/pictures/AlphaPicData8.h"
@@ -288,4 +289,31 @@ TEST(GeneratedPictures, TheModuleCarriesThemUnderTheirNames) {
     EXPECT_NE(FontFactory::use_instance().create_font("font_03_2x"), nullptr);
     EXPECT_EQ(FontFactory::use_instance().create_font("bkg"), nullptr);
     EXPECT_EQ(PicDataFactory::use_instance().create_pic("font_03"), nullptr);
+}
+
+// The application's icon at each installed size: a tile of the full size with see-through
+// corners, white with a black edge and the cat's dark lines inside.
+TEST(GeneratedPictures, TheIconIsTheCatOnATileWithClearCorners) {
+    for (const int size : {48, 128, 256}) {
+        SCOPED_TRACE(size);
+        const resources::pictures::Canvas icon = resources::pictures::draw_icon(size);
+        ASSERT_EQ(icon.get_width(), size);
+        ASSERT_EQ(icon.get_height(), size);
+        EXPECT_EQ(icon.get_coverage(0, 0), 0.0);
+        EXPECT_EQ(icon.get_coverage(size - 1, size - 1), 0.0);
+        EXPECT_GT(icon.get_coverage(size / 2, 0), 0.99); // the edge, opaque
+        EXPECT_LT(icon.get_ink(size / 2, 0), 0.1);
+        int dark_inside = 0;
+        int light_inside = 0;
+        for (int y = size / 8; y < size - size / 8; ++y) {
+            for (int x = size / 8; x < size - size / 8; ++x) {
+                EXPECT_GT(icon.get_coverage(x, y), 0.99) << x << ", " << y;
+                (icon.get_ink(x, y) < 0.5 ? dark_inside : light_inside) += 1;
+            }
+        }
+        // Lines, the beret and the eyes; mostly white.
+        const int inside = (size - size / 4) * (size - size / 4);
+        EXPECT_GT(dark_inside, inside / 10);
+        EXPECT_GT(light_inside, inside / 2);
+    }
 }

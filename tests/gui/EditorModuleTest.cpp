@@ -325,6 +325,46 @@ TEST_F(EditorModuleTest, AtXftDpi192TheFaceIsTwiceTheSizeAndTheRangeTakes512Pixe
         << plugin->get_parameter(bof);
 }
 
+// A host that sends its scale through the vendor call ('PreS' 'AeCs', the factor in opt):
+// before opening it sets the rectangle; while open it resizes the editor and asks the host for
+// the new size. Other vendor calls are not answered.
+TEST_F(EditorModuleTest, TheHostsScaleCallSizesTheEditorBeforeAndWhileOpen) {
+    plugin->use_config().can_do.push_back("sizeWindow");
+    const auto send_scale = [&](float factor) {
+        return plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index,
+                                plugkit::vst2::editor_scale_value, nullptr, factor);
+    };
+    EXPECT_EQ(plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index, 0,
+                               nullptr, 2.0f),
+              0);
+    EXPECT_EQ(send_scale(1.75f), 1);
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, 2 * face_width);
+    EXPECT_EQ(rect->bottom, 2 * face_height);
+
+    open_editor(2 * face_width, 2 * face_height);
+    const auto editor_size = [&] {
+        const std::vector<Window> children = host_children();
+        XWindowAttributes editor{};
+        if (children.size() == 1) {
+            XGetWindowAttributes(display->get(), children.front(), &editor);
+        }
+        return widgetry::Point{editor.width, editor.height};
+    };
+    EXPECT_TRUE(idle_until([&] { return editor_size() == widgetry::Point{1024, 768}; }));
+
+    plugin->clear_calls();
+    EXPECT_EQ(send_scale(1.0f), 1);
+    EXPECT_TRUE(idle_until([&] { return editor_size() == widgetry::Point{512, 384}; }));
+    const auto resized = calls_of(HostOp::size_window);
+    ASSERT_EQ(resized.size(), 1u);
+    EXPECT_EQ(resized.front().index, face_width);
+    EXPECT_EQ(resized.front().value, face_height);
+    EXPECT_TRUE(idle_until([&] { return screen_shows_face(); }));
+}
+
 TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
     host = display->create_host_window(face_width, face_height);
     for (int cycle = 0; cycle < 25; ++cycle) {

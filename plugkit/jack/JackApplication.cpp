@@ -214,7 +214,7 @@ int Application::run() {
         say("could not connect to the server's capture and playback ports");
     }
     if (GuiInterface* gui = _plugin->use_gui()) {
-        _window = std::make_unique<JackAppWindowX11>(*gui, _identity);
+        _window = std::make_unique<JackAppWindowX11>(*gui, _identity, _options.scale);
         if (!_window->open()) {
             _window.reset();
             say("cannot open the display; running without the window");

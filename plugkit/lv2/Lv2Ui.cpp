@@ -10,10 +10,12 @@
 #include "widgetry/window/WindowInterface.h"
 #include "widgetry/x11/WindowX11.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace plugkit {
@@ -38,7 +40,9 @@ Lv2Ui::Lv2Ui(DspInterface* dsp, GuiInterface* gui, LV2UI_Write_Function write,
              const std::string& plugin_uri)
     : _dsp(init_dsp(dsp)), _gui(gui), _write(write), _controller(controller), _features(features),
       _nbr_param(dsp->get_nbr_param()), _ports(*dsp),
-      _urids(*features.map, plugin_uri, _ports.get_symbols()) {
+      _urids(*features.map, plugin_uri, _ports.get_symbols()),
+      _scale_factor_key(features.map->map(features.map->handle, LV2_UI__scaleFactor)),
+      _float_type(features.map->map(features.map->handle, LV2_ATOM__Float)) {
     _priorities.resize(_nbr_param);
     _gesture_ready.assign(static_cast<std::size_t>(_nbr_param), 1);
     _last_change_s.assign(static_cast<std::size_t>(_nbr_param), 0.0);
@@ -62,10 +66,10 @@ Lv2Ui::~Lv2Ui() {
 
 void Lv2Ui::open() {
     _gui->init();
+    if (_features.options != nullptr) {
+        set_options(_features.options); // the host's scale, before the face is built
+    }
     _gui->set_default_state();
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    _gui->get_size(width, height);
     if (_gui->open(_features.parent) != 0) {
         throw std::runtime_error("plugkit::Lv2Ui::open(): cannot open the editor window.");
     }
@@ -75,10 +79,45 @@ void Lv2Ui::open() {
                   ? reinterpret_cast<LV2UI_Widget>( // NOLINT(performance-no-int-to-ptr)
                         window->get_native_window())
                   : nullptr;
-    if (_features.resize != nullptr) {
-        _features.resize->ui_resize(_features.resize->handle, width, height);
-    }
+    tell_size();
     request_values();
+}
+
+void Lv2Ui::tell_size() {
+    if (_features.resize == nullptr) {
+        return;
+    }
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    _gui->get_size(width, height);
+    _features.resize->ui_resize(_features.resize->handle, width, height);
+}
+
+std::uint32_t Lv2Ui::set_options(const LV2_Options_Option* options) {
+    std::uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (const LV2_Options_Option* option = options; option != nullptr && option->key != 0;
+         ++option) {
+        if (option->key != _scale_factor_key) {
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+        } else if (option->type != _float_type || option->size != sizeof(float) ||
+                   option->value == nullptr) {
+            status |= LV2_OPTIONS_ERR_BAD_VALUE;
+        } else {
+            float factor = 0.0f;
+            std::memcpy(&factor, option->value, sizeof(factor));
+            set_scale_factor(factor);
+        }
+    }
+    return status;
+}
+
+void Lv2Ui::set_scale_factor(float factor) {
+    const int before = _gui->get_scale();
+    _gui->set_scale(factor);
+    const widgetry::WindowInterface* window = _gui->get_window();
+    if (_gui->get_scale() != before && window != nullptr && window->is_open()) {
+        tell_size();
+    }
 }
 
 // A patch:Get to the plug-in's control port: it answers with every value the effect uses.

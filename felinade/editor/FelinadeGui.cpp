@@ -122,22 +122,27 @@ widgetry::Point FelinadeGui::get_face_size(int scale) {
 }
 
 int FelinadeGui::set_scale(double factor) {
-    _host_scale = get_available_scale(widgetry::display_scale::from_factor(factor));
-    if (is_built() && _host_scale != _layout_scale) {
-        lay_out(_host_scale);
+    _host_scale = widgetry::display_scale::from_factor(factor);
+    const int scale = get_scale();
+    if (is_built() && scale != _layout_scale) {
+        lay_out(scale);
     }
-    return _host_scale;
+    return scale;
 }
 
 int FelinadeGui::get_scale() const {
     if (_host_scale != 0) {
-        return _host_scale;
+        return get_available_scale(_host_scale);
     }
     return get_available_scale(_window != nullptr ? _window->get_screen_scale()
                                                   : widgetry::display_scale::min_scale);
 }
 
 int FelinadeGui::get_available_scale(int scale) const {
+    // Before init nothing is known to be missing: a host may choose its scale that early.
+    if (!has_scale(widgetry::display_scale::min_scale)) {
+        return scale;
+    }
     return has_scale(scale) ? scale : widgetry::display_scale::min_scale;
 }
 
@@ -279,7 +284,7 @@ void FelinadeGui::build_face() {
     _background.set_position({0, 0});
     _control_root.set_position({0, 0});
     // A scale the host chose before the face existed; the screen's is read at open.
-    lay_out(_host_scale != 0 ? _host_scale : _layout_scale);
+    lay_out(_host_scale != 0 ? get_scale() : _layout_scale);
 }
 
 void FelinadeGui::attach_window() {

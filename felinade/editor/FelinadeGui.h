@@ -119,7 +119,7 @@ private:
     void build_face();
     // Lays every part out for the face at scale and hands the window its new size.
     void lay_out(int scale);
-    // scale when its pictures are loaded, else 1.
+    // scale when its pictures are loaded (or none are yet), else 1.
     int get_available_scale(int scale) const;
     // Hands the roots and the size to the window (when both exist).
     void attach_window();
@@ -141,7 +141,8 @@ private:
     // Every listener set up, hidden or shown, so that new host services reach them all.
     std::vector<ListenerBase*> _listeners;
     int _nbr_param = 0;
-    // The scale the host chose through set_scale; 0 while it chose none.
+    // The scale the host chose through set_scale (before checking its pictures); 0 while it
+    // chose none.
     int _host_scale = 0;
     // The scale the face is laid out at.
     int _layout_scale = 1;

@@ -123,6 +123,19 @@ TEST(EditorScale, TheScreensScaleAppliesUntilTheHostChoosesOne) {
     EXPECT_EQ(rig.window->get_framebuffer_size(), (widgetry::Point{512, 384}));
 }
 
+// Some hosts choose the scale as soon as the editor object exists, before it has loaded its
+// pictures: the choice holds once they are.
+TEST(EditorScale, AScaleChosenBeforeInitHolds) {
+    FelinadeGui gui;
+    GuiDsp dsp;
+    gui.set_dsp(&dsp);
+    EXPECT_EQ(gui.set_scale(2.0), 2);
+    gui.init();
+    gui.set_default_state();
+    EXPECT_EQ(gui.get_scale(), 2);
+    EXPECT_EQ(gui.use_effect().use_knob(0).get_pixel_scale(), 2);
+}
+
 TEST(EditorScale, WithoutThePicturesAtTwoTheEditorStaysAtOne) {
     // "bkg_2x" loads at 1; nothing is called "bkg_2x_2x".
     static const std::array<FelinadeGui::PictureRow, 1> rows = {{{"bkg_2x", 0, 0}}};

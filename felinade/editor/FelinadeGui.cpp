@@ -293,6 +293,8 @@ void FelinadeGui::attach_window() {
     }
     _window->set_background_root(&_background);
     _window->set_control_root(&_control_root);
+    // The menu speaks with the face's own letters, at the face's size.
+    _window->set_menu_font(get_font(0, _layout_scale));
     const widgetry::Point size = get_face_size(_layout_scale);
     if (_window->get_scale() != _layout_scale) {
         _window->set_scale(_layout_scale, size);

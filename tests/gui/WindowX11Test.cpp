@@ -9,6 +9,7 @@
 #include "sys/ManualClock.h"
 #include "widgetry/controls/FlipFlop.h"
 #include "widgetry/controls/Knob.h"
+#include "widgetry/fonts/UnicolorFont.h"
 #include "widgetry/menus/MenuDelimiter.h"
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
@@ -691,6 +692,73 @@ TEST_F(X11WindowFixture, MenuChoosesTheClickedItemAndDismissesOnAPressOutside) {
         click_at({450, 350});
         EXPECT_EQ(recorder.chosen.size(), 1u);
         EXPECT_EQ(window.process_message(stop), -1);
+    }
+}
+
+// A font of 256 solid glyphs, glyph_width × glyph_rows each: what a row writes with it shows as
+// dark blocks of exactly that height.
+class BlockFont {
+public:
+    static constexpr int glyph_width = 4;
+    static constexpr int glyph_rows = 8;
+    static constexpr int width = 256 * glyph_width;
+
+    const FontInterface& get() const { return _font; }
+
+private:
+    static std::vector<std::uint8_t> make_coverage() {
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * (glyph_rows + 1), 255);
+        for (int x = 0; x < width; ++x) {
+            coverage[static_cast<std::size_t>(glyph_rows) * width + x] =
+                (x / glyph_width) % 2 == 0 ? 0 : 255; // the marker row: one run a glyph
+        }
+        return coverage;
+    }
+
+    std::vector<std::uint8_t> _coverage = make_coverage();
+    UnicolorFont _font{width, glyph_rows + 1, _coverage.data()};
+};
+
+// Given the face's font, the menu writes with it: the first row's label is a dark block as tall
+// as the font's glyphs and three glyphs wide, centred in the row at each scale.
+TEST_F(X11WindowFixture, MenuWritesItsRowsWithTheFacesFont) {
+    open_in_host(editor_size);
+    const BlockFont font;
+    window.set_menu_font(&font.get());
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        window.set_scale(scale, editor_size);
+        ChoiceRecorder recorder;
+        MenuList menu;
+        MenuItem one("One", &recorder);
+        MenuItem two("Two", &recorder);
+        menu.add(one);
+        menu.add(two);
+        const Point at{60, 60};
+        MenuRequest request(menu, at);
+        ASSERT_EQ(window.process_message(request), 0);
+        pump();
+        const int row = MenuX11::row_height * scale;
+        const std::vector<std::uint32_t> screen =
+            display->read_pixels(DefaultRootWindow(display->get()), 400, 200);
+        int dark = 0;
+        int top = 1000;
+        int bottom = -1;
+        constexpr int border = 1;
+        for (int y = at.y + border; y < at.y + border + row; ++y) {
+            for (int x = at.x + border; x < at.x + border + MenuX11::min_width * scale; ++x) {
+                if (((screen[static_cast<std::size_t>(y) * 400 + x] >> 8U) & 0xFFU) < 0x40U) {
+                    ++dark;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        EXPECT_EQ(dark, 3 * BlockFont::glyph_width * BlockFont::glyph_rows);
+        EXPECT_EQ(bottom - top + 1, BlockFont::glyph_rows);
+        EXPECT_EQ(top - (at.y + border), (row - BlockFont::glyph_rows) / 2);
+        MenuStop stop;
+        window.process_message(stop);
     }
 }
 

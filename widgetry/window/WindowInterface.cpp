@@ -131,6 +131,12 @@ void WindowInterface::set_scale(int scale, Point size) {
     }
 }
 
+void WindowInterface::set_menu_font(const FontInterface* font) {
+    if (_menu != nullptr) {
+        _menu->set_font(font);
+    }
+}
+
 void WindowInterface::tick() {
     _timers.tick();
 }

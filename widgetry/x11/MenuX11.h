@@ -30,8 +30,9 @@ struct MenuRow {
 // lists the model's shown nodes, submenus in place and indented under their label. It does not
 // block the host: open shows it and grabs the pointer; a press on an enabled item closes the
 // menu, then notifies the item's target (found by command id in the model); a press anywhere
-// else, or close, dismisses it. Its rows, margins and font grow with the face's scale (the
-// font as near the size as the server has: "fixed" at scale 1). Editor thread.
+// else, or close, dismisses it. Its rows and margins grow with the face's scale; it writes with
+// the face's font when it has one (drawn for the scale), else with the server's font nearest
+// the size ("fixed" at scale 1). Editor thread.
 class MenuX11 : public MenuInterface, public X11SubwindowMixin {
 public:
     // At scale 1.
@@ -49,8 +50,9 @@ public:
     int open(const MenuRequest& request) override;
     // 0 when a menu was open, -1 when none was.
     int close() override;
-    // Takes effect at the next open.
+    // Both take effect at the next open.
     void set_scale(int scale) override { _scale = scale; }
+    void set_font(const FontInterface* font) override { _face_font = font; }
     // The pop-up window's size when it last opened.
     Point get_size() const { return _size; }
     bool is_open() const { return _subwindow != 0; }
@@ -70,6 +72,10 @@ private:
     int get_row_height(int index) const;
     void press(Point position, bool inside);
     void draw();
+    // The pop-up drawn in memory with the face's font, then put on the window.
+    void draw_with_face_font();
+    int get_text_width(const std::string& text, XFontStruct* font) const;
+    std::string get_row_text(const MenuRow& row) const;
     int scaled(int pixels) const { return pixels * _scale; }
     // The first font of the scale's list that the server has, or null.
     XFontStruct* load_font() const;
@@ -79,6 +85,7 @@ private:
     Point _size;
     int _hover = -1;
     int _scale = 1;
+    const FontInterface* _face_font = nullptr;
 };
 
 } // namespace widgetry

@@ -397,7 +397,7 @@ TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     renderer.set_value(3, 0.0f);
     EXPECT_TRUE(idle_until([&] {
         return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint()) == 0;
+                                 face_width, renderer.paint()) == 0;
     }));
 }
 

@@ -40,7 +40,7 @@ const clap_test::ClapFile& use_file() {
 
 std::size_t count_differences(const std::vector<std::uint32_t>& screen,
                               const widgetry::HeadlessWindow& face) {
-    return test_support::count_face_differences(screen, face, face_width, face_height);
+    return test_support::count_face_differences(screen, face_width, face);
 }
 
 class ClapGuiTest : public ::testing::Test {

@@ -8,15 +8,16 @@
 
 namespace test_support {
 
-// How many pixels of a window read back from the screen (0x00RRGGBB, row-major, width ×
-// height) differ from the headless face painted at the same size.
+// How many pixels of a screen capture (0x00RRGGBB, row-major, screen_width pixels a row)
+// differ from the headless face painted at its own size, the face against the capture's
+// top-left.
 inline std::size_t count_face_differences(const std::vector<std::uint32_t>& screen,
-                                          const widgetry::HeadlessWindow& face, int width,
-                                          int height) {
+                                          int screen_width, const widgetry::HeadlessWindow& face) {
     std::size_t differ = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t a = screen[static_cast<std::size_t>(y * width + x)];
+    const widgetry::Point size = face.get_framebuffer_size();
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const std::uint32_t a = screen[static_cast<std::size_t>(y * screen_width + x)];
             differ += a != (face.get_pixel(x, y) & 0xFFFFFFu) ? 1 : 0;
         }
     }

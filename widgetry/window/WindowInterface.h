@@ -18,6 +18,7 @@ namespace widgetry {
 
 class BackgroundNodeInterface;
 class ControlInterface;
+class FontInterface;
 class CtrlGroupNodeInterface;
 
 // The platform-neutral window: it performs the tree's up requests (repaint, pointer capture
@@ -59,6 +60,9 @@ public:
     // scales its own pointer distances (double-click reach) and its menu with it.
     void set_scale(int scale, Point size);
     int get_scale() const { return _scale; }
+    // The font of the window's menu (see MenuInterface::set_font); not owned, outlives the
+    // window's use of it.
+    void set_menu_font(const FontInterface* font);
     // The scale the platform's screen settings ask for (X11: Xft.dpi; Windows: the DPI of
     // the monitor of the parent window or, without one, of the primary monitor); 1 when
     // they say nothing.

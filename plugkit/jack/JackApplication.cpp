@@ -105,8 +105,10 @@ bool Application::read_preset(std::vector<std::uint8_t>& bytes) {
     if (_options.load_preset.empty()) {
         return true;
     }
-    if (!sys::read_whole_file(_options.load_preset, bytes)) {
-        say("cannot read the preset \"" + _options.load_preset + "\"; nothing was changed");
+    const sys::ReadResult result = sys::read_whole_file(_options.load_preset, bytes);
+    if (result != sys::ReadResult::ok) {
+        say("the preset \"" + _options.load_preset + "\" " + sys::describe(result) +
+            "; nothing was changed");
         return false;
     }
     return true;
@@ -134,8 +136,15 @@ void Application::create_plugin(float sample_rate) {
 void Application::restore_state() {
     const std::string path = get_state_path();
     std::vector<std::uint8_t> bytes;
-    if (path.empty() || !sys::read_whole_file(path, bytes)) {
+    const sys::ReadResult result =
+        path.empty() ? sys::ReadResult::cannot_open : sys::read_whole_file(path, bytes);
+    if (result == sys::ReadResult::cannot_open) {
         return; // a first start
+    }
+    if (result != sys::ReadResult::ok) {
+        say("the saved state \"" + path + "\" " + sys::describe(result) +
+            "; starting from the defaults");
+        return;
     }
     if (!_plugin->set_state(bytes)) {
         // Kept aside, so that saving at the end does not overwrite what may still be mended.

@@ -39,6 +39,11 @@ public:
     const std::string& get_section_name() const { return _section_name; }
     const std::string& get_version() const { return _version; }
 
+    // Reads the file at path (a regular file of at most sys::max_read_size bytes, anything
+    // else refused unread: err_open, err_read, err_not_regular, err_too_large) and loads it
+    // as load_text does.
+    std::int32_t load_file(const std::string& path);
+
     // The plug-in's configuration file: "<plugin name>.conf" in the preference folder of
     // "<manufacturer>/<plugin name>"; empty when that folder is unknown or before init.
     std::string get_default_file() const;

@@ -106,8 +106,20 @@ if(EXISTS "${WORK}/config/Quarnix/Felinade/Autoload/LatestConfigFile")
   message(SEND_ERROR "--config wrote the user's autoload keys")
   math(EXPR failures "${failures} + 1")
 endif()
-run_tool(NAME "missing --config file" CODE 5 ERR_MATCH "cannot read the configuration"
+run_tool(NAME "missing --config file" CODE 5 ERR_MATCH "configuration.*cannot be opened"
          ARGS --config "${WORK}/missing.conf" --info)
+# Files the module would refuse to read are refused at once, and nothing waits on them.
+execute_process(COMMAND mkfifo "${WORK}/fifo")
+string(REPEAT "x" 1048577 too_large)
+file(WRITE "${WORK}/large.conf" "${too_large}")
+run_tool(NAME "a FIFO as --config" CODE 5 ERR_MATCH "fifo\" is not a regular file"
+         ARGS --config "${WORK}/fifo" --info)
+run_tool(NAME "a device as --config" CODE 5 ERR_MATCH "is not a regular file"
+         ARGS --config /dev/zero --info)
+run_tool(NAME "a configuration over 1 MiB" CODE 5 ERR_MATCH "is larger than 1024 KiB"
+         ARGS --config "${WORK}/large.conf" --info)
+run_tool(NAME "a FIFO as --load-preset" CODE 5 ERR_MATCH "is not a regular file"
+         ARGS --load-preset "${WORK}/fifo" --info)
 
 run_tool(NAME "benchmark prints the realtime factor" CODE 0 OUT_MATCH "realtime factor: [0-9.]+x"
          ARGS --bench --quiet --noise 1)

@@ -1,6 +1,7 @@
 #include "felinade/editor/MidiLearnPart.h"
 
 #include "felinade/editor/FelinadeGui.h"
+#include "felinade/editor/OverlayPaint.h"
 #include "plugkit/DspInterface.h"
 #include "plugkit/HostGuiInterface.h"
 #include "plugkit/NormalizedParamInterface.h"
@@ -11,6 +12,8 @@
 #include "sys/Clock.h"
 #include "sys/DebugOutput.h"
 #include "widgetry/controls/ControlInterface.h"
+#include "widgetry/messages/KeyFocusRequest.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/TextInputFinished.h"
 #include "widgetry/messages/TextInputRequest.h"
@@ -84,6 +87,15 @@ void MidiLearnPart::context_click(widgetry::Point position) {
 
 bool MidiLearnPart::takes_click(widgetry::Point /*position*/) {
     if (midi() == nullptr || midi()->get_learn_target() < 0) {
+        return false;
+    }
+    cancel_learning();
+    return true;
+}
+
+bool MidiLearnPart::takes_key(std::int32_t kind) {
+    if (kind != widgetry::KeyPressed::escape || midi() == nullptr ||
+        midi()->get_learn_target() < 0) {
         return false;
     }
     cancel_learning();
@@ -223,10 +235,21 @@ void MidiLearnPart::ask_configuration_file() {
     if (mgr->use_autoload().get_latest_file(path) || path.empty()) {
         path = mgr->get_default_file();
     }
-    widgetry::TextInputRequest request(*this, path, entry_area);
+    _status.show(entry_prompt, sys::get_time_s(), true);
+    widgetry::TextInputRequest request(*this, path, get_entry_area());
     if (_status.process_message(request) != 0) {
         report("Cannot open the text entry");
     }
+}
+
+widgetry::Rect MidiLearnPart::get_entry_area() const {
+    constexpr std::int32_t gap = 8;
+    constexpr std::int32_t inset = 1;
+    const widgetry::FontInterface* font = _owner != nullptr ? _owner->get_font(0) : nullptr;
+    const std::int32_t prompt_end =
+        status_area.x0 + StatusLine::text_margin +
+        (font != nullptr ? overlay_paint::text_width(*font, entry_prompt) : 0);
+    return {prompt_end + gap, status_area.y0 + inset, status_area.x1 - gap, status_area.y1 - inset};
 }
 
 void MidiLearnPart::load_configuration(const std::string& path) {
@@ -246,6 +269,9 @@ int MidiLearnPart::process_message(widgetry::MessageInterface& message) {
     auto* finished = dynamic_cast<widgetry::TextInputFinished*>(&message);
     if (finished == nullptr) {
         return 0;
+    }
+    if (_status.get_text() == entry_prompt) {
+        _status.clear();
     }
     if (finished->accepted && !finished->text.empty()) {
         load_configuration(finished->text);
@@ -279,6 +305,11 @@ void MidiLearnPart::follow_learn_target(double now) {
     const int previous = _shown_target;
     _shown_target = target;
     _shown_learned = learned;
+    if ((target >= 0) != (previous >= 0)) {
+        // Escape may end the wait: the window takes the keys for its length.
+        widgetry::KeyFocusRequest keys(target >= 0);
+        _status.process_message(keys);
+    }
     const std::string moved = learned_now ? get_param_name(learned.target) + " follows " +
                                                 plugkit::control_map_text::describe_key(learned.key)
                                           : std::string();

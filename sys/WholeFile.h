@@ -16,7 +16,7 @@ std::string write_file_atomically(const std::string& path, const void* data, std
 
 // The most a file that the plug-ins read may hold (configuration, state, preset): such files
 // are a few kilobytes, and a larger one would cost every instance its time and memory.
-inline constexpr std::size_t max_read_size = 1024 * 1024;
+inline constexpr std::size_t max_read_size = std::size_t{1024} * 1024;
 
 enum class ReadResult {
     ok,

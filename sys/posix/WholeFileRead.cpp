@@ -29,7 +29,7 @@ private:
 
 // Reads until the end or until more than max_size bytes came; false on a read error.
 bool read_to_end(int fd, std::size_t max_size, std::vector<std::uint8_t>& bytes) {
-    constexpr std::size_t chunk_size = 16 * 1024;
+    constexpr std::size_t chunk_size = std::size_t{16} * 1024;
     std::size_t total = 0;
     for (;;) {
         // One byte beyond the limit tells a file that grew past it since fstat.

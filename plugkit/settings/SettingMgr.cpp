@@ -147,6 +147,26 @@ void SettingMgr::before_load(basic::ConfKeyMulti& root, const std::string& /*pat
     }
 }
 
+void SettingMgr::after_load(basic::ConfKeyMulti& root, const std::string& /*path*/,
+                            std::int32_t& status) {
+    if (status == 0) {
+        _loaded_root = std::make_unique<basic::ConfKeyMulti>(root);
+    }
+}
+
+void SettingMgr::after_save(basic::ConfKeyMulti& root, const std::string& /*path*/,
+                            std::int32_t& status) {
+    if (status != 0 || _loaded_root == nullptr) {
+        return;
+    }
+    for (int i = 0; i < _loaded_root->get_nbr_keys(); ++i) {
+        const basic::ConfKeyInterface& key = _loaded_root->use_key(i);
+        if (!key.get_name().empty() && root.find_key(key.get_name()) == nullptr) {
+            root.add_key(key);
+        }
+    }
+}
+
 void SettingMgr::before_save(basic::ConfKeyMulti& root, const std::string& /*path*/,
                              std::int32_t& status) {
     if (status == 0) {

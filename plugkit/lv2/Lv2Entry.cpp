@@ -1,7 +1,12 @@
 #include "plugkit/lv2/Lv2Entry.h"
 
+#include "plugkit/SampleRateRange.h"
+#include "sys/DebugOutput.h"
+
+#include <lv2/log/log.h>
 #include <lv2/state/state.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +66,30 @@ const LV2_URID_Map* find_map(const LV2_Feature* const* features) {
         }
     }
     return nullptr;
+}
+
+bool accepts_sample_rate(double rate, const LV2_Feature* const* features) {
+    if (sample_rate_range::contains(rate)) {
+        return true;
+    }
+    char line[200];
+    std::snprintf(line, sizeof(line),
+                  "plugkit::Lv2Entry::instantiate() : Cannot run at %g Hz; the effect runs at %g "
+                  "to %g Hz.\n",
+                  rate, sample_rate_range::min_hz, sample_rate_range::max_hz);
+    const LV2_Log_Log* log = nullptr;
+    for (std::size_t i = 0; features != nullptr && features[i] != nullptr; ++i) {
+        if (std::strcmp(features[i]->URI, LV2_LOG__log) == 0) {
+            log = static_cast<const LV2_Log_Log*>(features[i]->data);
+        }
+    }
+    const LV2_URID_Map* map = find_map(features);
+    if (log != nullptr && log->printf != nullptr && map != nullptr) {
+        log->printf(log->handle, map->map(map->handle, LV2_LOG__Error), "%s", line);
+    } else {
+        sys::write_debug_output(line);
+    }
+    return false;
 }
 
 void connect_port(LV2_Handle instance, std::uint32_t port, void* data) {

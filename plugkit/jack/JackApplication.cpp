@@ -3,6 +3,7 @@
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
 #include "plugkit/ProductIdentity.h"
+#include "plugkit/SampleRateRange.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "plugkit/jack/HostGuiJack.h"
 #include "plugkit/jack/JackAppWindowX11.h"
@@ -207,7 +208,16 @@ int Application::run() {
             _program + "\".");
         return code(JackExitCode::no_server);
     }
-    create_plugin(_client->get_sample_rate());
+    const float rate = _client->get_sample_rate();
+    if (!sample_rate_range::contains(rate)) {
+        say("the JACK server runs at " + std::to_string(static_cast<long>(rate)) +
+            " Hz; the effect runs at " +
+            std::to_string(static_cast<long>(sample_rate_range::min_hz)) + " to " +
+            std::to_string(static_cast<long>(sample_rate_range::max_hz)) +
+            " Hz. Start the server at another rate, for example \"jackd -d alsa -r 48000\".");
+        return code(JackExitCode::bad_sample_rate);
+    }
+    create_plugin(rate);
     restore_state();
     if (!preset.empty() && !_plugin->set_state(preset)) {
         say("the preset \"" + _options.load_preset +

@@ -53,8 +53,9 @@ protected:
         e2e::set_config_home(_home.string());
     }
 
-    bool start_server() {
-        _server = std::make_unique<PrivateJackServer>();
+    bool start_server(int rate = sample_rate) {
+        _server.reset(); // one server at a time: they share the name
+        _server = std::make_unique<PrivateJackServer>(rate);
         std::string reason;
         if (!_server->is_running(reason)) {
             ADD_FAILURE() << reason;
@@ -371,6 +372,19 @@ TEST_F(JackAppTest, BadSituationsEndWithTheirDocumentedCodes) {
     EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
     EXPECT_EQ(read_program_values(state_path(_home.string())), std::vector<float>(6, 0.0f));
     EXPECT_TRUE(std::filesystem::exists(state_path(_home.string()) + ".damaged"));
+}
+
+// A server at a rate the effect does not run at: a message and a code of its own, instead of
+// an effect whose every timing is off by the rate's ratio; the saved state stays as it was.
+TEST_F(JackAppTest, ASampleRateOutsideTheEffectsRangeIsRefused) {
+    write_program(file("saved.fxp"), busy_program);
+    std::filesystem::create_directories(_home / "Quarnix" / "Felinade");
+    std::filesystem::copy_file(file("saved.fxp"), state_path(_home.string()));
+    for (const int rate : {500, 800000}) {
+        ASSERT_TRUE(start_server(rate));
+        EXPECT_EQ(run_app(app_args(), exit_limit), code(JackExitCode::bad_sample_rate)) << rate;
+        EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
+    }
 }
 
 } // namespace

@@ -20,10 +20,11 @@ constexpr int sample_rate = 48000;
 constexpr int period = 256;
 
 // jackd -n NAME -d dummy -r 48000 -p 256 in synchronous mode (a late client delays the cycle
-// instead of missing it), started by the constructor and stopped by the destructor.
+// instead of missing it), started by the constructor and stopped by the destructor; rate
+// chooses another sample rate.
 class PrivateJackServer {
 public:
-    PrivateJackServer();
+    explicit PrivateJackServer(int rate = sample_rate);
     ~PrivateJackServer();
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;

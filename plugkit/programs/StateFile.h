@@ -34,6 +34,10 @@ inline constexpr std::size_t program_header_size = 60;
 inline constexpr std::size_t bank_header_size = 160;
 inline constexpr std::size_t bank_reserved_size = 128;
 
+// The version that the VST 2 effect record of every plug-in of this framework gives, and so
+// the version its front ends write into their files.
+inline constexpr std::uint32_t framework_plugin_version = 1;
+
 // The plug-in a file belongs to: its VST 2 unique id and its version as its VST 2 effect
 // record gives them.
 struct Owner {

@@ -82,7 +82,7 @@ bool is_stop_asked() {
 std::string find_aside_name(const std::string& path) {
     constexpr int max_asides = 100;
     for (int n = 1; n <= max_asides; ++n) {
-        const std::string name = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+        std::string name = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
         std::error_code code;
         if (!std::filesystem::exists(std::filesystem::symlink_status(name, code))) {
             return name;

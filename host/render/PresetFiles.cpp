@@ -32,11 +32,8 @@ state_file::Contents read_own_file(HostedEffect& effect, const std::string& path
     if (!contents) {
         refuse(path, error);
     }
-    const std::uint32_t own_id = get_owner(effect).id;
-    if (contents->is_container() && contents->owner.id != own_id) {
-        refuse(path, "belongs to another plug-in (id " +
-                         state_file::describe_id(contents->owner.id) + ", this one is " +
-                         state_file::describe_id(own_id) + ")");
+    if (!state_file::belongs_to(*contents, get_owner(effect).id, error)) {
+        refuse(path, error);
     }
     if (contents->is_container() && contents->is_bank() != bank) {
         refuse(path, bank ? "holds one program; load it with --load-preset"

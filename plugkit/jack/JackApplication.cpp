@@ -161,12 +161,7 @@ bool Application::read_preset(std::vector<std::uint8_t>& bytes) {
 bool Application::take_program_chunk(const std::vector<std::uint8_t>& file,
                                      std::vector<std::uint8_t>& chunk, std::string& why) const {
     const auto contents = state_file::read(file, why);
-    if (!contents) {
-        return false;
-    }
-    if (contents->is_container() && contents->owner.id != _parts.unique_id) {
-        why = "belongs to another plug-in (id " + state_file::describe_id(contents->owner.id) +
-              ", this one is " + state_file::describe_id(_parts.unique_id) + ")";
+    if (!contents || !state_file::belongs_to(*contents, _parts.unique_id, why)) {
         return false;
     }
     if (contents->is_container() && contents->kind != state_file::Contents::Kind::program_chunk) {

@@ -221,4 +221,13 @@ std::string describe_id(std::uint32_t id) {
     return text + "'";
 }
 
+bool belongs_to(const Contents& contents, std::uint32_t own_id, std::string& why) {
+    if (!contents.is_container() || contents.owner.id == own_id) {
+        return true;
+    }
+    why = "belongs to another plug-in (id " + describe_id(contents.owner.id) + ", this one is " +
+          describe_id(own_id) + ")";
+    return false;
+}
+
 } // namespace plugkit::state_file

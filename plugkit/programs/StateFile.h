@@ -82,5 +82,8 @@ std::optional<Contents> read(const std::vector<std::uint8_t>& bytes, std::string
 
 // A unique id as people write it: 'Flnd' when its four bytes are printable, else hexadecimal.
 std::string describe_id(std::uint32_t id);
+// False for a container of another plug-in than the one of unique id own_id, with why naming
+// both ids; true for a bare chunk or a container of that plug-in.
+bool belongs_to(const Contents& contents, std::uint32_t own_id, std::string& why);
 
 } // namespace plugkit::state_file

@@ -434,6 +434,22 @@ TEST_F(JackAppTest, BadSituationsEndWithTheirDocumentedCodes) {
     EXPECT_EQ(second.wait_for_exit(exit_limit), code(JackExitCode::ok));
     EXPECT_EQ(read_text(state_path(_home.string()) + ".damaged"), "not a program");
     EXPECT_EQ(read_text(state_path(_home.string()) + ".damaged-2"), "damaged again");
+
+    // When it cannot be kept aside (every name taken), the message says so.
+    for (int n = 3; n <= 100; ++n) {
+        std::ofstream(state_path(_home.string()) + ".damaged-" + std::to_string(n)) << "taken";
+    }
+    std::ofstream(state_path(_home.string()), std::ios::trunc) << "damaged once more";
+    AppProcess third(app_args(), file("third.log"));
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    }
+    third.send(SIGTERM);
+    EXPECT_EQ(third.wait_for_exit(exit_limit), code(JackExitCode::ok));
+    const std::string log = read_text(file("third.log"));
+    EXPECT_NE(log.find("could not be kept aside"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(kept as"), std::string::npos) << log;
 }
 
 // A server at a rate the effect does not run at: a message and a code of its own, instead of

@@ -1,7 +1,7 @@
 // The whole effect at 44.1 kHz stereo with the Beret busy and cats playing: realtime factor
 // (seconds of audio per second of CPU) per host block size, and the heap one instance holds.
 #include "felinade/FelinadeDsp.h"
-#include "host/offline/OfflineEffect.h"
+#include "tests/support/offline/OfflineEffect.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "felinade/SilenceWindow.h"
-#include "plugkit/vst2/BkgInterface.h"
+#include "plugkit/jobs/BkgInterface.h"
 
 namespace felinade {
 

@@ -5,8 +5,8 @@
 #include "basic/ConfKeyMulti.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/vst2/Vst2MidiIn.h"
-#include "plugkit/midi/vst2/Vst2MidiOut.h"
+#include "plugkit/vst2/midi/Vst2MidiIn.h"
+#include "plugkit/vst2/midi/Vst2MidiOut.h"
 #include "tests/plugkit/midi/MidiTestSupport.h"
 
 #include <cstddef>

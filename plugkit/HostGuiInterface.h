@@ -6,7 +6,7 @@
 namespace plugkit {
 
 class BankManager;
-class MidiMgr;
+class EditorChannelInterface;
 class ProgramSlot;
 
 // What the editor object needs of its host. Runs on the host's user-interface thread.
@@ -29,7 +29,9 @@ public:
     // 0 when the window now has that size, -1 when the host refused.
     virtual std::int32_t resize_window(std::int32_t width, std::int32_t height) = 0;
     virtual std::string get_data_path() const = 0;
-    virtual MidiMgr* use_midi_mgr() = 0;
+    // The channel to the effect for MIDI learn, its options, the configuration file and the
+    // ports (see frontend/EditorChannelInterface.h); null when the host offers none.
+    virtual EditorChannelInterface* use_editor_channel() = 0;
 };
 
 } // namespace plugkit

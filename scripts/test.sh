@@ -8,6 +8,9 @@ cd "$FELINADE_ROOT"
 echo "== formatting (clang-format, dry run)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+echo "== layering (no include across layers)"
+bash "$FELINADE_ROOT/scripts/check-layers.sh"
+
 echo "== optimised build, all tests"
 # The demo may have configured this tree without tests: turn them on again.
 felinade_build default -DFELINADE_WERROR=ON -DFELINADE_TESTS=ON -DFELINADE_BENCH=ON

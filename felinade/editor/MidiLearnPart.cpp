@@ -2,13 +2,9 @@
 
 #include "felinade/editor/FelinadeGui.h"
 #include "felinade/editor/OverlayPaint.h"
-#include "plugkit/DspInterface.h"
 #include "plugkit/HostGuiInterface.h"
-#include "plugkit/NormalizedParamInterface.h"
+#include "plugkit/frontend/ParamName.h"
 #include "plugkit/midi/ControlMapText.h"
-#include "plugkit/midi/devices/MidiDevSelectorInterface.h"
-#include "plugkit/settings/SettingAutoload.h"
-#include "plugkit/settings/SettingMgr.h"
 #include "sys/Clock.h"
 #include "sys/DebugOutput.h"
 #include "widgetry/controls/ControlInterface.h"
@@ -18,19 +14,7 @@
 #include "widgetry/messages/TextInputFinished.h"
 #include "widgetry/messages/TextInputRequest.h"
 
-#include <array>
-
 namespace felinade {
-
-namespace {
-
-constexpr int param_name_len = 128;
-
-bool same(const plugkit::MidiMgr::LearnedBinding& a, const plugkit::MidiMgr::LearnedBinding& b) {
-    return a.target == b.target && a.key == b.key;
-}
-
-} // namespace
 
 void MidiLearnPart::build() {
     _status.configure(status_area, _owner->get_font(0));
@@ -38,28 +22,28 @@ void MidiLearnPart::build() {
     _owner->use_control_root().add_control(_status);
 }
 
-plugkit::MidiMgr* MidiLearnPart::midi() const {
+plugkit::EditorChannelInterface* MidiLearnPart::channel() const {
     plugkit::HostGuiInterface* host = _owner != nullptr ? _owner->get_host() : nullptr;
-    return host != nullptr ? host->use_midi_mgr() : nullptr;
+    return host != nullptr ? host->use_editor_channel() : nullptr;
 }
 
-plugkit::SettingMgr* MidiLearnPart::settings() const {
-    plugkit::DspInterface* dsp = _owner != nullptr ? _owner->get_dsp() : nullptr;
-    return dsp != nullptr ? dsp->use_setting_mgr() : nullptr;
+bool MidiLearnPart::is_available() const {
+    return channel() != nullptr && state().available;
+}
+
+std::int32_t MidiLearnPart::find_key(int index) const {
+    const auto& keys = state().keys;
+    return index >= 0 && static_cast<std::size_t>(index) < keys.size()
+               ? keys[static_cast<std::size_t>(index)]
+               : -1;
 }
 
 std::string MidiLearnPart::get_param_name(int index) const {
-    plugkit::DspInterface* dsp = _owner->get_dsp();
-    if (dsp == nullptr || index < 0 || index >= dsp->get_nbr_param()) {
-        return "control " + std::to_string(index);
-    }
-    std::array<char, param_name_len> name{};
-    dsp->use_param(index)->get_name(name.data(), param_name_len);
-    return name.data();
+    return plugkit::get_param_name(_owner->get_dsp(), index);
 }
 
 std::string MidiLearnPart::describe_param(int index) const {
-    const std::int32_t key = midi() != nullptr ? midi()->find_key(index) : -1;
+    const std::int32_t key = find_key(index);
     const std::string name = get_param_name(index);
     return key < 0 ? name : name + " (" + plugkit::control_map_text::describe_key(key) + ")";
 }
@@ -76,7 +60,10 @@ int MidiLearnPart::find_param_at(widgetry::Point position) const {
 }
 
 void MidiLearnPart::context_click(widgetry::Point position) {
-    if (midi() == nullptr) {
+    if (channel() != nullptr) {
+        channel()->refresh();
+    }
+    if (!is_available()) {
         report("MIDI control is not available here");
         return;
     }
@@ -86,7 +73,7 @@ void MidiLearnPart::context_click(widgetry::Point position) {
 }
 
 bool MidiLearnPart::takes_click(widgetry::Point /*position*/) {
-    if (midi() == nullptr || midi()->get_learn_target() < 0) {
+    if (!is_available() || state().learn_target < 0) {
         return false;
     }
     cancel_learning();
@@ -94,8 +81,7 @@ bool MidiLearnPart::takes_click(widgetry::Point /*position*/) {
 }
 
 bool MidiLearnPart::takes_key(std::int32_t kind) {
-    if (kind != widgetry::KeyPressed::escape || midi() == nullptr ||
-        midi()->get_learn_target() < 0) {
+    if (kind != widgetry::KeyPressed::escape || !is_available() || state().learn_target < 0) {
         return false;
     }
     cancel_learning();
@@ -113,12 +99,12 @@ void MidiLearnPart::build_menu(int index) {
 
 void MidiLearnPart::build_param_menu(int index) {
     widgetry::MenuList& root = _menu.use_root();
-    const bool learning = midi()->get_learn_target() == index;
+    const bool learning = state().learn_target == index;
     _menu.add_item(
         root, learn_label,
         [this, index, learning] { learning ? cancel_learning() : start_learning(index); },
         learning);
-    const std::int32_t key = midi()->find_key(index);
+    const std::int32_t key = find_key(index);
     const std::string forget_text = key < 0
                                         ? std::string(forget_label)
                                         : "Forget " + plugkit::control_map_text::describe_key(key);
@@ -128,9 +114,8 @@ void MidiLearnPart::build_param_menu(int index) {
 
 void MidiLearnPart::build_face_menu() {
     widgetry::MenuList& root = _menu.use_root();
-    plugkit::MidiMgr& mgr = *midi();
     widgetry::MenuList& learn = _menu.add_list(root, learn_label);
-    const std::int32_t target = mgr.get_learn_target();
+    const std::int32_t target = state().learn_target;
     learn.set_checked(target >= 0);
     for (int i = 0; i < _owner->get_nbr_param(); ++i) {
         _menu.add_item(
@@ -139,12 +124,13 @@ void MidiLearnPart::build_face_menu() {
             target == i);
     }
     _menu.add_delimiter(root);
-    const bool nrpn = mgr.use_options().nrpn_compatibility.load() != 0;
-    const bool autobind = mgr.use_options().autobind_mode.load() != 0;
+    const bool nrpn = state().nrpn_compatibility;
+    const bool autobind = state().autobind_mode;
     _menu.add_item(
-        root, nrpn_label, [this, nrpn] { midi()->set_nrpn_compatibility(!nrpn); }, nrpn);
+        root, nrpn_label, [this, nrpn] { channel()->set_nrpn_compatibility(!nrpn); }, nrpn);
     _menu.add_item(
-        root, autobind_label, [this, autobind] { midi()->set_autobind_mode(!autobind); }, autobind);
+        root, autobind_label, [this, autobind] { channel()->set_autobind_mode(!autobind); },
+        autobind);
     _menu.add_delimiter(root);
     _menu.add_item(root, save_label, [this] { save_configuration(); });
     _menu.add_item(root, load_label, [this] { ask_configuration_file(); });
@@ -154,89 +140,71 @@ void MidiLearnPart::build_face_menu() {
 }
 
 void MidiLearnPart::add_port_lists(widgetry::MenuList& root) {
-    plugkit::MidiDevSelectorInterface* selector = midi()->use_selector();
-    if (selector == nullptr) {
+    if (!state().has_ports) {
         return;
     }
     _menu.add_delimiter(root);
     const auto add_list = [&](const char* label, bool input) {
-        const auto& entries = input ? selector->use_inputs() : selector->use_outputs();
-        const int current = input ? selector->get_current_in() : selector->get_current_out();
+        const plugkit::EditorChannelState::PortList& ports =
+            input ? state().inputs : state().outputs;
         widgetry::MenuList& list = _menu.add_list(root, label);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (std::size_t i = 0; i < ports.names.size(); ++i) {
             const int index = static_cast<int>(i);
             _menu.add_item(
-                list, std::to_string(index + 1) + ": " + entries[i].name,
-                [this, input, index] { select_port(input, index); }, current == index);
+                list, std::to_string(index + 1) + ": " + ports.names[i],
+                [this, input, index] { select_port(input, index); }, ports.current == index);
         }
         _menu.add_item(
-            list, none_label, [this, input] { select_port(input, -1); }, current < 0);
+            list, none_label, [this, input] { select_port(input, -1); }, ports.current < 0);
     };
     add_list(input_label, true);
     add_list(output_label, false);
 }
 
 void MidiLearnPart::select_port(bool input, int index) {
-    plugkit::MidiDevSelectorInterface* selector = midi()->use_selector();
-    const int result = midi()->change_ports(
-        [&] { return input ? selector->select_input(index) : selector->select_output(index); });
-    if (result != 0) {
-        report(std::string("Cannot open the MIDI ") + (input ? "input" : "output") + " port (" +
-               std::to_string(result) + ")");
+    if (input) {
+        channel()->select_input_port(index);
+    } else {
+        channel()->select_output_port(index);
     }
+    show_statuses();
 }
 
 void MidiLearnPart::start_learning(int index) {
-    _shown_learned = midi()->get_last_learned();
-    midi()->set_learn_target(index);
+    _shown_learned = state().last_learned;
+    channel()->start_learning(index);
     follow_learn_target(sys::get_time_s());
 }
 
 void MidiLearnPart::cancel_learning() {
-    if (midi() != nullptr) {
-        midi()->cancel_learn();
+    if (is_available()) {
+        channel()->cancel_learning();
         follow_learn_target(sys::get_time_s());
     }
 }
 
 void MidiLearnPart::forget(int index) {
-    midi()->unbind(index);
-    report(get_param_name(index) + " follows no MIDI controller now");
+    channel()->forget(index);
+    show_statuses();
 }
 
 void MidiLearnPart::forget_all() {
-    for (const auto& [key, target] : midi()->get_control_map()) {
-        midi()->unbind(target);
-    }
-    report("All MIDI controllers forgotten");
+    channel()->forget_all();
+    show_statuses();
 }
 
 void MidiLearnPart::save_configuration() {
-    plugkit::SettingMgr* mgr = settings();
-    const std::string path = mgr != nullptr ? mgr->get_default_file() : std::string();
-    if (path.empty()) {
-        report("Cannot save the configuration: no preference folder is known");
-        return;
-    }
-    const std::int32_t status = mgr->save_file(path);
-    if (status == 0 && mgr->use_autoload().record_latest_file(path) != 0) {
-        report("Saved " + path + ", but new instances will not load it");
-        return;
-    }
-    report(mgr->describe_status(status, path, true));
+    channel()->save_configuration();
+    show_statuses();
 }
 
 void MidiLearnPart::ask_configuration_file() {
-    plugkit::SettingMgr* mgr = settings();
-    if (mgr == nullptr) {
+    if (!is_available()) {
         return;
     }
-    std::string path;
-    if (mgr->use_autoload().get_latest_file(path) || path.empty()) {
-        path = mgr->get_default_file();
-    }
+    channel()->refresh();
     _status.show(entry_prompt, sys::get_time_s(), true);
-    widgetry::TextInputRequest request(*this, path, get_entry_area());
+    widgetry::TextInputRequest request(*this, state().latest_config_file, get_entry_area());
     if (_status.process_message(request) != 0) {
         report("Cannot open the text entry");
     }
@@ -253,16 +221,11 @@ widgetry::Rect MidiLearnPart::get_entry_area() const {
 }
 
 void MidiLearnPart::load_configuration(const std::string& path) {
-    plugkit::SettingMgr* mgr = settings();
-    if (mgr == nullptr || midi() == nullptr) {
+    if (!is_available()) {
         return;
     }
-    // A file may choose other ports.
-    const std::int32_t status = midi()->change_ports([&] { return mgr->load_file(path); });
-    if (status == 0) {
-        mgr->use_autoload().record_latest_file(path);
-    }
-    report(mgr->describe_status(status, path, false));
+    channel()->load_configuration(path);
+    show_statuses();
 }
 
 int MidiLearnPart::process_message(widgetry::MessageInterface& message) {
@@ -280,6 +243,10 @@ int MidiLearnPart::process_message(widgetry::MessageInterface& message) {
 }
 
 void MidiLearnPart::tick(double now) {
+    if (channel() != nullptr) {
+        channel()->poll();
+        show_statuses();
+    }
     follow_learn_target(now);
     _highlight.tick(now);
     _status.tick(now);
@@ -292,13 +259,12 @@ void MidiLearnPart::editor_closed() {
 }
 
 void MidiLearnPart::follow_learn_target(double now) {
-    plugkit::MidiMgr* mgr = midi();
-    if (mgr == nullptr) {
+    if (!is_available()) {
         return;
     }
-    const std::int32_t target = mgr->get_learn_target();
-    const plugkit::MidiMgr::LearnedBinding learned = mgr->get_last_learned();
-    const bool learned_now = !same(learned, _shown_learned);
+    const std::int32_t target = state().learn_target;
+    const plugkit::EditorChannelState::Learned learned = state().last_learned;
+    const bool learned_now = learned != _shown_learned;
     if (target == _shown_target && !learned_now) {
         return;
     }
@@ -337,6 +303,13 @@ void MidiLearnPart::follow_learn_target(double now) {
     const std::string waiting =
         "Move a MIDI controller for " + get_param_name(target) + " (click to stop)";
     _status.show(moved.empty() ? waiting : moved + "; move another or click to stop", now, true);
+}
+
+void MidiLearnPart::show_statuses() {
+    std::string text;
+    while (channel()->take_status(text)) {
+        report(text);
+    }
 }
 
 void MidiLearnPart::report(const std::string& text, bool keep_shown) {

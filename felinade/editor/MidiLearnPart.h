@@ -5,15 +5,11 @@
 #include "felinade/editor/LearnHighlight.h"
 #include "felinade/editor/MenuModel.h"
 #include "felinade/editor/StatusLine.h"
-#include "plugkit/midi/MidiMgr.h"
+#include "plugkit/frontend/EditorChannelInterface.h"
 #include "widgetry/messages/MessageHandlerInterface.h"
 
 #include <cstdint>
 #include <string>
-
-namespace plugkit {
-class SettingMgr;
-}
 
 namespace felinade {
 
@@ -27,8 +23,9 @@ class FelinadeGui;
 // Escape (the window takes the keys meanwhile) cancels. Results and failures show on the status
 // line for a few seconds and go to the debug output.
 //
-// Editor thread. The learn target itself crosses to the audio thread inside the MIDI
-// manager; this part only watches it on the editor's timer.
+// Editor thread. Everything goes through the host's editor channel (fire-and-forget commands,
+// a snapshot of the effect's MIDI state, status texts); this part follows the snapshot on the
+// editor's timer. Without a channel the face offers no MIDI menus.
 class MidiLearnPart : public GuiPart,
                       public ContextClickListener,
                       public widgetry::MessageHandlerInterface {
@@ -85,8 +82,11 @@ public:
     const LearnHighlight& use_highlight() const { return _highlight; }
 
 private:
-    plugkit::MidiMgr* midi() const;
-    plugkit::SettingMgr* settings() const;
+    plugkit::EditorChannelInterface* channel() const;
+    // The channel's snapshot; only while channel() is not null.
+    const plugkit::EditorChannelState& state() const { return channel()->use_state(); }
+    bool is_available() const;
+    std::int32_t find_key(int index) const;
     std::string get_param_name(int index) const;
     // "Bof (CC 7)", or the name alone without a binding.
     std::string describe_param(int index) const;
@@ -97,6 +97,8 @@ private:
     void add_port_lists(widgetry::MenuList& root);
     void select_port(bool input, int index);
     void follow_learn_target(double now);
+    // Shows the status texts the channel has for the face.
+    void show_statuses();
     // Shows text on the status line and writes it to the debug output.
     void report(const std::string& text, bool keep_shown = false);
 
@@ -105,7 +107,7 @@ private:
     StatusLine _status;
     LearnHighlight _highlight;
     std::int32_t _shown_target = -1;
-    plugkit::MidiMgr::LearnedBinding _shown_learned;
+    plugkit::EditorChannelState::Learned _shown_learned;
 };
 
 } // namespace felinade

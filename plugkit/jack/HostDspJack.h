@@ -25,8 +25,9 @@ public:
     ParamReorder* use_param_reorder() override { return nullptr; }
     // The application has one program and no bank: nothing to hand over.
     void send_bank(const BankManager& /*bank*/) override {}
-    std::int32_t start_bkg_job() override { return -1; }
-    void stop_bkg_job() override {}
+    // The DSP object's job joins the application's worker.
+    std::int32_t start_bkg_job() override;
+    void stop_bkg_job() override;
     // The preference folder.
     std::string get_data_path() const override;
 

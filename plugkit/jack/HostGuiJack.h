@@ -32,7 +32,7 @@ public:
     }
     // The preference folder.
     std::string get_data_path() const override;
-    MidiMgr* use_midi_mgr() override;
+    EditorChannelInterface* use_editor_channel() override;
 
 private:
     JackPlugin& _plugin;

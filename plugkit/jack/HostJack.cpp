@@ -18,7 +18,7 @@ bool is_stereo_pin(int group, int pin) {
 // ---------------------------------------------------------------- HostDspJack
 
 HostDspJack::HostDspJack(JackPlugin& plugin) : _plugin(plugin) {
-    set_cmd(&plugin);
+    set_cmd(&plugin.use_core());
 }
 
 double HostDspJack::get_info_double(const std::string& key) const {
@@ -52,6 +52,14 @@ MidiMgr* HostDspJack::use_midi_mgr() {
     return _plugin.use_midi_mgr();
 }
 
+std::int32_t HostDspJack::start_bkg_job() {
+    return _plugin.use_core().start_dsp_job();
+}
+
+void HostDspJack::stop_bkg_job() {
+    _plugin.use_core().stop_dsp_job();
+}
+
 std::string HostDspJack::get_data_path() const {
     return get_preference_folder(_plugin.use_dsp());
 }
@@ -63,31 +71,31 @@ std::string HostGuiJack::get_info_string(const std::string& key) const {
 }
 
 bool HostGuiJack::can_take(int index, std::int32_t priority) {
-    return _plugin.can_take(index, priority);
+    return _plugin.use_core().can_take(index, priority);
 }
 
 bool HostGuiJack::take(int index, std::int32_t priority) {
-    return _plugin.take(index, priority);
+    return _plugin.use_core().take(index, priority);
 }
 
 void HostGuiJack::release(int index, std::int32_t priority) {
-    _plugin.release(index, priority);
+    _plugin.use_core().release(index, priority);
 }
 
 bool HostGuiJack::set_param_and_notify(int index, float value, std::int32_t priority) {
-    return _plugin.set_param_and_notify(index, value, priority);
+    return _plugin.use_core().set_param_and_notify(index, value, priority);
 }
 
 void HostGuiJack::load_program(const ProgramSlot& program, std::int32_t priority) {
-    _plugin.load_program(program, priority, false, true);
+    _plugin.use_core().load_program(program, priority, false, true);
 }
 
 std::string HostGuiJack::get_data_path() const {
     return get_preference_folder(_plugin.use_dsp());
 }
 
-MidiMgr* HostGuiJack::use_midi_mgr() {
-    return _plugin.use_midi_mgr();
+EditorChannelInterface* HostGuiJack::use_editor_channel() {
+    return &_plugin.use_core().use_editor_channel();
 }
 
 } // namespace plugkit

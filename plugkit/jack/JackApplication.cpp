@@ -204,10 +204,10 @@ void Application::create_plugin(float sample_rate) {
     if (!_options.no_gui && _parts.make_gui) {
         gui = _parts.make_gui();
     }
-    _plugin = std::make_unique<JackPlugin>(dsp, gui.get(), _parts.midi_receiver);
+    GuiInterface* gui_ptr = gui.get();
     // From here on the adapter owns the DSP and editor objects.
-    static_cast<void>(_parts.dsp.release());
-    GuiInterface* gui_ptr = gui.release();
+    _plugin =
+        std::make_unique<JackPlugin>(std::move(_parts.dsp), std::move(gui), _parts.midi_receiver);
     dsp->set_host(new HostDspJack(*_plugin));
     if (gui_ptr != nullptr) {
         gui_ptr->set_host(new HostGuiJack(*_plugin));
@@ -275,6 +275,8 @@ bool Application::start_running() {
         say("could not connect to the server's capture and playback ports");
     }
     if (GuiInterface* gui = _plugin->use_gui()) {
+        // The knobs read "MouseCompatibility" below the maker's key, as in the plug-ins.
+        _plugin->use_core().apply_editor_preferences();
         _window = std::make_unique<JackAppWindowX11>(*gui, _identity);
         if (!_window->open()) {
             _window.reset();

@@ -15,7 +15,7 @@ double HostDspLv2::get_info_double(const std::string& key) const {
 
 void HostDspLv2::set_plugin(Lv2Plugin* plugin) {
     _plugin = plugin;
-    set_cmd(plugin);
+    set_cmd(plugin != nullptr ? &plugin->use_core() : nullptr);
 }
 
 void HostDspLv2::get_time_info(HostTimeInfo& info) {
@@ -39,6 +39,16 @@ bool HostDspLv2::is_out_connected(int group, int pin) const {
 
 MidiMgr* HostDspLv2::use_midi_mgr() {
     return _plugin != nullptr ? _plugin->use_midi_mgr() : nullptr;
+}
+
+std::int32_t HostDspLv2::start_bkg_job() {
+    return _plugin != nullptr ? _plugin->use_core().start_dsp_job() : -1;
+}
+
+void HostDspLv2::stop_bkg_job() {
+    if (_plugin != nullptr) {
+        _plugin->use_core().stop_dsp_job();
+    }
 }
 
 ParamReorder* HostDspLv2::use_param_reorder() {

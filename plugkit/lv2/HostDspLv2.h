@@ -26,9 +26,9 @@ public:
     ParamReorder* use_param_reorder() override;
     // An LV2 plug-in has one program and no bank: ignored.
     void send_bank(const BankManager& /*bank*/) override {}
-    // The LV2 adapter runs no background thread: -1.
-    std::int32_t start_bkg_job() override { return -1; }
-    void stop_bkg_job() override {}
+    // The DSP object's job joins the plug-in's background jobs.
+    std::int32_t start_bkg_job() override;
+    void stop_bkg_job() override;
     // The bundle's folder, without a final separator.
     std::string get_data_path() const override;
 

@@ -59,10 +59,10 @@ private:
             bank.use_program(0).use_values().assign(static_cast<std::size_t>(recipe.nbr_values),
                                                     0.0f);
             Dsp* receiver = dsp.get();
-            auto plugin =
-                std::make_unique<Lv2Plugin>(receiver, receiver, bank, lv2_entry::find_map(features),
-                                            recipe.uri, bundle_path != nullptr ? bundle_path : "");
-            dsp.release(); // the adapter owns it from here on
+            // The adapter owns the DSP object from here on.
+            auto plugin = std::make_unique<Lv2Plugin>(std::move(dsp), receiver, bank,
+                                                      lv2_entry::find_map(features), recipe.uri,
+                                                      bundle_path != nullptr ? bundle_path : "");
             host->set_plugin(plugin.get());
             receiver->set_host(host.release());
             plugin->init(rate);

@@ -1,15 +1,8 @@
 #include "plugkit/lv2/Lv2Plugin.h"
 
 #include "plugkit/DspInterface.h"
-#include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
-#include "plugkit/commands/HostTempoPass.h"
-#include "plugkit/commands/ParamValueRules.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/devices/MidiDevSelDispatcher.h"
-#include "plugkit/settings/SettingAutoload.h"
-#include "plugkit/settings/SettingMgr.h"
-#include "sys/Clock.h"
 #include "sys/RoundingModeGuard.h"
 
 #include <lv2/atom/util.h>
@@ -17,82 +10,43 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
-#include <stdexcept>
 
 namespace plugkit {
 
 namespace {
 
-constexpr int echo_channel = 0;
 constexpr float none_yet = std::numeric_limits<float>::quiet_NaN();
-
-DspInterface* check_dsp(DspInterface* dsp) {
-    if (dsp == nullptr) {
-        throw std::invalid_argument("plugkit::Lv2Plugin::Lv2Plugin(): no DSP object.");
-    }
-    return dsp;
-}
 
 } // namespace
 
 // ---------------------------------------------------------------- life
 
-Lv2Plugin::Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver,
+Lv2Plugin::Lv2Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
                      const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
-                     std::string bundle_path)
-    : _dsp(check_dsp(dsp)), _midi_receiver(midi_receiver), _plugin_uri(std::move(plugin_uri)),
-      _bundle_path(std::move(bundle_path)), _nbr_param(dsp->get_nbr_param()),
-      _hide_params(dsp->get_info_double(info_key::hide_parameters) != 0.0),
-      _map(map != nullptr ? *map : _own_map.use_map()), _bank(bank) {
-    _reorder.init(*_dsp);
-    resize_claims(_nbr_param);
-    if (_midi_receiver != nullptr) {
-        _midi_mgr = std::make_unique<MidiMgr>();
-        _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
-        _midi_mgr->setup(_midi_receiver, _dsp, _midi_dispatcher.get(), this);
-        _midi_dispatcher->add_component(_host_midi);
-        _host_midi.attach(*_midi_mgr);
+                     std::string bundle_path, std::unique_ptr<BkgThreadHandlerInterface> worker)
+    : _core({std::move(dsp), nullptr, midi_receiver, bank, std::move(worker)}, *this,
+            midi_receiver != nullptr ? &_host_midi : nullptr),
+      _dsp(_core.use_dsp()), _plugin_uri(std::move(plugin_uri)),
+      _bundle_path(std::move(bundle_path)), _nbr_param(_dsp.get_nbr_param()),
+      _map(map != nullptr ? *map : _own_map.use_map()) {
+    if (MidiMgr* midi = _core.use_midi_mgr()) {
+        _host_midi.attach(*midi);
     }
 }
 
 Lv2Plugin::~Lv2Plugin() {
-    try {
-        _dsp->exit();
-        if (_midi_mgr != nullptr) {
-            _midi_dispatcher->deactivate();
-            _midi_mgr->stop();
-        }
-    } catch (...) {
-        // Destruction goes on whatever the components report.
-    }
-    _midi_dispatcher.reset();
-    _midi_mgr.reset();
-    delete _dsp;
+    _core.shut_down();
 }
 
 void Lv2Plugin::init(double rate) {
     const sys::RoundingModeGuard guard;
-    _dsp->init();
-    make_ports();
-    if (_midi_mgr != nullptr) {
-        _midi_mgr->start();
-        _midi_dispatcher->activate();
-        _midi_dispatcher->select_default(true, false);
-    }
-    if (SettingMgr* settings = _dsp->use_setting_mgr()) {
-        settings->use_autoload().run();
-    }
     // As the VST 2 module starts: defaults, then program 0, then the host's rate.
-    _dsp->restore();
-    const ProgramSlot program = _bank.use_program(0);
-    load_program(program, priority::program, true, false);
-    _dsp->set_sample_freq(static_cast<float>(rate));
-    _dsp->reset();
+    const ProgramSlot program = _core.use_programs().get_copy(0);
+    _core.start_up(program, static_cast<float>(rate), [this] { make_ports(); });
 }
 
 void Lv2Plugin::make_ports() {
-    _port_map = std::make_unique<Lv2PortMap>(*_dsp);
+    _port_map = std::make_unique<Lv2PortMap>(_dsp);
     _urids = std::make_unique<Lv2Urids>(_map, _plugin_uri, _port_map->get_symbols());
     _audio_in.assign(_port_map->get_nbr_audio_in(), nullptr);
     _audio_out.assign(_port_map->get_nbr_audio_out(), nullptr);
@@ -119,7 +73,7 @@ void Lv2Plugin::connect_port(std::uint32_t port, void* data) {
 
 void Lv2Plugin::activate() {
     const sys::RoundingModeGuard guard;
-    _dsp->reset();
+    _dsp.reset();
 }
 
 // ---------------------------------------------------------------- processing
@@ -130,17 +84,12 @@ void Lv2Plugin::run(std::uint32_t frames) {
     read_controls();
     read_events(frames);
     if (has_audio(frames)) {
-        pass_host_tempo(*_dsp, _last_host_tempo);
-        if (_midi_mgr != nullptr) {
-            _midi_mgr->begin_block();
-        }
+        _core.pass_host_tempo();
+        _core.begin_block();
         write_midi_echoes();
-        _dsp->process_replacing(_audio_out.data(), _audio_in.data(), static_cast<int>(frames),
-                                false);
-        if (_midi_mgr != nullptr) {
-            _midi_mgr->set_frame_offset(0);
-            _midi_mgr->end_block();
-        }
+        _dsp.process_replacing(_audio_out.data(), _audio_in.data(), static_cast<int>(frames),
+                               false);
+        _core.end_block();
     } else {
         for (float* out : _audio_out) {
             if (out != nullptr) {
@@ -186,9 +135,9 @@ void Lv2Plugin::read_controls() {
         if (_adopt_ports) {
             continue;
         }
-        const NormalizedParamInterface& param = *_dsp->use_param(i);
+        const NormalizedParamInterface& param = *_dsp.use_param(i);
         const float norm = param.conv_nat_to_norm(_port_map->from_port(i, value));
-        if (!set_param(i, norm, priority::host)) {
+        if (!_core.set_param(i, norm, priority::host)) {
             // The host now shows a value the effect does not use: tell the effect's again.
             _told_values[static_cast<std::size_t>(i)] = none_yet;
         }
@@ -264,7 +213,7 @@ void Lv2Plugin::write_midi_echoes() {
 
 void Lv2Plugin::write_param_values() {
     for (int i = 0; i < _nbr_param && _forging; ++i) {
-        const NormalizedParamInterface& param = *_dsp->use_param(i);
+        const NormalizedParamInterface& param = *_dsp.use_param(i);
         float& told = _told_values[static_cast<std::size_t>(i)];
         if (param.norm == told) {
             continue;
@@ -287,81 +236,25 @@ void Lv2Plugin::write_param_values() {
     }
 }
 
-// ---------------------------------------------------------------- command path
-
-bool Lv2Plugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !take(index, prio)) {
-        return false;
-    }
-    value = sanitize_norm(*_dsp, index, value);
-    mirror_into_current_program(index, value);
-    _dsp->use_param(index)->apply_normalized(value);
-    return true;
-}
-
-void Lv2Plugin::mirror_into_current_program(int index, float value) {
-    // Never waits (audio thread): a state save holding the lock snapshots the effect itself.
-    const std::unique_lock<SpinLock> guard(_program_lock, std::try_to_lock);
-    if (!guard.owns_lock()) {
-        return;
-    }
-    auto& values = _bank.use_program(0).use_values();
-    if (static_cast<std::size_t>(index) < values.size()) {
-        values[static_cast<std::size_t>(index)] = value;
-    }
-}
-
-std::int32_t Lv2Plugin::notify_host(int index, float value) {
-    if (!_hide_params && is_param_index(index) && _midi_mgr != nullptr) {
-        _midi_mgr->send_param(echo_channel, index, sanitize_norm(*_dsp, index, value));
-    }
-    return 1;
-}
-
-void Lv2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                             bool /*tell_host*/) {
-    const double now = sys::get_time_s();
-    int nbr_values = 0;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        ProgramSlot& current = _bank.use_program(0);
-        current.copy_content_from(program);
-        sanitize_program(*_dsp, current);
-        _dsp->set_program_name(current.get_name());
-        _dsp->set_param_values(current);
-        nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
-    }
-    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
-        if (_midi_mgr != nullptr) {
-            _midi_mgr->send_param(echo_channel, i, _dsp->use_param(i)->norm);
-        }
-    });
-}
-
 // ---------------------------------------------------------------- state
 
-void Lv2Plugin::refresh_current_program() {
-    ProgramSlot& current = _bank.use_program(0);
-    current.set_name(_dsp->get_program_name());
-    _dsp->get_param_values(current);
-}
-
 std::vector<std::uint8_t> Lv2Plugin::get_state_chunk() {
-    std::lock_guard<SpinLock> guard(_program_lock);
-    refresh_current_program();
-    const ProgramSlot& current = _bank.use_program(0);
-    std::vector<std::uint8_t> chunk(current.get_size());
-    current.write(chunk.data());
-    return chunk;
+    return _core.use_programs().with_bank([this](BankManager& bank, std::atomic<int>&) {
+        ProgramSlot& current = bank.use_program(0);
+        ProgramStore::refresh(current, _dsp);
+        std::vector<std::uint8_t> chunk(current.get_size());
+        current.write(chunk.data());
+        return chunk;
+    });
 }
 
 bool Lv2Plugin::set_state_chunk(const std::uint8_t* data, std::size_t size) {
     const sys::RoundingModeGuard guard;
-    ProgramSlot program = _bank.use_program(0);
+    ProgramSlot program = _core.use_programs().get_copy(0);
     if (program.read_record(data, size) != 0) {
         return false;
     }
-    load_program(program, priority::program, true, false);
+    _core.load_program(program, priority::program, true, false);
     _adopt_ports = true;
     return true;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "plugkit/commands/ClaimedCmdPath.h"
-#include "plugkit/commands/ParamReorder.h"
+#include "plugkit/frontend/FrontEndCore.h"
+#include "plugkit/frontend/FrontEndFormatInterface.h"
 #include "plugkit/lv2/Lv2HostMidi.h"
 #include "plugkit/lv2/Lv2OwnUridMap.h"
 #include "plugkit/lv2/Lv2PortMap.h"
 #include "plugkit/lv2/Lv2Urids.h"
 #include "plugkit/programs/BankManager.h"
-#include "plugkit/vst2/SpinLock.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -21,13 +20,12 @@
 namespace plugkit {
 
 class DspInterface;
-class MidiDevSelDispatcher;
 class MidiMgr;
 class MidiReceiverInterface;
 
-// The LV2 adapter: turns the host's ports and state calls into calls on the framework (DSP
-// object, MIDI manager, one program) and implements the parameter command path with the
-// priorities of every format.
+// The LV2 adapter over the front-end core: turns the host's ports and state calls into calls
+// on the core (DSP object, MIDI manager, one program, the command path with the priorities
+// of every format). The background jobs run on a worker thread of the plug-in's own.
 //
 // - Control ports carry port values (Lv2PortMap); a port whose value differs from the last
 //   one seen enters the command path like host automation. A change refused there (a fresher
@@ -41,19 +39,22 @@ class MidiReceiverInterface;
 // Threads (LV2 classes): run on the audio thread (never allocates or locks; the program lock
 // is only try-locked there); state save may run beside run; everything else, restore
 // included, in the instantiation class.
-class Lv2Plugin : public ClaimedCmdPath {
+class Lv2Plugin : public FrontEndFormatInterface {
 public:
-    // dsp: owned from the end of construction. midi_receiver: not owned, may be null (no
-    // MIDI). bank: copied; its current program is program 0. map: the host's, or null for a
-    // host that gives none (the adapter then uses one of its own).
-    Lv2Plugin(DspInterface* dsp, MidiReceiverInterface* midi_receiver, const BankManager& bank,
-              const LV2_URID_Map* map, std::string plugin_uri, std::string bundle_path);
+    // dsp: not null, owned from the call on, also when the constructor throws. midi_receiver:
+    // not owned, may be null (no MIDI). bank: copied; its current program is program 0. map: the
+    // host's, or null for a host that gives none (the adapter then uses one of its own). worker:
+    // the background worker (null: the caller runs the jobs).
+    Lv2Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
+              const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
+              std::string bundle_path,
+              std::unique_ptr<BkgThreadHandlerInterface> worker = make_platform_bkg_thread());
     ~Lv2Plugin() override;
     Lv2Plugin(const Lv2Plugin&) = delete;
     Lv2Plugin& operator=(const Lv2Plugin&) = delete;
 
-    // Once, after the DSP object has its host services: DSP init, port map, MIDI start and port
-    // choice, settings autoload; then DSP restore and the load of program 0. rate: Hz.
+    // Once, after the DSP object has its host services: the core's start with the port map
+    // made right after the DSP init, program 0 as the first program. rate: Hz.
     void init(double rate);
 
     void connect_port(std::uint32_t port, void* data);
@@ -68,9 +69,10 @@ public:
     bool set_state_chunk(const std::uint8_t* data, std::size_t size);
 
     const Lv2Urids& use_urids() const { return *_urids; }
-    DspInterface& use_dsp() { return *_dsp; }
-    MidiMgr* use_midi_mgr() { return _midi_mgr.get(); }
-    ParamReorder& use_param_reorder() { return _reorder; }
+    FrontEndCore& use_core() { return _core; }
+    DspInterface& use_dsp() { return _core.use_dsp(); }
+    MidiMgr* use_midi_mgr() { return _core.use_midi_mgr(); }
+    ParamReorder& use_param_reorder() { return _core.use_param_reorder(); }
     const std::string& get_bundle_path() const { return _bundle_path; }
     const Lv2PortMap& use_port_map() const { return *_port_map; }
 
@@ -80,16 +82,7 @@ public:
     double get_host_tempo() const { return _host_tempo; }
     bool is_audio_connected(bool input, int group, int pin) const;
 
-    // ------------------------------------------------------------ command path
-    bool set_param(int index, float value, std::int32_t prio) override;
-    // LV2 has no way for a plug-in to move the host's control port: the echo goes out as
-    // MIDI, and the UI hears of the value through the atom output.
-    std::int32_t notify_host(int index, float value) override;
-    void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                      bool tell_host) override;
-
 private:
-    bool is_param_index(int index) const { return index >= 0 && index < _nbr_param; }
     // The port map, the URIDs and the port buffers, once the parameters are registered.
     void make_ports();
     void read_controls();
@@ -100,27 +93,18 @@ private:
     void begin_output();
     void write_midi_echoes();
     void write_param_values();
-    void mirror_into_current_program(int index, float value);
-    void refresh_current_program();
 
-    DspInterface* _dsp;
-    MidiReceiverInterface* _midi_receiver;
+    // Declared before the core, which holds it as the host's MIDI component.
+    Lv2HostMidi _host_midi;
+    FrontEndCore _core;
+    DspInterface& _dsp;
     std::string _plugin_uri;
     std::string _bundle_path;
     int _nbr_param;
-    bool _hide_params;
     Lv2OwnUridMap _own_map;
     const LV2_URID_Map& _map;
     std::unique_ptr<Lv2Urids> _urids;
     std::unique_ptr<Lv2PortMap> _port_map;
-
-    SpinLock _program_lock;
-    BankManager _bank;
-    ParamReorder _reorder;
-
-    std::unique_ptr<MidiMgr> _midi_mgr;
-    std::unique_ptr<MidiDevSelDispatcher> _midi_dispatcher;
-    Lv2HostMidi _host_midi;
 
     std::vector<float*> _audio_in;
     std::vector<float*> _audio_out;
@@ -140,7 +124,6 @@ private:
     std::vector<float> _told_values;
     std::atomic<bool> _gives_tempo{false};
     double _host_tempo = 0.0;
-    float _last_host_tempo = 0.0f;
 };
 
 } // namespace plugkit

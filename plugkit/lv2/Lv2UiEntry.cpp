@@ -1,7 +1,7 @@
 #include "plugkit/lv2/Lv2UiEntry.h"
 
-#include "plugkit/EditorWindowNames.h"
-#include "widgetry/controls/MouseCompatibility.h"
+#include "plugkit/frontend/EditorPreferences.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "widgetry/x11/WindowX11.h"
 
 #include <lv2/urid/urid.h>
@@ -45,8 +45,8 @@ Lv2Ui::HostFeatures find_features(const LV2_Feature* const* features) {
 }
 
 widgetry::WindowInterface* make_window(const ProductIdentity& identity) {
-    // The knobs' mouse option is kept below the maker's key, as in the other formats.
-    widgetry::MouseCompatibility::set_key_path(identity.maker);
+    // The knobs' mouse option is kept where every format keeps it.
+    apply_editor_preferences(identity);
     return new widgetry::WindowX11(initial_window_size, make_editor_window_names(identity));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/vst2/SpinLock.h"
+#include "basic/SpinLock.h"
 #include "plugkit/vst2/Vst2HostCallback.h"
 
 #include <cstdint>
@@ -51,7 +51,7 @@ private:
     };
 
     vst2::Vst2HostCallback _host;
-    SpinLock _lock;
+    basic::SpinLock _lock;
     std::vector<std::uint8_t> _ready;
     std::vector<Open> _open;
     bool _abandoned = false;
@@ -62,7 +62,7 @@ void GestureList::end_expired(CanEnd can_end) {
     for (;;) {
         Open taken{};
         {
-            const std::lock_guard<SpinLock> guard(_lock);
+            const std::lock_guard<basic::SpinLock> guard(_lock);
             if (_abandoned) {
                 return;
             }
@@ -78,7 +78,7 @@ void GestureList::end_expired(CanEnd can_end) {
         }
         _host.end_edit(taken.host_index);
         // Ready again only after the host heard the end, so a new gesture begins after it.
-        const std::lock_guard<SpinLock> guard(_lock);
+        const std::lock_guard<basic::SpinLock> guard(_lock);
         if (_abandoned) {
             return;
         }

@@ -42,7 +42,7 @@ double HostDspVst2::get_info_double(const std::string& key) const {
 
 void HostDspVst2::set_plugin(Vst2PlatformPlugin* plugin) {
     _plugin = plugin;
-    set_cmd(plugin);
+    set_cmd(plugin != nullptr ? &plugin->use_core() : nullptr);
 }
 
 void HostDspVst2::get_time_info(HostTimeInfo& info) {
@@ -99,12 +99,12 @@ void HostDspVst2::send_bank(const BankManager& bank) {
 }
 
 std::int32_t HostDspVst2::start_bkg_job() {
-    return _plugin != nullptr ? _plugin->start_dsp_job() : -1;
+    return _plugin != nullptr ? _plugin->use_core().start_dsp_job() : -1;
 }
 
 void HostDspVst2::stop_bkg_job() {
     if (_plugin != nullptr) {
-        _plugin->stop_dsp_job();
+        _plugin->use_core().stop_dsp_job();
     }
 }
 

@@ -28,26 +28,26 @@ std::string HostGuiVst2::get_info_string(const std::string& key) const {
 }
 
 bool HostGuiVst2::can_take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->can_take(index, priority);
+    return _plugin != nullptr && _plugin->use_core().can_take(index, priority);
 }
 
 bool HostGuiVst2::take(int index, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->take(index, priority);
+    return _plugin != nullptr && _plugin->use_core().take(index, priority);
 }
 
 void HostGuiVst2::release(int index, std::int32_t priority) {
     if (_plugin != nullptr) {
-        _plugin->release(index, priority);
+        _plugin->use_core().release(index, priority);
     }
 }
 
 bool HostGuiVst2::set_param_and_notify(int index, float value, std::int32_t priority) {
-    return _plugin != nullptr && _plugin->set_param_and_notify(index, value, priority);
+    return _plugin != nullptr && _plugin->use_core().set_param_and_notify(index, value, priority);
 }
 
 void HostGuiVst2::load_program(const ProgramSlot& program, std::int32_t priority) {
     if (_plugin != nullptr) {
-        _plugin->load_program(program, priority, false, true);
+        _plugin->use_core().load_program(program, priority, false, true);
     }
 }
 
@@ -81,8 +81,8 @@ std::string HostGuiVst2::get_data_path() const {
     return make_vst2_data_path(_plugin->get_plugin_dir(), _plugin->get_registry_root(), _separator);
 }
 
-MidiMgr* HostGuiVst2::use_midi_mgr() {
-    return _plugin != nullptr ? _plugin->use_midi_mgr() : nullptr;
+EditorChannelInterface* HostGuiVst2::use_editor_channel() {
+    return _plugin != nullptr ? &_plugin->use_core().use_editor_channel() : nullptr;
 }
 
 } // namespace plugkit

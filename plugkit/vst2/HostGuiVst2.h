@@ -32,7 +32,7 @@ public:
     void send_bank(const BankManager& bank) override;
     std::int32_t resize_window(std::int32_t width, std::int32_t height) override;
     std::string get_data_path() const override;
-    MidiMgr* use_midi_mgr() override;
+    EditorChannelInterface* use_editor_channel() override;
 
 private:
     Vst2PlatformPlugin* _plugin = nullptr;

@@ -1,10 +1,9 @@
 #include "plugkit/vst2/Vst2EditorShell.h"
 
-#include "widgetry/controls/MouseCompatibility.h"
-
 #include "plugkit/GuiInterface.h"
 #include "plugkit/HostGuiInterface.h"
 #include "plugkit/InfoKeys.h"
+#include "plugkit/frontend/EditorPreferences.h"
 #include "widgetry/window/WindowInterface.h"
 
 #include <utility>
@@ -13,8 +12,8 @@ namespace plugkit {
 
 Vst2EditorShell::Vst2EditorShell(GuiInterface& gui,
                                  std::unique_ptr<widgetry::WindowInterface> window,
-                                 std::string preference_root)
-    : _gui(gui), _preference_root(std::move(preference_root)) {
+                                 ProductIdentity identity)
+    : _gui(gui), _identity(std::move(identity)) {
     _gui.set_window(window.release());
 }
 
@@ -36,7 +35,7 @@ bool Vst2EditorShell::get_rect(vst2::EditorRect** rect) {
 }
 
 bool Vst2EditorShell::open(void* parent, std::intptr_t /*display*/) {
-    widgetry::MouseCompatibility::set_key_path(_preference_root);
+    apply_editor_preferences(_identity);
     return _gui.open(parent) == 0;
 }
 

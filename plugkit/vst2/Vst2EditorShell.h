@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugkit/ProductIdentity.h"
+
 #include "plugkit/vst2/Vst2EditorInterface.h"
 
 #include <atomic>
@@ -25,9 +27,9 @@ class HostGuiInterface;
 class Vst2EditorShell : public vst2::Vst2EditorInterface {
 public:
     // gui: not owned. window: handed to the editor object, which owns it from then on.
-    // preference_root: the maker's key path, below which the toolkit keeps its options.
+    // identity: the product's, whose editor preferences open applies.
     Vst2EditorShell(GuiInterface& gui, std::unique_ptr<widgetry::WindowInterface> window,
-                    std::string preference_root);
+                    ProductIdentity identity);
 
     bool get_rect(vst2::EditorRect** rect) override;
     bool open(void* parent, std::intptr_t display) override;
@@ -41,7 +43,7 @@ public:
 
 private:
     GuiInterface& _gui;
-    std::string _preference_root;
+    ProductIdentity _identity;
     vst2::EditorRect _rect{};
     std::atomic<double> _pending_tempo{0.0};
     std::atomic<bool> _update{false};

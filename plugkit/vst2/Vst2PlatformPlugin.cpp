@@ -35,28 +35,24 @@ Vst2PlatformPlugin::Vst2PlatformPlugin(vst2::HostCallbackFn callback,
                                        MidiReceiverInterface* midi_receiver,
                                        const BankManager& bank, std::int32_t unique_id,
                                        std::unique_ptr<BkgThreadHandlerInterface> thread)
-    : Vst2Plugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id),
-      _thread(std::move(thread)) {
+    : Vst2Plugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id,
+                 std::move(thread)) {
     const std::string vendor = use_host().get_vendor_string();
     if (equals_ignoring_case(vendor, "Ableton")) {
         _gestures_in_background = !is_idle_gesture_host(vendor, use_host().get_product_string());
     }
-    _jobs->container.set_owner(&use_dsp());
     _jobs->gesture_job.set_owner(&use_dsp());
     if (_gestures_in_background) {
-        _jobs->container.add(&_jobs->gesture_job);
+        use_core().add_job(_jobs->gesture_job);
     }
 }
 
 Vst2PlatformPlugin::~Vst2PlatformPlugin() {
     // The worker must be gone before the jobs and the adapter they use are destroyed.
-    _jobs->container.stop();
-    if (_thread && !_thread->stop()) {
+    use_core().shut_down([this] {
         _jobs->gestures = abandon_gestures();
-        _thread->hand_over(std::shared_ptr<WorkerJobs>(std::move(_jobs)));
-        return;
-    }
-    _jobs->container.clear();
+        return std::shared_ptr<WorkerJobs>(std::move(_jobs));
+    });
 }
 
 bool Vst2PlatformPlugin::is_idle_gesture_host(const std::string& vendor,
@@ -89,10 +85,7 @@ void Vst2PlatformPlugin::install_editor(std::unique_ptr<Vst2EditorShell> shell) 
 }
 
 void Vst2PlatformPlugin::start_worker() {
-    if (_thread) {
-        _thread->set_job(&_jobs->container);
-        _thread->start();
-    }
+    use_core().start_jobs();
 }
 
 void Vst2PlatformPlugin::process(float** inputs, float** outputs, std::int32_t frames) {
@@ -120,23 +113,6 @@ std::int32_t Vst2PlatformPlugin::idle() {
 void Vst2PlatformPlugin::send_tempo_to_editor(double tempo) {
     if (_editor_shell != nullptr) {
         _editor_shell->set_pending_tempo(tempo);
-    }
-}
-
-std::int32_t Vst2PlatformPlugin::start_dsp_job() {
-    BkgInterface* job = use_dsp_bkg_job();
-    if (job == nullptr || _dsp_job_running) {
-        return -1;
-    }
-    _dsp_job_running = true;
-    _jobs->container.add(job);
-    return 0;
-}
-
-void Vst2PlatformPlugin::stop_dsp_job() {
-    if (_dsp_job_running) {
-        _dsp_job_running = false;
-        _jobs->container.remove_last();
     }
 }
 

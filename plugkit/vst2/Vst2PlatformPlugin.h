@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugkit/vst2/BkgContainer.h"
-#include "plugkit/vst2/BkgThreadHandlerInterface.h"
+#include "plugkit/jobs/BkgInterface.h"
+#include "plugkit/jobs/BkgThreadHandlerInterface.h"
 #include "plugkit/vst2/Vst2Plugin.h"
 
 #include <atomic>
@@ -11,15 +11,15 @@ namespace plugkit {
 
 class Vst2EditorShell;
 
-// What the platform adapters (Linux, Windows) share on top of Vst2Plugin: the low-priority
-// worker thread and its jobs (the end of host edit gestures, the DSP object's own job), the
-// host quirk that ends gestures from effIdle instead, the editor shell that receives the host
+// What the platform adapters (Linux, Windows) share on top of Vst2Plugin: the end of host
+// edit gestures as a job of the core's worker (beside the DSP object's own job), the host
+// quirk that ends gestures from effIdle instead, the editor shell that receives the host
 // tempo, and the round-to-nearest guard around processing and program changes. A platform
 // class gives the worker thread, the editor's window and the module's folder.
 class Vst2PlatformPlugin : public Vst2Plugin {
 public:
-    // thread: the platform's worker, owned; started by start_worker and stopped by the
-    // destructor. A worker that does not leave within its stop limit (a host blocking inside
+    // thread: the platform's worker, owned by the core; started by start_worker and stopped by
+    // the destructor. A worker that does not leave within its stop limit (a host blocking inside
     // a call the worker made) is abandoned: the gesture list and the jobs stay alive for it
     // and do nothing more, and the rest of the plug-in is destroyed.
     Vst2PlatformPlugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
@@ -33,11 +33,6 @@ public:
     void set_program(std::int32_t program) override;
     std::int32_t idle() override;
     void send_tempo_to_editor(double tempo) override;
-
-    // The DSP object's background job (host services): 0 when started, -1 without a job or
-    // when it already runs.
-    std::int32_t start_dsp_job();
-    void stop_dsp_job();
 
     // Case-insensitive check of the host quirk (vendor "Ableton", product "Live").
     static bool is_idle_gesture_host(const std::string& vendor, const std::string& product);
@@ -67,19 +62,16 @@ private:
         Vst2Plugin& _plugin;
     };
 
-    // What the worker runs; handed over to the worker when it has to be abandoned, with the
+    // The adapter's job; handed over to the worker when it has to be abandoned, with the
     // gesture list it may return into.
     struct WorkerJobs {
         explicit WorkerJobs(Vst2Plugin& plugin) : gesture_job(plugin) {}
-        BkgContainer container;
         GestureJob gesture_job;
         std::unique_ptr<GestureList> gestures;
     };
 
-    std::unique_ptr<BkgThreadHandlerInterface> _thread;
     std::unique_ptr<WorkerJobs> _jobs = std::make_unique<WorkerJobs>(*this);
     bool _gestures_in_background = true;
-    bool _dsp_job_running = false;
     Vst2EditorShell* _editor_shell = nullptr; // owned by the kit
 };
 

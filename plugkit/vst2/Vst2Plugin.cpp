@@ -6,15 +6,7 @@
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
 #include "plugkit/ProductIdentity.h"
-#include "plugkit/commands/HostTempoPass.h"
-#include "plugkit/commands/ParamValueRules.h"
-#include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/devices/MidiDevSelDispatcher.h"
-#include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
-#include "plugkit/settings/SettingAutoload.h"
-#include "plugkit/settings/SettingMgr.h"
-#include "plugkit/vst2/BkgInterface.h"
-#include "sys/Clock.h"
+#include "plugkit/vst2/midi/Vst2MidiDevSelComp.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 
 namespace plugkit {
@@ -32,8 +23,6 @@ using namespace vst2;
 namespace {
 
 constexpr int param_text_len = text_len::param_text;
-// The channel parameter changes are echoed on.
-constexpr int echo_channel = 0;
 // Pin pairs: pins 0 and 1 of a group; a group has one or two.
 constexpr int max_pins_per_group = 2;
 constexpr int no_channel = -1;
@@ -53,31 +42,33 @@ long long round_half_up(double value) {
 
 // ---------------------------------------------------------------- life
 
+namespace {
+
+std::unique_ptr<Vst2MidiDevSelComp> make_host_midi(MidiReceiverInterface* receiver) {
+    return receiver != nullptr ? std::make_unique<Vst2MidiDevSelComp>() : nullptr;
+}
+
+} // namespace
+
 Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
                        std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
-                       const BankManager& bank, std::int32_t unique_id)
+                       const BankManager& bank, std::int32_t unique_id,
+                       std::unique_ptr<BkgThreadHandlerInterface> worker)
     : Vst2Dispatcher(callback, bank.get_nbr_programs(), count_visible_params(dsp.get())),
-      _dsp(std::move(dsp)), _gui(std::move(gui)), _midi_receiver(midi_receiver),
-      _nbr_param(_dsp->get_nbr_param()),
-      _hide_params(_dsp->get_info_double(info_key::hide_parameters) != 0.0), _bank(bank),
-      _bank_buffer(_bank), _gestures(std::make_unique<GestureList>(use_host())) {
-    _dsp_bkg_job.reset(_dsp->use_bkg_job());
-    _reorder.init(*_dsp);
-    resize_claims(_dsp->get_nbr_param());
-
-    _nbr_inputs = map_pins(*_dsp, true, _in_pins);
-    _nbr_outputs = map_pins(*_dsp, false, _out_pins);
+      _midi_host_comp(make_host_midi(midi_receiver)),
+      _core({std::move(dsp), std::move(gui), midi_receiver, bank, std::move(worker)}, *this,
+            _midi_host_comp.get()),
+      _dsp(_core.use_dsp()), _midi_receiver(midi_receiver), _nbr_param(_dsp.get_nbr_param()),
+      _hide_params(_core.hides_params()), _bank_buffer(bank),
+      _gestures(std::make_unique<GestureList>(use_host())) {
+    _nbr_inputs = map_pins(_dsp, true, _in_pins);
+    _nbr_outputs = map_pins(_dsp, false, _out_pins);
     set_nbr_inputs(_nbr_inputs);
     set_nbr_outputs(_nbr_outputs);
     set_flag(effect_flag::can_replacing, true);
-    set_flag(effect_flag::can_mono, _dsp->get_info_double(info_key::can_mono) != 0.0);
+    set_flag(effect_flag::can_mono, _dsp.get_info_double(info_key::can_mono) != 0.0);
 
-    if (_midi_receiver != nullptr) {
-        _midi_mgr = std::make_unique<MidiMgr>();
-        _midi_host_comp = std::make_unique<Vst2MidiDevSelComp>();
-        _midi_dispatcher = std::make_unique<MidiDevSelDispatcher>();
-        _midi_mgr->setup(_midi_receiver, _dsp.get(), _midi_dispatcher.get(), this);
-        _midi_dispatcher->add_component(*_midi_host_comp);
+    if (_midi_host_comp != nullptr) {
         _midi_host_comp->set_plugin(this);
     }
 
@@ -86,32 +77,9 @@ Vst2Plugin::Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterfa
 }
 
 Vst2Plugin::~Vst2Plugin() {
-    try {
-        _dsp->exit();
-        if (_midi_mgr != nullptr) {
-            _midi_dispatcher->deactivate();
-            _midi_mgr->stop();
-        }
-    } catch (...) {
-        // Destruction goes on whatever the components report.
-    }
-    // The editor shell shows the editor object: it goes first.
+    _core.shut_down();
+    // The editor shell shows the editor object: it goes before the core's parts.
     set_editor(nullptr);
-    _midi_dispatcher.reset();
-    _midi_host_comp.reset();
-    _midi_device_comps.clear();
-    _midi_mgr.reset();
-    _dsp.reset();
-    _gui.reset();
-    _dsp_bkg_job.reset();
-}
-
-void Vst2Plugin::add_midi_device_component(std::unique_ptr<MidiDevSelCompInterface> component) {
-    if (_midi_dispatcher == nullptr || component == nullptr) {
-        return;
-    }
-    _midi_dispatcher->add_component(*component);
-    _midi_device_comps.push_back(std::move(component));
 }
 
 std::int32_t Vst2Plugin::count_visible_params(const DspInterface* dsp) {
@@ -142,72 +110,24 @@ int Vst2Plugin::map_pins(DspInterface& dsp, bool inputs, PinMap& map) {
 
 void Vst2Plugin::init() {
     _gestures->reset(_nbr_param);
-    _dsp->init();
-    set_flag(effect_flag::program_chunks,
-             _dsp->get_info_double(info_key::force_chunk_storage) != 0.0 ||
-                 _bank.use_program(0).get_extra_len() > 0);
-    if (_midi_mgr != nullptr) {
-        _midi_mgr->start();
-        _midi_dispatcher->activate();
-        _midi_dispatcher->select_default(true, false);
-    }
-    if (_gui != nullptr) {
-        _gui->init();
-    }
-    if (SettingMgr* settings = _dsp->use_setting_mgr()) {
-        settings->use_autoload().run();
-    }
+    _core.init([this] {
+        const bool has_extra =
+            _core.use_programs().with_bank([](BankManager& bank, std::atomic<int>&) {
+                return bank.use_program(0).get_extra_len() > 0;
+            });
+        set_flag(effect_flag::program_chunks,
+                 _dsp.get_info_double(info_key::force_chunk_storage) != 0.0 || has_extra);
+    });
 }
 
 void Vst2Plugin::start() {
-    _dsp->restore();
-    if (_gui != nullptr) {
-        _gui->set_default_state();
-    }
+    _core.restore();
 }
 
 // ---------------------------------------------------------------- command path
 
-float Vst2Plugin::sanitize_value(int index, float value) const {
-    return sanitize_norm(*_dsp, index, value);
-}
-
-bool Vst2Plugin::set_param(int index, float value, std::int32_t prio) {
-    if (!is_param_index(index) || !take(index, prio)) {
-        return false;
-    }
-    value = sanitize_value(index, value);
-    mirror_into_current_program(index, value);
-    NormalizedParamInterface& param = *_dsp->use_param(index);
-    param.apply_normalized(value);
-    if (_gui != nullptr) {
-        _gui->param_changed(index, param.norm, prio);
-    }
-    return true;
-}
-
-void Vst2Plugin::mirror_into_current_program(int index, float value) {
-    // Never waits and never throws (audio thread): see the class comment.
-    const std::unique_lock<SpinLock> guard(_program_lock, std::try_to_lock);
-    const int current = get_current_program();
-    if (!guard.owns_lock() || current < 0 || current >= _bank.get_nbr_programs()) {
-        return;
-    }
-    auto& values = _bank.use_program(current).use_values();
-    if (static_cast<std::size_t>(index) < values.size()) {
-        values[static_cast<std::size_t>(index)] = value;
-    }
-}
-
-std::int32_t Vst2Plugin::notify_host(int index, float value) {
-    if (_hide_params || _nbr_param == 0 || !is_param_index(index)) {
-        return 1;
-    }
-    value = sanitize_value(index, value);
-    if (_midi_mgr != nullptr) {
-        _midi_mgr->send_param(echo_channel, index, value);
-    }
-    const int host_index = _reorder.to_host(index);
+void Vst2Plugin::tell_host(int index, float value) {
+    const int host_index = use_param_reorder().to_host(index);
     if (_gestures->begin(index)) {
         // The gesture joins the list only once the host knows it began, so the end pass can
         // never send its end first.
@@ -215,16 +135,31 @@ std::int32_t Vst2Plugin::notify_host(int index, float value) {
         _gestures->add_open(index, host_index);
     }
     use_host().automate(host_index, value);
-    if (_gui == nullptr) {
+    if (use_gui() == nullptr) {
         use_host().update_display();
     }
-    return 1;
+}
+
+void Vst2Plugin::tell_host_program_value(int index, float value) {
+    if (use_host().is_present()) {
+        use_host().automate(use_param_reorder().to_host(index), value);
+    }
+}
+
+void Vst2Plugin::program_loaded() {
+    use_host().update_display();
+}
+
+void Vst2Plugin::tempo_passed(float tempo) {
+    if (use_gui() != nullptr) {
+        send_tempo_to_editor(tempo);
+    }
 }
 
 void Vst2Plugin::end_gestures() {
     // The list outlives the adapter when the worker is abandoned inside a host call: nothing
     // of this object is touched once the pass has begun its first host call.
-    _gestures->end_expired([this](int i) { return can_take(i, priority::gesture_end_test); });
+    _gestures->end_expired([this](int i) { return _core.can_take(i, priority::gesture_end_test); });
 }
 
 std::unique_ptr<GestureList> Vst2Plugin::abandon_gestures() {
@@ -232,119 +167,78 @@ std::unique_ptr<GestureList> Vst2Plugin::abandon_gestures() {
     return std::move(_gestures);
 }
 
-void Vst2Plugin::load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                              bool tell_host) {
-    const double now = sys::get_time_s();
-    int nbr_values = 0;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        ProgramSlot& current = use_current_program();
-        current.copy_content_from(program);
-        sanitize_program(*_dsp, current);
-        _dsp->set_program_name(current.get_name());
-        _dsp->set_param_values(current);
-        nbr_values = std::min(static_cast<int>(current.use_values().size()), _nbr_param);
-    }
-    const bool automate = tell_host && !_hide_params && use_host().is_present();
-    announce_taken(nbr_values, now, prio, release_after, [&](int i) {
-        const float value = _dsp->use_param(i)->norm;
-        if (_gui != nullptr) {
-            _gui->param_changed(i, value, prio);
-        }
-        if (_midi_mgr != nullptr) {
-            _midi_mgr->send_param(echo_channel, i, value);
-        }
-        if (automate) {
-            use_host().automate(_reorder.to_host(i), value);
-        }
-    });
-    use_host().update_display();
-}
-
 // ---------------------------------------------------------------- programs and chunks
 
-ProgramSlot& Vst2Plugin::use_current_program() {
-    // The index is kept in range whenever the bank changes (set_chunk), so this never throws.
-    return _bank.use_program(get_current_program());
-}
-
 ProgramSlot Vst2Plugin::get_program_copy(int index) {
-    std::lock_guard<SpinLock> guard(_program_lock);
-    return _bank.use_program(index);
-}
-
-void Vst2Plugin::refresh_current_program() {
-    ProgramSlot& current = use_current_program();
-    current.set_name(_dsp->get_program_name());
-    _dsp->get_param_values(current);
+    return _core.use_programs().get_copy(index);
 }
 
 void Vst2Plugin::load_current_program() {
-    const ProgramSlot program = get_program_copy(get_current_program());
-    load_program(program, priority::program, true, false);
+    const ProgramSlot program = get_program_copy(_core.use_programs().get_current());
+    _core.load_program(program, priority::program, true, false);
 }
 
 void Vst2Plugin::set_program(std::int32_t program) {
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        if (program < 0 || program >= _bank.get_nbr_programs()) {
-            return;
-        }
-        store_current_program(program);
+    if (_core.use_programs().select(program)) {
+        load_current_program();
     }
-    load_current_program();
 }
 
 void Vst2Plugin::set_program_name(const char* name) {
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        use_current_program().set_name(name);
-    }
-    _dsp->set_program_name(name);
+    _core.use_programs().with_bank([name](BankManager& bank, std::atomic<int>& current) {
+        bank.use_program(current).set_name(name);
+    });
+    _dsp.set_program_name(name);
 }
 
 void Vst2Plugin::get_program_name(char* name) {
-    std::lock_guard<SpinLock> guard(_program_lock);
-    copy_text_bounded(name, text_len::program_name, use_current_program().get_name().c_str());
+    _core.use_programs().with_bank([name](BankManager& bank, std::atomic<int>& current) {
+        copy_text_bounded(name, text_len::program_name,
+                          bank.use_program(current).get_name().c_str());
+    });
 }
 
 bool Vst2Plugin::get_program_name_indexed(std::int32_t /*category*/, std::int32_t index,
                                           char* text) {
-    std::lock_guard<SpinLock> guard(_program_lock);
-    if (index < 0 || index >= _bank.get_nbr_programs()) {
-        return false;
-    }
-    copy_text_bounded(text, text_len::program_name_indexed,
-                      _bank.use_program(index).get_name().c_str());
-    return true;
+    return _core.use_programs().with_bank([index, text](BankManager& bank, std::atomic<int>&) {
+        if (index < 0 || index >= bank.get_nbr_programs()) {
+            return false;
+        }
+        copy_text_bounded(text, text_len::program_name_indexed,
+                          bank.use_program(index).get_name().c_str());
+        return true;
+    });
 }
 
 bool Vst2Plugin::copy_program(std::int32_t destination) {
-    std::lock_guard<SpinLock> guard(_program_lock);
-    if (destination < 0 || destination >= _bank.get_nbr_programs()) {
-        return false;
-    }
-    _bank.use_program(destination).copy_content_from(use_current_program());
-    return true;
+    return _core.use_programs().with_bank(
+        [destination](BankManager& bank, std::atomic<int>& current) {
+            if (destination < 0 || destination >= bank.get_nbr_programs()) {
+                return false;
+            }
+            bank.use_program(destination).copy_content_from(bank.use_program(current));
+            return true;
+        });
 }
 
 std::int32_t Vst2Plugin::get_chunk(void** data, bool preset) {
-    std::size_t size = 0;
-    {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        refresh_current_program();
-        const basic::SerializableInterface* source = &_bank;
-        if (preset) {
-            source = &use_current_program();
-        } else if (const auto* serializer = _dsp->use_chunk_serializer()) {
-            source = serializer;
-        }
-        size = source->get_size();
-        _chunk.resize(size);
-        if (size > 0) {
-            source->write(_chunk.data());
-        }
-    }
+    const std::size_t size = _core.use_programs().with_bank(
+        [this, preset](BankManager& bank, std::atomic<int>& current) {
+            ProgramSlot& program = bank.use_program(current);
+            ProgramStore::refresh(program, _dsp);
+            const basic::SerializableInterface* source = &bank;
+            if (preset) {
+                source = &program;
+            } else if (const auto* serializer = _dsp.use_chunk_serializer()) {
+                source = serializer;
+            }
+            const std::size_t bytes = source->get_size();
+            _chunk.resize(bytes);
+            if (bytes > 0) {
+                source->write(_chunk.data());
+            }
+            return bytes;
+        });
     if (size > 0) {
         *data = _chunk.data();
     }
@@ -353,28 +247,35 @@ std::int32_t Vst2Plugin::get_chunk(void** data, bool preset) {
 
 std::int32_t Vst2Plugin::set_chunk(const void* data, std::size_t nbr_bytes, bool preset) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    basic::SerializableInterface* serializer = _dsp->use_chunk_serializer();
+    basic::SerializableInterface* serializer = _dsp.use_chunk_serializer();
+    ProgramStore& programs = _core.use_programs();
+    bool read = false;
     if (preset) {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        if (use_current_program().read_record(bytes, nbr_bytes) != 0) {
-            return 0;
-        }
+        read = programs.with_bank([&](BankManager& bank, std::atomic<int>& current) {
+            return bank.use_program(current).read_record(bytes, nbr_bytes) == 0;
+        });
     } else if (serializer != nullptr) {
-        if (serializer->read(bytes) != 0) {
-            return 0;
+        read = serializer->read(bytes) == 0;
+        if (read) {
+            programs.with_bank([this](BankManager& bank, std::atomic<int>& current) {
+                ProgramStore::refresh(bank.use_program(current), _dsp);
+            });
         }
-        std::lock_guard<SpinLock> guard(_program_lock);
-        refresh_current_program();
     } else {
-        std::lock_guard<SpinLock> guard(_program_lock);
-        if (_bank.read_chunk(bytes, nbr_bytes) != 0) {
-            return 0;
-        }
-        // A bank with fewer programs than the current index falls back to its first.
-        if (get_current_program() >= _bank.get_nbr_programs()) {
-            store_current_program(0);
-        }
-        set_nbr_programs(_bank.get_nbr_programs());
+        read = programs.with_bank([&](BankManager& bank, std::atomic<int>& current) {
+            if (bank.read_chunk(bytes, nbr_bytes) != 0) {
+                return false;
+            }
+            // A bank with fewer programs than the current index falls back to its first.
+            if (current >= bank.get_nbr_programs()) {
+                current = 0;
+            }
+            set_nbr_programs(bank.get_nbr_programs());
+            return true;
+        });
+    }
+    if (!read) {
+        return 0;
     }
     load_current_program();
     return 1;
@@ -387,13 +288,13 @@ void Vst2Plugin::release_chunk_buffer() {
 // ---------------------------------------------------------------- parameters
 
 NormalizedParamInterface& Vst2Plugin::use_host_param(std::int32_t host_index) {
-    return *_dsp->use_param(_reorder.to_internal(host_index));
+    return *_dsp.use_param(use_param_reorder().to_internal(host_index));
 }
 
 void Vst2Plugin::set_parameter(std::int32_t index, float value) {
     if (is_param_index(index)) {
         // set_param brings NaN and values outside 0..1 into range.
-        set_param(_reorder.to_internal(index), value, priority::host);
+        _core.set_param(use_param_reorder().to_internal(index), value, priority::host);
     }
 }
 
@@ -477,7 +378,7 @@ void Vst2Plugin::update_automation_level_limit() {
     }
     std::map<std::int32_t, int> count_per_level;
     for (int i = 0; i < _nbr_param; ++i) {
-        ++count_per_level[_dsp->use_param(i)->level];
+        ++count_per_level[_dsp.use_param(i)->level];
     }
     int total = 0;
     for (const auto& [level, count] : count_per_level) {
@@ -524,27 +425,16 @@ void Vst2Plugin::process_block(float** inputs, float** outputs, std::int32_t fra
         return;
     }
     if (_bank_buffer.is_pending()) {
-        _dsp->process_bank_change(_bank_buffer);
+        _dsp.process_bank_change(_bank_buffer);
     }
-    pass_host_tempo();
-    if (_midi_mgr != nullptr) {
-        _midi_mgr->begin_block();
-    }
+    _core.pass_host_tempo();
+    _core.begin_block();
     if (replacing) {
-        _dsp->process_replacing(outputs, inputs, frames, false);
+        _dsp.process_replacing(outputs, inputs, frames, false);
     } else {
-        _dsp->process_adding(outputs, inputs, frames, false);
+        _dsp.process_adding(outputs, inputs, frames, false);
     }
-    if (_midi_mgr != nullptr) {
-        _midi_mgr->set_frame_offset(0);
-        _midi_mgr->end_block();
-    }
-}
-
-void Vst2Plugin::pass_host_tempo() {
-    if (plugkit::pass_host_tempo(*_dsp, _last_host_tempo) && _gui != nullptr) {
-        send_tempo_to_editor(_last_host_tempo);
-    }
+    _core.end_block();
 }
 
 std::int32_t Vst2Plugin::process_events(const vst2::Events& events) {
@@ -568,20 +458,19 @@ void Vst2Plugin::set_sample_rate(float rate) {
         return;
     }
     Vst2Dispatcher::set_sample_rate(rate);
-    _dsp->set_sample_freq(rate);
-    _dsp->reset();
+    _core.set_sample_rate(rate);
 }
 
 void Vst2Plugin::suspend() {
     release_chunk_buffer();
-    _dsp->reset();
+    _dsp.reset();
 }
 
 void Vst2Plugin::resume() {
     use_host().need_idle();
     release_chunk_buffer();
     update_automation_level_limit();
-    _dsp->reset();
+    _dsp.reset();
     if (_midi_receiver != nullptr) {
         use_host().want_midi();
     }
@@ -626,7 +515,7 @@ bool Vst2Plugin::fill_pin_properties(const PinMap& map, bool inputs, std::int32_
     if (!find_pin(map, index, group, pin)) {
         return false;
     }
-    const PinGroup& pins = inputs ? _dsp->use_in_group(group) : _dsp->use_out_group(group);
+    const PinGroup& pins = inputs ? _dsp.use_in_group(group) : _dsp.use_out_group(group);
     props.flags = pin_flag::is_active | (pins.get_nbr_pins() >= 2 ? pin_flag::is_stereo : 0);
     copy_text_bounded(props.label, text_len::pin_label, pins.get_pin_name(pin).c_str());
     return true;
@@ -643,7 +532,7 @@ bool Vst2Plugin::get_output_properties(std::int32_t index, PinProperties& props)
 // ---------------------------------------------------------------- identity
 
 PlugCategory Vst2Plugin::get_plug_category() {
-    const std::string category = to_lower(_dsp->get_info_string(info_key::plugin_category));
+    const std::string category = to_lower(_dsp.get_info_string(info_key::plugin_category));
     if (category.empty() || category == "effect" || category == "hybrid") {
         return PlugCategory::effect;
     }
@@ -657,9 +546,9 @@ PlugCategory Vst2Plugin::get_plug_category() {
 }
 
 bool Vst2Plugin::get_effect_name(char* text) {
-    std::string name = _dsp->get_info_string(info_key::plugin_name_display);
+    std::string name = _dsp.get_info_string(info_key::plugin_name_display);
     if (name.empty()) {
-        name = _dsp->get_info_string(info_key::plugin_name);
+        name = _dsp.get_info_string(info_key::plugin_name);
     }
     copy_text_bounded(text, text_len::effect_name, name.c_str());
     return true;
@@ -667,13 +556,13 @@ bool Vst2Plugin::get_effect_name(char* text) {
 
 bool Vst2Plugin::get_vendor_string(char* text) {
     copy_text_bounded(text, text_len::vendor_string,
-                      _dsp->get_info_string(info_key::manufacturer).c_str());
+                      _dsp.get_info_string(info_key::manufacturer).c_str());
     return true;
 }
 
 bool Vst2Plugin::get_product_string(char* text) {
-    const ProductIdentity identity = ProductIdentity::of(*_dsp);
-    const double version = _dsp->get_info_double(info_key::plugin_version);
+    const ProductIdentity identity = _core.get_identity();
+    const double version = _dsp.get_info_double(info_key::plugin_version);
     std::snprintf(text, text_len::product_string, "%s %s %.2f", identity.maker.c_str(),
                   identity.product.c_str(), version);
     return true;
@@ -682,7 +571,7 @@ bool Vst2Plugin::get_product_string(char* text) {
 std::int32_t Vst2Plugin::get_vendor_version() {
     // Three decimal digits of the version as hexadecimal digits: 1.12 gives 0x112.
     constexpr double largest_major = 0x7FFFF;
-    const double v = _dsp->get_info_double(info_key::plugin_version);
+    const double v = _dsp.get_info_double(info_key::plugin_version);
     if (!std::isfinite(v) || v < 0.0 || v > largest_major) {
         return 0;
     }
@@ -699,7 +588,7 @@ std::int32_t Vst2Plugin::can_do(const char* text) {
                                                      "receiveVstMidiEvent", "receiveVstEvents"};
     for (const char* ability : midi_abilities) {
         if (std::strcmp(text, ability) == 0) {
-            return _midi_mgr != nullptr ? 1 : -1;
+            return use_midi_mgr() != nullptr ? 1 : -1;
         }
     }
     return std::strcmp(text, "receiveVstTimeInfo") == 0 ? 1 : 0;

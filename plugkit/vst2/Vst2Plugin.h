@@ -3,13 +3,12 @@
 #include "basic/LockFreeBuffer.h"
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
-#include "plugkit/commands/ClaimedCmdPath.h"
-#include "plugkit/commands/ParamReorder.h"
-#include "plugkit/midi/vst2/Vst2EventHostInterface.h"
+#include "plugkit/frontend/FrontEndCore.h"
+#include "plugkit/frontend/FrontEndFormatInterface.h"
 #include "plugkit/programs/BankManager.h"
 #include "plugkit/vst2/GestureList.h"
-#include "plugkit/vst2/SpinLock.h"
 #include "plugkit/vst2/Vst2Dispatcher.h"
+#include "plugkit/vst2/midi/Vst2EventHostInterface.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,18 +18,16 @@
 
 namespace plugkit {
 
-class BkgInterface;
 class MidiDevSelCompInterface;
-class MidiDevSelDispatcher;
 class MidiMgr;
 class MidiReceiverInterface;
 class NormalizedParamInterface;
 class Vst2MidiDevSelComp;
 
-// The platform-neutral VST 2 adapter: turns the host's requests into calls on the framework
-// (DSP object, editor object, MIDI components, bank) and implements the parameter command
-// path. Platform classes derive from it and add the editor shell, the background thread and
-// host quirks.
+// The platform-neutral VST 2 adapter over the front-end core: turns the host's requests into
+// calls on the core (DSP object, editor object, MIDI, bank, command path) and tells the host
+// of the changes made inside the effect (gestures, automation). Platform classes derive from
+// it and add the editor shell, the background worker and host quirks.
 //
 // Threads: process and process_replacing on the audio thread; process_events and
 // set_parameter on the host's choice (usually the audio thread); everything else on the
@@ -38,29 +35,28 @@ class Vst2MidiDevSelComp;
 // automation), the dispatcher, the editor's and the background thread.
 //
 // Shared state and why the audio thread never waits long:
-// - Priority records: lock-free, one atomic word per parameter (ParamPriority).
+// - Priority records: lock-free, one atomic word per parameter (the core's claims).
 // - Gesture-ready flags and the list of open gestures: GestureList, whose SpinLock is held for
 //   a flag test or a list edit of a few instructions, never across a host call and never
-//   while allocating. Only notify_host and the gesture end pass use it; neither runs on the
+//   while allocating. Only tell_host and the gesture end pass use it; neither runs on the
 //   audio thread in this plug-in.
-// - The bank and the current program index: one SpinLock (_program_lock). Program and chunk
-//   requests hold it while they change or read the bank; a parameter change only try-locks
-//   it to mirror the value into the current program and skips the mirror when a program or
-//   chunk request holds it at that moment (that request then loads or snapshots the program
-//   itself; the parameter value is never lost, it lives in the parameter object).
+// - The bank and the current program index: the core's ProgramStore. Program and chunk
+//   requests hold its lock while they change or read the bank; a parameter change only
+//   try-locks it to mirror the value into the current program.
 // - The bank hand-over: basic::LockFreeBuffer.
 class Vst2Plugin : public vst2::Vst2Dispatcher,
-                   public ClaimedCmdPath,
+                   public FrontEndFormatInterface,
                    public Vst2EventHostInterface {
 public:
     static constexpr std::int32_t unlimited_automation_level = 999999999;
 
     // dsp (not null) and gui (may be null) are owned by the adapter from the call on, also
     // when a constructor throws. midi_receiver: not owned; when given, the adapter creates its
-    // MIDI components. bank: copied.
+    // MIDI components. bank: copied. worker: the background worker, owned (null: none).
     Vst2Plugin(vst2::HostCallbackFn callback, std::unique_ptr<DspInterface> dsp,
                std::unique_ptr<GuiInterface> gui, MidiReceiverInterface* midi_receiver,
-               const BankManager& bank, std::int32_t unique_id);
+               const BankManager& bank, std::int32_t unique_id,
+               std::unique_ptr<BkgThreadHandlerInterface> worker = nullptr);
     ~Vst2Plugin() override;
 
     // Once, by the module entry: DSP init, chunk mode, MIDI start and port choice, editor
@@ -74,15 +70,12 @@ public:
     virtual void send_tempo_to_editor(double /*tempo*/) {}
     virtual std::string get_plugin_dir() { return {}; }
 
-    // ------------------------------------------------------------ command path
-    bool set_param(int index, float value, std::int32_t prio) override;
-    std::int32_t notify_host(int index, float value) override;
-    void load_program(const ProgramSlot& program, std::int32_t prio, bool release_after,
-                      bool tell_host) override;
-    // Registers a platform's MIDI device component (owned) with the device selector, after the
-    // host's; ignored without MIDI. Constructors of the platform classes only. The component
-    // outlives the selector's deactivation in the destructor.
-    void add_midi_device_component(std::unique_ptr<MidiDevSelCompInterface> component);
+    // ------------------------------------------------------------ the core's hooks
+    // Begins the host's gesture (once per gesture) and automates the host's parameter.
+    void tell_host(int index, float value) override;
+    void tell_host_program_value(int index, float value) override;
+    void program_loaded() override;
+    void tempo_passed(float tempo) override;
 
     // The gesture end pass: ends, in list order, every open gesture whose parameter a
     // priority-1 change could take now. Background thread (or the host's idle call).
@@ -93,13 +86,12 @@ public:
     std::unique_ptr<GestureList> abandon_gestures();
 
     // ------------------------------------------------------------ for the host services
-    DspInterface& use_dsp() { return *_dsp; }
-    GuiInterface* use_gui() { return _gui.get(); }
-    MidiMgr* use_midi_mgr() { return _midi_mgr.get(); }
-    ParamReorder& use_param_reorder() { return _reorder; }
+    FrontEndCore& use_core() { return _core; }
+    DspInterface& use_dsp() { return _core.use_dsp(); }
+    GuiInterface* use_gui() { return _core.use_gui(); }
+    MidiMgr* use_midi_mgr() { return _core.use_midi_mgr(); }
+    ParamReorder& use_param_reorder() { return _core.use_param_reorder(); }
     basic::LockFreeBuffer<BankManager>& use_bank_buffer() { return _bank_buffer; }
-    // The DSP object's background job (owned here), or null.
-    BkgInterface* use_dsp_bkg_job() { return _dsp_bkg_job.get(); }
     // VST 2 channel of a pin, or -1 when the group has no such pin.
     int get_in_channel(int group, int pin) const;
     int get_out_channel(int group, int pin) const;
@@ -118,6 +110,7 @@ public:
     void process(float** inputs, float** outputs, std::int32_t frames) override;
     void process_replacing(float** inputs, float** outputs, std::int32_t frames) override;
     void set_program(std::int32_t program) override;
+    std::int32_t get_program() override { return _core.use_programs().get_current(); }
     void set_program_name(const char* name) override;
     void get_program_name(char* name) override;
     void get_param_label(std::int32_t index, char* text) override;
@@ -154,42 +147,28 @@ private:
 
     bool is_param_index(std::int32_t index) const { return index >= 0 && index < _nbr_param; }
     NormalizedParamInterface& use_host_param(std::int32_t host_index);
-    float sanitize_value(int index, float value) const;
-    void mirror_into_current_program(int index, float value);
-    ProgramSlot& use_current_program();
-    void refresh_current_program();
     void load_current_program();
     void process_block(float** inputs, float** outputs, std::int32_t frames, bool replacing);
     bool has_valid_channels(float** inputs, float** outputs, std::int32_t frames) const;
-    void pass_host_tempo();
     void update_automation_level_limit();
     bool fill_pin_properties(const PinMap& map, bool inputs, std::int32_t index,
                              vst2::PinProperties& props);
     void release_chunk_buffer();
 
-    std::unique_ptr<DspInterface> _dsp;
-    std::unique_ptr<GuiInterface> _gui;
+    // Declared before the core, which holds it as the host's MIDI component.
+    std::unique_ptr<Vst2MidiDevSelComp> _midi_host_comp;
+    FrontEndCore _core;
+    DspInterface& _dsp;
     MidiReceiverInterface* _midi_receiver;
     int _nbr_param;
     bool _hide_params;
-
-    SpinLock _program_lock;
-    BankManager _bank;
     basic::LockFreeBuffer<BankManager> _bank_buffer;
-    ParamReorder _reorder;
-
-    std::unique_ptr<MidiMgr> _midi_mgr;
-    std::unique_ptr<MidiDevSelDispatcher> _midi_dispatcher;
-    std::unique_ptr<Vst2MidiDevSelComp> _midi_host_comp;
-    std::vector<std::unique_ptr<MidiDevSelCompInterface>> _midi_device_comps;
-    std::unique_ptr<BkgInterface> _dsp_bkg_job;
 
     int _nbr_inputs = 0;
     int _nbr_outputs = 0;
     PinMap _in_pins;
     PinMap _out_pins;
     std::int32_t _automation_level_limit = unlimited_automation_level;
-    float _last_host_tempo = 0.0f;
     std::string _registry_root;
     std::vector<std::uint8_t> _chunk;
 

@@ -1,12 +1,12 @@
 #include "felinade/FelinadeDsp.h"
 #include "felinade/SilenceWindow.h"
 #include "felinade/params/ParamTempo.h"
-#include "host/offline/OfflineEffect.h"
-#include "host/offline/OfflineHostDsp.h"
+#include "plugkit/jobs/BkgInterface.h"
 #include "plugkit/programs/ProgramSlot.h"
-#include "plugkit/vst2/BkgInterface.h"
 #include "sys/ManualClock.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/offline/OfflineEffect.h"
+#include "tests/support/offline/OfflineHostDsp.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "tests/jack/JackTestRig.h"
 
 #include "felinade/FelinadeDsp.h"
-#include "host/offline/OfflineEffect.h"
 #include "plugkit/jack/JackAppOptions.h"
+#include "tests/support/offline/OfflineEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -319,10 +319,9 @@ TEST_F(JackAppTest, TheTransportsTempoIsTheHostTempoAndBadTemposAreRefused) {
     ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
     ASSERT_TRUE(clients.provide_tempo(150.0));
     std::this_thread::sleep_for(150ms);
-    for (const double bad : {0.0, -120.0, std::nan(""), HUGE_VAL}) {
-        clients.provide_tempo(bad);
-        std::this_thread::sleep_for(50ms);
-    }
+    // The rules for bad tempos are the core's (HostTempoPass); one shows the wiring.
+    clients.provide_tempo(std::nan(""));
+    std::this_thread::sleep_for(50ms);
     app.send(SIGTERM);
     ASSERT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
     const std::vector<float> saved = read_program_values(state_path(_home.string()));

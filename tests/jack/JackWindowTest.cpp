@@ -1,6 +1,7 @@
 // The JACK application's window under a private X server: a fixed 512 × 384 top-level window
 // titled after the effect shows the headless face, a real pointer drag turns a knob and the
-// output follows it, and closing the window ends the application with its state saved.
+// output follows it, closing the window ends the application with its state saved, and the
+// knobs read the pointer as the "MouseCompatibility" preference says.
 
 #include "tests/e2e/E2eEnvironment.h"
 #include "tests/jack/JackTestRig.h"
@@ -10,6 +11,7 @@
 #include "felinade/editor/GuiEffect.h"
 #include "felinade/tools/face/FaceRenderer.h"
 #include "plugkit/jack/JackAppOptions.h"
+#include "sys/PersistentKeyList.h"
 #include "widgetry/window/HeadlessWindow.h"
 
 #include <X11/Xutil.h>
@@ -214,6 +216,59 @@ TEST_F(JackWindowTest, TheWindowShowsTheFaceADragTurnsAKnobAndClosingEnds) {
          {Index::index_bof, Index::index_nuke, Index::index_oignons, Index::index_vin_rouge}) {
         EXPECT_EQ(saved[static_cast<std::size_t>(i)], quiet_cats[static_cast<std::size_t>(i)])
             << "parameter " << i;
+    }
+}
+
+// "MouseCompatibility" below the maker's key: 1 lets the pointer travel with the drag; 0 (also
+// what a missing value means, and what is then written) keeps it where the drag began.
+TEST_F(JackWindowTest, TheKnobsReadThePointerAsTheMousePreferenceSays) {
+    const struct {
+        const char* stored; // null: no value
+        bool pointer_travels;
+        const char* kept;
+    } cases[] = {{nullptr, false, "0"}, {"1", true, "1"}}; // a fresh home first
+    constexpr int steps = 24;
+    constexpr int step_px = 4;
+    const widgetry::Point anchor = knob_of(Index::index_gauloises).anchor;
+    Display* d = _display->get();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored != nullptr ? c.stored : "no value");
+        sys::PersistentKeyList keys("Quarnix", true);
+        if (c.stored != nullptr) {
+            keys.write_value("MouseCompatibility", c.stored);
+        }
+        AppProcess app({"--server", _server.get_name()});
+        Window window = 0;
+        ASSERT_TRUE(wait_until([&] { return (window = find_window(d, title)) != 0; }));
+        const std::vector<std::uint32_t> before = screen(window);
+        _display->move_to(anchor.x, anchor.y);
+        _display->button(Button1, true);
+        std::this_thread::sleep_for(30ms);
+        for (int step = 0; step < steps; ++step) {
+            XTestFakeRelativeMotionEvent(d, 0, -step_px, CurrentTime);
+            _display->sync();
+            std::this_thread::sleep_for(15ms);
+        }
+        EXPECT_TRUE(wait_until([&] { return screen(window) != before; })) << "no turn";
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int window_x = 0;
+        int window_y = 0;
+        unsigned mask = 0;
+        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &window_x, &window_y, &mask);
+        _display->button(Button1, false);
+        if (c.pointer_travels) {
+            EXPECT_LT(y, anchor.y - steps * step_px / 2) << "the pointer went with the drag";
+        } else {
+            EXPECT_GT(y, anchor.y - steps * step_px / 2) << "the pointer was kept in place";
+        }
+        ask_to_close(window);
+        EXPECT_EQ(app.wait_for_exit(settle_limit), static_cast<int>(plugkit::JackExitCode::ok));
+        std::string kept;
+        EXPECT_EQ(keys.read_value("MouseCompatibility", kept), 0);
+        EXPECT_EQ(kept, c.kept);
     }
 }
 

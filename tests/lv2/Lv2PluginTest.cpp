@@ -283,6 +283,8 @@ TEST_F(Lv2PluginTest, AMidiValueHoldsUntilThePortMovesAndTheAtomOutputTellsIt) {
     EXPECT_EQ(lv2.get_told_values().size(), 6u) << "patch:Get asks for every value";
 }
 
+// The tempo rules themselves are the core's (HostTempoPass); here the wiring through the atom
+// input, with one bad tempo and the effect's folding of a fast one.
 TEST_F(Lv2PluginTest, AHostTempoDrivesTheTempoParameterAndBadTemposAreRefused) {
     Lv2Instance lv2(use_host(), e2e::test_rate);
     apply_settings(lv2);
@@ -291,8 +293,7 @@ TEST_F(Lv2PluginTest, AHostTempoDrivesTheTempoParameterAndBadTemposAreRefused) {
     const struct {
         double bpm;
         float shown;
-    } cases[] = {{90.0, 90.0f},     {0.0, 90.0f}, {-5.0, 90.0f},
-                 {INFINITY, 90.0f}, {NAN, 90.0f}, {480.0, 240.0f / 2.0f}};
+    } cases[] = {{90.0, 90.0f}, {NAN, 90.0f}, {480.0, 240.0f / 2.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bpm);
         lv2.add_tempo(0, c.bpm);

@@ -1,7 +1,7 @@
 // The Windows worker thread: its priority, and a stop that waits for the job it is running, at
 // most its limit.
-#include "plugkit/vst2/win32/BkgThreadWin32.h"
-#include "plugkit/vst2/BkgInterface.h"
+#include "plugkit/jobs/win32/BkgThreadWin32.h"
+#include "plugkit/jobs/BkgInterface.h"
 
 #include <gtest/gtest.h>
 

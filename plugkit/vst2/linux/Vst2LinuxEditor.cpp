@@ -1,7 +1,7 @@
 #include "plugkit/vst2/linux/Vst2LinuxEditor.h"
 
-#include "plugkit/EditorWindowNames.h"
 #include "plugkit/GuiInterface.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "widgetry/x11/WindowX11.h"
 
 namespace plugkit {
@@ -16,7 +16,7 @@ Vst2LinuxEditor::Vst2LinuxEditor(GuiInterface& gui, const ProductIdentity& ident
     : Vst2EditorShell(gui,
                       std::make_unique<widgetry::WindowX11>(initial_window_size,
                                                             make_editor_window_names(identity)),
-                      identity.maker),
+                      identity),
       _gui(gui) {}
 
 void Vst2LinuxEditor::idle() {

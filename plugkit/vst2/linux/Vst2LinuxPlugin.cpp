@@ -1,8 +1,8 @@
 #include "plugkit/vst2/linux/Vst2LinuxPlugin.h"
 
 #include "plugkit/ProductIdentity.h"
+#include "plugkit/jobs/JobRunner.h"
 #include "plugkit/midi/alsa/AlsaMidiDevSelComp.h"
-#include "plugkit/vst2/linux/BkgThreadPosix.h"
 #include "plugkit/vst2/linux/Vst2LinuxEditor.h"
 
 #include <utility>
@@ -20,10 +20,11 @@ Vst2LinuxPlugin::Vst2LinuxPlugin(vst2::HostCallbackFn callback, std::unique_ptr<
                                  MidiReceiverInterface* midi_receiver, const BankManager& bank,
                                  std::int32_t unique_id)
     : Vst2PlatformPlugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id,
-                         std::make_unique<BkgThreadPosix>()) {
-    const ProductIdentity identity = ProductIdentity::of(use_dsp());
+                         make_platform_bkg_thread()) {
+    const ProductIdentity identity = use_core().get_identity();
     if (midi_receiver != nullptr) {
-        add_midi_device_component(std::make_unique<AlsaMidiDevSelComp>(identity.product));
+        use_core().add_midi_device_component(
+            std::make_unique<AlsaMidiDevSelComp>(identity.product));
     }
     if (use_gui() != nullptr) {
         install_editor(std::make_unique<Vst2LinuxEditor>(*use_gui(), identity));

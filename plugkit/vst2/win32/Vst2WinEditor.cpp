@@ -1,6 +1,6 @@
 #include "plugkit/vst2/win32/Vst2WinEditor.h"
 
-#include "plugkit/EditorWindowNames.h"
+#include "plugkit/frontend/EditorWindowNames.h"
 #include "widgetry/win32/WindowWin32.h"
 
 namespace plugkit {
@@ -15,6 +15,6 @@ Vst2WinEditor::Vst2WinEditor(GuiInterface& gui, const ProductIdentity& identity)
     : Vst2EditorShell(gui,
                       std::make_unique<widgetry::WindowWin32>(initial_window_size,
                                                               make_editor_window_names(identity)),
-                      identity.maker) {}
+                      identity) {}
 
 } // namespace plugkit

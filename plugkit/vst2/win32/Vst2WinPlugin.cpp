@@ -1,7 +1,7 @@
 #include "plugkit/vst2/win32/Vst2WinPlugin.h"
 
+#include "plugkit/jobs/JobRunner.h"
 #include "plugkit/midi/mci/MciMidiDevSelComp.h"
-#include "plugkit/vst2/win32/BkgThreadWin32.h"
 #include "plugkit/vst2/win32/Vst2WinEditor.h"
 
 #include <utility>
@@ -19,9 +19,9 @@ Vst2WinPlugin::Vst2WinPlugin(vst2::HostCallbackFn callback, std::unique_ptr<DspI
                              MidiReceiverInterface* midi_receiver, const BankManager& bank,
                              std::int32_t unique_id)
     : Vst2PlatformPlugin(callback, std::move(dsp), std::move(gui), midi_receiver, bank, unique_id,
-                         std::make_unique<BkgThreadWin32>()) {
+                         make_platform_bkg_thread()) {
     if (midi_receiver != nullptr) {
-        add_midi_device_component(std::make_unique<MciMidiDevSelComp>());
+        use_core().add_midi_device_component(std::make_unique<MciMidiDevSelComp>());
     }
     if (use_gui() != nullptr) {
         install_editor(std::make_unique<Vst2WinEditor>(*use_gui(), ProductIdentity::of(use_dsp())));

@@ -81,7 +81,7 @@ public:
     void send_bank(const plugkit::BankManager&) override {}
     std::int32_t resize_window(std::int32_t, std::int32_t) override { return -1; }
     std::string get_data_path() const override { return {}; }
-    plugkit::MidiMgr* use_midi_mgr() override { return midi_mgr; }
+    plugkit::EditorChannelInterface* use_editor_channel() override { return channel; }
 
     std::vector<Call> calls_of(Op op) const {
         const std::lock_guard<std::mutex> guard(_mutex);
@@ -104,7 +104,7 @@ public:
     plugkit::GuiInterface* gui = nullptr;
 
     // Offered to the editor when set (not owned).
-    plugkit::MidiMgr* midi_mgr = nullptr;
+    plugkit::EditorChannelInterface* channel = nullptr;
 
 private:
     void record(const Call& call) {

@@ -153,7 +153,7 @@ TEST_F(RealCommandPath, HostAutomationDuringTheGlideWins) {
 TEST_F(RealCommandPath, MidiChangeFromTheAudioThreadMovesTheIdleKnob) {
     std::atomic<bool> done{false};
     std::thread audio([&] {
-        EXPECT_TRUE(plugin->set_param(2, 0.7f, plugkit::priority::midi));
+        EXPECT_TRUE(plugin->use_core().set_param(2, 0.7f, plugkit::priority::midi));
         done = true;
     });
     while (!done.load()) {

@@ -9,6 +9,8 @@
 #include "felinade/editor/MidiLearnPart.h"
 #include "felinade/editor/OverlayPaint.h"
 #include "felinade/editor/StatusLine.h"
+#include "plugkit/frontend/EditorChannelService.h"
+#include "plugkit/frontend/InProcessEditorChannel.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/settings/SettingAutoload.h"
@@ -35,13 +37,13 @@ struct LearnRig : EditorRig {
         midi.setup(nullptr, &dsp, nullptr, nullptr);
         midi.reset_control_map();
         midi.set_autobind_mode(false);
-        host->midi_mgr = &midi;
+        host->channel = &channel;
         open_and_paint();
     }
     // The editor closes before the managers it uses go.
     ~LearnRig() {
         gui.close();
-        host->midi_mgr = nullptr;
+        host->channel = nullptr;
         dsp.setting_mgr = nullptr;
     }
     LearnRig(const LearnRig&) = delete;
@@ -77,6 +79,8 @@ struct LearnRig : EditorRig {
     test_support::ScopedConfigHome home;
     plugkit::MidiMgr midi;
     plugkit::SettingMgr settings;
+    plugkit::EditorChannelService service{dsp, &midi};
+    plugkit::InProcessEditorChannel channel{service};
 };
 
 TEST(MidiLearnFace, ContextClickOnAKnobLearnsItsParameter) {

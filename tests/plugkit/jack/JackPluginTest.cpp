@@ -29,7 +29,7 @@ protected:
     JackPluginTest() {
         auto owned = std::make_unique<test_support::StandInDsp>();
         dsp = owned.get();
-        plugin = std::make_unique<JackPlugin>(owned.release(), nullptr, nullptr);
+        plugin = std::make_unique<JackPlugin>(std::move(owned), nullptr, nullptr);
         host = std::make_unique<HostDspJack>(*plugin);
         dsp->set_host(host.get());
         plugin->init_and_start(48000.0f);
@@ -62,22 +62,20 @@ private:
     std::array<std::array<float, frames>, 2> _out{};
 };
 
-TEST_F(JackPluginTest, TheTransportsTempoReachesTheEffectOnceAndBadTemposNever) {
-    struct Case {
+// The tempo rules themselves are the core's (HostTempoPass); here only the wiring: the cycle's
+// transport tempo is the host tempo, and "can_tempo" follows the last cycle.
+TEST_F(JackPluginTest, TheTransportsTempoIsTheHostTempo) {
+    const struct {
         double tempo;
         bool valid;
-        int calls_after; // set_host_tempo calls so far
-    };
-    const double inf = std::numeric_limits<double>::infinity();
-    const Case cases[] = {{120.0, true, 1},  {120.0, true, 1}, {nan, true, 1},   {inf, true, 1},
-                          {-inf, true, 1},   {0.0, true, 1},   {-90.0, true, 1}, {1e300, true, 1},
-                          {135.0, false, 1}, {135.0, true, 2}, {135.0, true, 2}, {60.0, true, 3}};
-    for (const Case& c : cases) {
+        int calls_after;
+    } cases[] = {{120.0, true, 1}, {135.0, false, 1}, {135.0, true, 2}};
+    for (const auto& c : cases) {
         run_cycle(with_tempo(c.tempo, c.valid));
         EXPECT_EQ(dsp->tempo_calls, c.calls_after) << c.tempo << (c.valid ? "" : " (invalid)");
         EXPECT_EQ(host->get_info_double(info_key::can_tempo), c.valid ? 1.0 : 0.0);
     }
-    EXPECT_EQ(dsp->last_tempo, 60.0f);
+    EXPECT_EQ(dsp->last_tempo, 135.0f);
 }
 
 TEST_F(JackPluginTest, PinsAreConnectedAsTheCycleSays) {
@@ -93,23 +91,13 @@ TEST_F(JackPluginTest, PinsAreConnectedAsTheCycleSays) {
     EXPECT_FALSE(host->is_out_connected(0, 2));
 }
 
-TEST_F(JackPluginTest, AGestureHoldsItsParameterAgainstMidiForHalfASecond) {
+// The claims themselves are the core's; here only the wiring: the DSP object's host services
+// reach the core's command path.
+TEST_F(JackPluginTest, TheEffectsChangesGoThroughTheCoresCommandPath) {
     const int bof = 1;
-    ASSERT_TRUE(plugin->set_param_and_notify(bof, 0.8f, priority::gui_gesture));
-    clock.advance_ms(400);
-    EXPECT_FALSE(plugin->set_param(bof, 0.1f, priority::midi));
+    ASSERT_TRUE(host->set_param_and_notify(bof, 0.8f, priority::gui_gesture));
+    EXPECT_FALSE(plugin->use_core().set_param(bof, 0.1f, priority::midi)) << "claimed";
     EXPECT_FLOAT_EQ(dsp->params[bof]->norm, 0.8f);
-    clock.advance_ms(200);
-    EXPECT_TRUE(plugin->set_param(bof, 0.1f, priority::midi));
-    EXPECT_FLOAT_EQ(dsp->params[bof]->norm, 0.1f);
-    // Values from outside are brought into range; NaN means the default.
-    clock.advance_ms(1000);
-    EXPECT_TRUE(plugin->set_param(bof, 7.0f, priority::midi));
-    EXPECT_EQ(dsp->params[bof]->norm, 1.0f);
-    EXPECT_TRUE(plugin->set_param(bof, nan, priority::midi));
-    EXPECT_EQ(dsp->params[bof]->norm, dsp->params[bof]->norm_default);
-    EXPECT_FALSE(plugin->set_param(6, 0.5f, priority::midi));
-    EXPECT_FALSE(plugin->set_param(-1, 0.5f, priority::midi));
 }
 
 TEST_F(JackPluginTest, ServerChangesResetTheEffectAndBadRatesAreIgnored) {
@@ -128,7 +116,8 @@ TEST_F(JackPluginTest, ServerChangesResetTheEffectAndBadRatesAreIgnored) {
 TEST_F(JackPluginTest, TheStateIsTheProgramRecordAndAJunkStateChangesNothing) {
     clock.advance_ms(1000);
     for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(plugin->set_param(i, 0.1f * static_cast<float>(i + 1), priority::host));
+        ASSERT_TRUE(
+            plugin->use_core().set_param(i, 0.1f * static_cast<float>(i + 1), priority::host));
     }
     dsp->set_program_name("Live");
     const std::vector<std::uint8_t> state = plugin->get_state();
@@ -151,7 +140,7 @@ TEST_F(JackPluginTest, TheStateIsTheProgramRecordAndAJunkStateChangesNothing) {
     EXPECT_EQ(dsp->params[0]->norm, 0.25f);
     EXPECT_EQ(dsp->params[2]->norm, dsp->params[2]->norm_default);
     // A program change leaves no claim behind.
-    EXPECT_TRUE(plugin->set_param(0, 0.5f, priority::host));
+    EXPECT_TRUE(plugin->use_core().set_param(0, 0.5f, priority::host));
 }
 
 TEST_F(JackPluginTest, ProcessingNeverAllocates) {

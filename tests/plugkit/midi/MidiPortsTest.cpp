@@ -3,8 +3,8 @@
 #include "basic/LockFreeRingFifo.h"
 #include "plugkit/midi/MidiInQueueMixin.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/vst2/Vst2MidiIn.h"
-#include "plugkit/midi/vst2/Vst2MidiOut.h"
+#include "plugkit/vst2/midi/Vst2MidiIn.h"
+#include "plugkit/vst2/midi/Vst2MidiOut.h"
 #include "sys/PersistentKeyList.h"
 
 #include <gtest/gtest.h>

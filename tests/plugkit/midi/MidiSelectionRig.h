@@ -6,7 +6,7 @@
 #include "basic/ConfKeyMulti.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/devices/MidiDevSelDispatcher.h"
-#include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
+#include "plugkit/vst2/midi/Vst2MidiDevSelComp.h"
 
 #include <string>
 

@@ -11,8 +11,8 @@
 #include "plugkit/PinGroup.h"
 #include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/midi/MidiOut4BPacketMixin.h"
-#include "plugkit/midi/vst2/Vst2EventHostInterface.h"
 #include "plugkit/vst2/Vst2MidiEvents.h"
+#include "plugkit/vst2/midi/Vst2EventHostInterface.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "basic/LockFreeRingFifo.h"
 #include "plugkit/midi/MidiControllerKey.h"
 #include "plugkit/midi/MidiMgr.h"
-#include "plugkit/midi/vst2/Vst2MidiOut.h"
+#include "plugkit/vst2/midi/Vst2MidiOut.h"
 
 #include <gtest/gtest.h>
 

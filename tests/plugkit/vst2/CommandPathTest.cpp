@@ -14,43 +14,13 @@ namespace priority = plugkit::priority;
 
 class CommandPath : public ::testing::Test {
 protected:
-    plugkit::PluginCmdInterface& cmd() { return *rig.plugin; }
+    plugkit::PluginCmdInterface& cmd() { return rig.plugin->use_core(); }
 
     Rig rig;
 };
 
-TEST_F(CommandPath, EditorClaimHoldsHostAutomationOutForHalfASecond) {
-    ASSERT_TRUE(cmd().set_param_and_notify(1, 0.9f, priority::gui_gesture));
-    rig.advance_s(0.4);
-    rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.9f);
-    rig.advance_s(0.1); // exactly 0.5 s: still held
-    rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.9f);
-    rig.advance_s(0.001);
-    rig.set_parameter(1, 0.1f);
-    EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.1f);
-}
-
-TEST_F(CommandPath, MidiOverridesHostAutomationAtOnceButNotTheOtherWayRound) {
-    rig.set_parameter(2, 0.2f);
-    EXPECT_TRUE(cmd().set_param(2, 0.7f, priority::midi));
-    EXPECT_FALSE(cmd().set_param(2, 0.3f, priority::host));
-    EXPECT_FLOAT_EQ(rig.get_parameter(2), 0.7f);
-    rig.advance_s(0.6);
-    EXPECT_TRUE(cmd().set_param(2, 0.3f, priority::host));
-}
-
-TEST_F(CommandPath, RefusedChangeTouchesNothing) {
-    cmd().set_param(3, 1.0f, priority::gui_gesture);
-    const auto changes = rig.gui->changes.size();
-    const int updates = rig.dsp->params[3]->updates;
-    EXPECT_FALSE(cmd().set_param(3, 0.0f, priority::host));
-    EXPECT_EQ(rig.gui->changes.size(), changes);
-    EXPECT_EQ(rig.dsp->params[3]->updates, updates);
-    EXPECT_EQ(rig.plugin->get_program_copy(0).use_values()[3], 1.0f);
-    EXPECT_FALSE(cmd().set_param(6, 0.5f, priority::program)); // no such parameter
-}
+// The claims, priorities and value limits are the core's (tests/plugkit/frontend); here what
+// the VST 2 host hears of them: programs, gestures, automation in the host's order.
 
 TEST_F(CommandPath, ProgramChangeIsTakenAndLeavesNoClaim) {
     cmd().set_param(0, 0.5f, priority::midi);
@@ -109,11 +79,11 @@ TEST(CommandPathHidden, HiddenParametersSendNothing) {
     options.with_midi = true;
     options.configure = [](StandInDsp& d) { d.info_double["hide_parameters"] = 1.0; };
     Rig rig(options);
-    EXPECT_EQ(rig.plugin->notify_host(1, 0.5f), 1);
-    EXPECT_TRUE(rig.plugin->set_param_and_notify(1, 0.5f, priority::gui_gesture));
+    EXPECT_EQ(rig.plugin->use_core().notify_host(1, 0.5f), 1);
+    EXPECT_TRUE(rig.plugin->use_core().set_param_and_notify(1, 0.5f, priority::gui_gesture));
     plugkit::ProgramSlot program;
     program.use_values().assign(6, 0.125f);
-    rig.plugin->load_program(program, priority::gui_gesture, false, true);
+    rig.plugin->use_core().load_program(program, priority::gui_gesture, false, true);
     EXPECT_EQ(rig.host.count(HostOp::begin_edit), 0u);
     EXPECT_EQ(rig.host.count(HostOp::automate), 0u);
 }
@@ -122,7 +92,7 @@ TEST_F(CommandPath, LoadProgramTouchesOnlyTheValuesItHas) {
     plugkit::ProgramSlot program;
     program.set_name("Short");
     program.use_values() = {0.5f, 0.5f};
-    rig.plugin->load_program(program, priority::gui_gesture, false, true);
+    rig.plugin->use_core().load_program(program, priority::gui_gesture, false, true);
     EXPECT_FLOAT_EQ(rig.get_parameter(1), 0.5f);
     EXPECT_EQ(rig.dsp->params[2]->updates, 1); // the load of program 0 only
     EXPECT_EQ(rig.host.count(HostOp::automate), 2u);
@@ -133,7 +103,7 @@ TEST_F(CommandPath, LoadProgramTouchesOnlyTheValuesItHas) {
 
     plugkit::ProgramSlot longer;
     longer.use_values().assign(9, 0.25f); // more values than parameters
-    rig.plugin->load_program(longer, priority::program, true, false);
+    rig.plugin->use_core().load_program(longer, priority::program, true, false);
     EXPECT_FLOAT_EQ(rig.get_parameter(5), 0.25f);
 }
 
@@ -148,14 +118,15 @@ TEST(CommandPathThreads, ChangesGesturesAndProgramRequestsRunSideBySide) {
     // Audio thread: MIDI changes of parameters 0 .. 2.
     std::thread audio([&] {
         for (int i = 0; i < rounds; ++i) {
-            rig.plugin->set_param(i % 3, static_cast<float>(i % 100) / 100.0f, priority::midi);
+            rig.plugin->use_core().set_param(i % 3, static_cast<float>(i % 100) / 100.0f,
+                                             priority::midi);
         }
     });
     // Editor thread: gestures on parameters 3 .. 5.
     std::thread editor([&] {
         for (int i = 0; i < rounds; ++i) {
-            rig.plugin->set_param_and_notify(3 + i % 3, 0.5f, priority::gui_gesture);
-            rig.plugin->release(3 + i % 3, priority::gui_gesture);
+            rig.plugin->use_core().set_param_and_notify(3 + i % 3, 0.5f, priority::gui_gesture);
+            rig.plugin->use_core().release(3 + i % 3, priority::gui_gesture);
         }
     });
     // Background thread: gesture end passes.

@@ -450,29 +450,17 @@ protected:
     std::vector<float> _out[2] = {std::vector<float>(64, 1.0f), std::vector<float>(64, 1.0f)};
 };
 
-TEST_F(Vst2Processing, SteadyTempoReachesTheEffectOnce) {
-    rig.host_dsp.tempo = 120.0;
-    run_block();
-    run_block();
-    run_block();
-    EXPECT_EQ(rig.dsp->tempo_calls, 1);
+// The tempo rules themselves are the core's (HostTempoPass); here only the wiring: each block
+// asks the host's time info.
+TEST_F(Vst2Processing, EachBlockPassesTheHostsTempo) {
     rig.host_dsp.tempo = 121.0;
     run_block();
-    EXPECT_EQ(rig.dsp->tempo_calls, 2);
-    EXPECT_EQ(rig.dsp->last_tempo, 121.0f);
-
-    for (const double hostile : {0.0, -5.0, std::numeric_limits<double>::infinity(),
-                                 std::numeric_limits<double>::quiet_NaN()}) {
-        rig.host_dsp.tempo = hostile;
-        run_block();
-    }
-    rig.host_dsp.tempo = 200.0;
     rig.host_dsp.tempo_valid = false;
-    run_block();
-    rig.host_dsp.gives_time = false;
-    run_block();
-    EXPECT_EQ(rig.dsp->tempo_calls, 2);
-    EXPECT_EQ(rig.dsp->blocks, 10);
+    rig.host_dsp.tempo = 200.0;
+    run_block(64, false);
+    EXPECT_EQ(rig.dsp->tempo_calls, 1);
+    EXPECT_EQ(rig.dsp->last_tempo, 121.0f);
+    EXPECT_EQ(rig.dsp->blocks, 2);
 }
 
 TEST_F(Vst2Processing, BankIsPendingOnEveryBlockAndOutputsAreWritten) {
@@ -550,10 +538,11 @@ TEST(Vst2Midi, EachBlockIsFramedForTheMidiPortsAndChangesAreEchoed) {
     rig.effect->process_replacing(rig.effect, channels, channels, 8);
     EXPECT_EQ(out.log, (std::vector<std::string>{"begin", "offset 0", "end"}));
 
-    rig.plugin->set_param_and_notify(1, 0.5f, plugkit::priority::gui_gesture);
+    rig.plugin->use_core().set_param_and_notify(1, 0.5f, plugkit::priority::gui_gesture);
     const int echoed = out.packets;
     EXPECT_GT(echoed, 0);
-    rig.plugin->set_param(1, 0.25f, plugkit::priority::gui_gesture); // not reported: no echo
+    rig.plugin->use_core().set_param(1, 0.25f,
+                                     plugkit::priority::gui_gesture); // not reported: no echo
     EXPECT_EQ(out.packets, echoed);
     rig.dispatch(EffOp::set_program, 0, 0); // a program load echoes what it sets
     EXPECT_GT(out.packets, echoed);
@@ -583,7 +572,7 @@ TEST(Vst2Realtime, BlocksAndAudioThreadChangesNeverAllocate) {
         cc.midi_data[2] = static_cast<std::uint8_t>(block);
         rig.dispatch(EffOp::process_events, 0, 0, &events);
         rig.set_parameter(4, static_cast<float>(block) / 16.0f);
-        rig.plugin->set_param(5, 0.5f, plugkit::priority::midi);
+        rig.plugin->use_core().set_param(5, 0.5f, plugkit::priority::midi);
         rig.effect->process_replacing(rig.effect, channels, channels, 64);
         rig.effect->process(rig.effect, channels, channels, 64);
     }

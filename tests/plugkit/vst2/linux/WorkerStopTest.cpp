@@ -2,9 +2,9 @@
 // worker's stop limit, and the worker, once the host lets it go, touches nothing freed.
 #include "../Vst2TestRig.h"
 
-#include "plugkit/vst2/BkgInterface.h"
+#include "plugkit/jobs/BkgInterface.h"
+#include "plugkit/jobs/posix/BkgThreadPosix.h"
 #include "plugkit/vst2/Vst2PlatformPlugin.h"
-#include "plugkit/vst2/linux/BkgThreadPosix.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST(WorkerStopTest, CloseReturnsWhileTheHostHoldsTheWorkerAndTheWorkerLeavesSaf
     plugin->start();
     plugin->set_program(0);
     plugkit::vst2::EffectRecord* effect = plugin->use_effect_record();
-    plugin->set_param_and_notify(2, 0.5f, plugkit::priority::gui_gesture);
+    plugin->use_core().set_param_and_notify(2, 0.5f, plugkit::priority::gui_gesture);
     clock.advance_ms(1000); // the claim expired: the next pass ends the gesture
     ASSERT_TRUE(eventually([] { return BlockingHost::inside_end_edit.load(); }));
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/vst2/BkgInterface.h"
+#include "plugkit/jobs/BkgInterface.h"
 
 #include <atomic>
 #include <mutex>

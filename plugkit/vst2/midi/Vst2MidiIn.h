@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugkit/midi/MidiInCcMixin.h"
-#include "plugkit/midi/vst2/Vst2Component.h"
+#include "plugkit/vst2/midi/Vst2Component.h"
 
 #include <atomic>
 

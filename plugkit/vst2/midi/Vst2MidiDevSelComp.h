@@ -1,9 +1,9 @@
 #pragma once
 
 #include "plugkit/midi/devices/HostStreamsComp.h"
-#include "plugkit/midi/vst2/Vst2Component.h"
-#include "plugkit/midi/vst2/Vst2MidiIn.h"
-#include "plugkit/midi/vst2/Vst2MidiOut.h"
+#include "plugkit/vst2/midi/Vst2Component.h"
+#include "plugkit/vst2/midi/Vst2MidiIn.h"
+#include "plugkit/vst2/midi/Vst2MidiOut.h"
 
 namespace plugkit {
 

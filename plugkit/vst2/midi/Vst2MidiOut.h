@@ -2,8 +2,8 @@
 
 #include "plugkit/midi/MidiOut4BPacketMixin.h"
 #include "plugkit/midi/MidiPacketQueue.h"
-#include "plugkit/midi/vst2/Vst2Component.h"
 #include "plugkit/vst2/Vst2MidiEvents.h"
+#include "plugkit/vst2/midi/Vst2Component.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "plugkit/midi/vst2/Vst2MidiOut.h"
+#include "plugkit/vst2/midi/Vst2MidiOut.h"
 
-#include "plugkit/midi/vst2/Vst2EventHostInterface.h"
+#include "plugkit/vst2/midi/Vst2EventHostInterface.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "plugkit/midi/vst2/Vst2MidiDevSelComp.h"
+#include "plugkit/vst2/midi/Vst2MidiDevSelComp.h"
 
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/midi/devices/MidiDevSelectorInterface.h"

@@ -1,4 +1,4 @@
-#include "host/offline/OfflineHostDsp.h"
+#include "tests/support/offline/OfflineHostDsp.h"
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/HostTimeInfo.h"

@@ -1,4 +1,4 @@
-#include "plugkit/vst2/BkgContainer.h"
+#include "plugkit/jobs/BkgContainer.h"
 
 namespace plugkit {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-namespace plugkit {
+namespace basic {
 
 // A lock for critical sections of a few instructions shared with the audio thread.
 // try_lock never waits and is what the audio thread uses; lock spins, yielding the
@@ -22,4 +22,4 @@ private:
     std::atomic_flag _flag = ATOMIC_FLAG_INIT;
 };
 
-} // namespace plugkit
+} // namespace basic

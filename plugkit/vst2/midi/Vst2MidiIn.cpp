@@ -1,4 +1,4 @@
-#include "plugkit/midi/vst2/Vst2MidiIn.h"
+#include "plugkit/vst2/midi/Vst2MidiIn.h"
 
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/vst2/Vst2MidiEvents.h"

@@ -1,6 +1,7 @@
-#include "plugkit/vst2/win32/BkgThreadWin32.h"
+#include "plugkit/jobs/win32/BkgThreadWin32.h"
 
-#include "plugkit/vst2/BkgInterface.h"
+#include "plugkit/jobs/BkgInterface.h"
+#include "plugkit/jobs/JobRunner.h"
 
 #include <utility>
 
@@ -85,6 +86,14 @@ void BkgThreadWin32::body(Shared& shared) {
             WaitForSingleObject(shared.wake, cycle_ms);
         }
     }
+}
+
+} // namespace plugkit
+
+namespace plugkit {
+
+std::unique_ptr<BkgThreadHandlerInterface> make_platform_bkg_thread() {
+    return std::make_unique<BkgThreadWin32>();
 }
 
 } // namespace plugkit

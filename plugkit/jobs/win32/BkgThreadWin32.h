@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/vst2/BkgThreadHandlerInterface.h"
+#include "plugkit/jobs/BkgThreadHandlerInterface.h"
 
 #include <atomic>
 #include <memory>

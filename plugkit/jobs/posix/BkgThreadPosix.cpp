@@ -1,6 +1,7 @@
-#include "plugkit/vst2/linux/BkgThreadPosix.h"
+#include "plugkit/jobs/posix/BkgThreadPosix.h"
 
-#include "plugkit/vst2/BkgInterface.h"
+#include "plugkit/jobs/BkgInterface.h"
+#include "plugkit/jobs/JobRunner.h"
 
 #include <system_error>
 #include <utility>
@@ -104,6 +105,14 @@ void BkgThreadPosix::body(const std::shared_ptr<Shared>& shared) {
     // What an abandoned worker was kept alive for goes with it, outside the lock.
     const std::shared_ptr<void> kept = std::move(shared->keep_alive);
     lock.unlock();
+}
+
+} // namespace plugkit
+
+namespace plugkit {
+
+std::unique_ptr<BkgThreadHandlerInterface> make_platform_bkg_thread() {
+    return std::make_unique<BkgThreadPosix>();
 }
 
 } // namespace plugkit

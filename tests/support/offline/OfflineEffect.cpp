@@ -1,10 +1,10 @@
-#include "host/offline/OfflineEffect.h"
+#include "tests/support/offline/OfflineEffect.h"
 
 #include "felinade/FelinadeDsp.h"
-#include "host/offline/OfflineHostDsp.h"
 #include "plugkit/HostTimeInfo.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/programs/ProgramSlot.h"
+#include "tests/support/offline/OfflineHostDsp.h"
 
 #include <algorithm>
 

@@ -301,7 +301,11 @@ void MidiLearnPart::follow_learn_target(double now) {
         _highlight.stop();
     }
     const std::string waiting =
-        "Move a MIDI controller for " + get_param_name(target) + " (click to stop)";
+        "Move a MIDI controller for " + get_param_name(target) + " (click or Escape to stop)";
+    if (!moved.empty()) {
+        // The binding goes to the debug output as every other status text does.
+        sys::write_debug_output((moved + "\n").c_str());
+    }
     _status.show(moved.empty() ? waiting : moved + "; move another or click to stop", now, true);
 }
 

@@ -169,6 +169,24 @@ TEST(MidiLearnFace, EscapeCancelsLearningWhileTheWindowHasTheKeys) {
     EXPECT_FALSE(rig.window->are_keys_wanted());
 }
 
+// Each binding learned goes to the debug output too, also while autobind keeps learning.
+TEST(MidiLearnFace, LearnedBindingsGoToTheDebugOutput) {
+    for (const bool autobind : {false, true}) {
+        LearnRig rig;
+        rig.midi.set_autobind_mode(autobind);
+        rig.context_click(bof_anchor);
+        rig.choose(MidiLearnPart::learn_label);
+        testing::internal::CaptureStderr();
+        rig.midi.apply_controller_event(make(7, 0), 100);
+        rig.run_ms(40);
+        rig.midi.apply_controller_event(make(9, 0), 100);
+        rig.run_ms(40);
+        const std::string debug = testing::internal::GetCapturedStderr();
+        EXPECT_NE(debug.find("Bof follows CC 7\n"), std::string::npos) << autobind << debug;
+        EXPECT_EQ(debug.find("Bof follows CC 9") != std::string::npos, autobind) << debug;
+    }
+}
+
 // The file name entry sits on the status line after a prompt that says what it wants, below
 // the face's picture.
 TEST(MidiLearnFace, TheFileEntryFollowsItsPromptOnTheStatusLine) {

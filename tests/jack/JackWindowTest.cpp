@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -270,6 +271,47 @@ TEST_F(JackWindowTest, TheKnobsReadThePointerAsTheMousePreferenceSays) {
         EXPECT_EQ(keys.read_value("MouseCompatibility", kept), 0);
         EXPECT_EQ(kept, c.kept);
     }
+}
+
+// "Save Configuration" from the application's face writes back what the loaded file held for
+// the plug-ins that the application does not use itself: the parameter order of VST 2 hosts.
+TEST_F(JackWindowTest, SaveConfigurationKeepsTheParameterOrderItLoaded) {
+    const std::filesystem::path shared = _home / "shared.conf";
+    std::filesystem::create_directories(_home);
+    std::ofstream(shared) << "Felinade_config_section = { parameter_reorder_map = { 5 4 3 2 1 0 }"
+                             " midi = { control_map = { id_1 = cc_7 } } }\n";
+    sys::PersistentKeyList autoload("Quarnix/Felinade/Autoload", true);
+    autoload.write_value("LatestConfigFile", shared.string());
+    autoload.write_value("LatestConfigAutoload", "1");
+
+    AppProcess app({"--server", _server.get_name()});
+    Display* d = _display->get();
+    Window window = 0;
+    ASSERT_TRUE(wait_until([&] { return (window = find_window(d, title)) != 0; }));
+    // The face's menu: the learn list and its six parameters, a separator, the two options and
+    // a separator stand above "Save Configuration".
+    constexpr int row = 18;
+    constexpr int separator = 7;
+    constexpr int border = 1;
+    constexpr int save_row_top = 7 * row + separator + 2 * row + separator;
+    const widgetry::Point at{200, 40};
+    _display->move_to(at.x, at.y);
+    _display->button(Button3, true);
+    _display->button(Button3, false);
+    std::this_thread::sleep_for(200ms);
+    _display->move_to(at.x + border + 20, at.y + border + save_row_top + row / 2);
+    _display->button(Button1, true);
+    _display->button(Button1, false);
+    const std::filesystem::path saved = _home / "Quarnix" / "Felinade" / "Felinade.conf";
+    std::string text;
+    EXPECT_TRUE(wait_until([&] {
+        text = read_text(saved.string());
+        return !text.empty();
+    })) << "nothing saved";
+    EXPECT_NE(text.find("parameter_reorder_map"), std::string::npos) << text;
+    EXPECT_NE(text.find("id_1 = cc_7"), std::string::npos) << text;
+    ask_to_close(window);
+    EXPECT_EQ(app.wait_for_exit(settle_limit), static_cast<int>(plugkit::JackExitCode::ok));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // silence and hosts that behave oddly.
 #include "tests/e2e/ModuleFixture.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>

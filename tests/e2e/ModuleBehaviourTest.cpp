@@ -2,7 +2,9 @@
 // silence and hosts that behave oddly.
 #include "tests/e2e/ModuleFixture.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -162,8 +164,10 @@ TEST_F(PriorityTest, ControllerBoundByTheAutoloadedConfigurationDrivesItsParamet
     EXPECT_EQ(plugin->get_parameter(vin_rouge), 0.0f);
 }
 
+#ifndef _WIN32
 // An autoload that names a FIFO, a device or a huge file: the module loads at once, on its
-// defaults (a FIFO used to hang the host's scan, /dev/zero to eat its memory).
+// defaults (a FIFO used to hang the host's scan, /dev/zero to eat its memory). The keys are
+// files here; the Windows host has its registry case in RegistrySettingsTest.
 TEST_F(PriorityTest, AnAutoloadOfAnythingButASmallRegularFileLoadsTheDefaults) {
     const std::string home = work_folder("autoload-odd-home");
     const std::string keys = home + "/Quarnix/Felinade/Autoload";
@@ -188,6 +192,7 @@ TEST_F(PriorityTest, AnAutoloadOfAnythingButASmallRegularFileLoadsTheDefaults) {
         EXPECT_EQ(plugin->get_parameter(vin_rouge), 1.0f) << file;
     }
 }
+#endif
 
 using RenderTest = ModuleTest;
 

@@ -26,6 +26,9 @@ FELINADE_TEST_PACKAGES=(
   liblilv-dev lilv-utils sordi jalv ardour
   # the JACK server the JACK application's tests start on the dummy driver
   jackd2
+  # the VST 3 judges: Ardour's scanner, third-party VST 3 bundles for our own test host, and
+  # the locale definitions from which a test makes a decimal-comma locale
+  ardour zam-plugins locales
 )
 
 # felinade_missing_packages PACKAGE...: the ones not installed.

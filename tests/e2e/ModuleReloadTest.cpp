@@ -147,4 +147,35 @@ TEST(ModuleReloadTest, Lv2BinariesKeepNothingAcrossLoads) {
     });
 }
 
+// A VST 3 host's scan: the module's entry and exit around the factory's lookup and release.
+TEST(ModuleReloadTest, Vst3BinaryKeepsNothingAcrossLoads) {
+    e2e::set_config_home(FELINADE_E2E_WORK_DIR "/reload-vst3");
+    expect_flat_over_cycles(FELINADE_E2E_VST3_BINARY, [](void* binary) {
+        using Entry = bool (*)(void*);
+        using Exit = bool (*)();
+        using Factory = void* (*)();
+        const auto entry = reinterpret_cast<Entry>(dlsym(binary, "ModuleEntry"));
+        const auto exit = reinterpret_cast<Exit>(dlsym(binary, "ModuleExit"));
+        const auto factory = reinterpret_cast<Factory>(dlsym(binary, "GetPluginFactory"));
+        if (entry == nullptr || exit == nullptr || factory == nullptr || !entry(binary)) {
+            return false;
+        }
+        // The factory comes with a reference for the caller: the third slot of its table,
+        // release, gives it back.
+        struct Unknown {
+            struct Table {
+                void* query_interface;
+                void* add_ref;
+                std::uint32_t (*release)(Unknown* self);
+            };
+            const Table* table;
+        };
+        auto* found = static_cast<Unknown*>(factory());
+        if (found != nullptr) {
+            found->table->release(found);
+        }
+        return exit() && found != nullptr;
+    });
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "felinade/tools/face/FaceRenderer.h"
 #include "sys/win32/ModuleInstance.h"
 #include "tests/e2e/ModuleFixture.h"
+#include "tests/win/MessagePump.h"
 #include "tests/win/RegistryFixture.h"
 #include "widgetry/window/HeadlessWindow.h"
 
@@ -35,19 +36,6 @@ constexpr int drag_steps = 10;
 constexpr int drag_step_pixels = 6;
 constexpr auto settle_time = std::chrono::milliseconds(300);
 constexpr std::uint32_t rgb_mask = 0x00FFFFFF;
-
-// Runs this thread's message loop for a while, as a host's user-interface thread does.
-void pump_messages(std::chrono::milliseconds duration) {
-    const auto end = Clock::now() + duration;
-    while (Clock::now() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(1);
-    }
-}
 
 // Pumps messages until done() or the deadline; false at the deadline.
 template <class Done>

@@ -55,9 +55,9 @@ protected:
         e2e::set_config_home(_home.string());
     }
 
-    bool start_server(int rate = sample_rate) {
+    bool start_server(int rate = sample_rate, int frames_per_period = period) {
         _server.reset(); // one server at a time: they share the name
-        _server = std::make_unique<PrivateJackServer>(rate);
+        _server = std::make_unique<PrivateJackServer>(rate, frames_per_period);
         std::string reason;
         if (!_server->is_running(reason)) {
             ADD_FAILURE() << reason;
@@ -458,7 +458,8 @@ TEST_F(JackAppTest, ASampleRateOutsideTheEffectsRangeIsRefused) {
     std::filesystem::create_directories(_home / "Quarnix" / "Felinade");
     std::filesystem::copy_file(file("saved.fxp"), state_path(_home.string()));
     for (const int rate : {500, 800000}) {
-        ASSERT_TRUE(start_server(rate));
+        // At 800 kHz a long period, so that the dummy driver's cycles cost the machine little.
+        ASSERT_TRUE(start_server(rate, rate > sample_rate ? 8192 : period));
         EXPECT_EQ(run_app(app_args(), exit_limit), code(JackExitCode::bad_sample_rate)) << rate;
         EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
     }

@@ -91,11 +91,11 @@ void quiet(const char* /*message*/) {}
 
 // ---------------------------------------------------------------- server
 
-PrivateJackServer::PrivateJackServer(int rate) : _name(make_server_name()) {
+PrivateJackServer::PrivateJackServer(int rate, int frames_per_period) : _name(make_server_name()) {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     _pid = spawn({"jackd", "--no-realtime", "--sync", "-n", _name, "-d", "dummy", "-r",
-                  std::to_string(rate), "-p", std::to_string(period)},
+                  std::to_string(rate), "-p", std::to_string(frames_per_period)},
                  get_log_path());
     const auto end = Clock::now() + server_start_limit;
     while (_pid > 0 && Clock::now() < end) {

@@ -20,11 +20,11 @@ constexpr int sample_rate = 48000;
 constexpr int period = 256;
 
 // jackd -n NAME -d dummy -r 48000 -p 256 in synchronous mode (a late client delays the cycle
-// instead of missing it), started by the constructor and stopped by the destructor; rate
-// chooses another sample rate.
+// instead of missing it), started by the constructor and stopped by the destructor; rate and
+// frames_per_period choose others.
 class PrivateJackServer {
 public:
-    explicit PrivateJackServer(int rate = sample_rate);
+    explicit PrivateJackServer(int rate = sample_rate, int frames_per_period = period);
     ~PrivateJackServer();
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;

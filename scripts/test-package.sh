@@ -89,6 +89,24 @@ check_files() {
     [ -f "$1/usr/share/man/man1/$(basename "$tool").1.gz" ] ||
       fail "$(basename "$tool") has no manual page"
   done
+  if [ -f "$1/usr/bin/felinade" ]; then
+    check_desktop_program "$1"
+  fi
+}
+
+# check_desktop_program ROOT: the JACK application's desktop entry, valid and pointing at the
+# unpacked program, and its icon at every size, each a PNG of that size.
+check_desktop_program() {
+  local entry="$1/usr/share/applications/felinade.desktop"
+  [ -f "$entry" ] || fail "the package lacks /usr/share/applications/felinade.desktop"
+  desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+  grep -qx "Exec=felinade" "$entry" || fail "the desktop entry does not start felinade"
+  grep -qx "Icon=felinade" "$entry" || fail "the desktop entry names another icon"
+  for size in 48 128 256; do
+    local icon="$1/usr/share/icons/hicolor/${size}x${size}/apps/felinade.png"
+    file "$icon" | grep -q "PNG image data, $size x $size" ||
+      fail "the package lacks a $size x $size icon"
+  done
 }
 
 # check_tools ROOT: every unpacked tool answers its version, and the unpacked felinade-render

@@ -13,6 +13,7 @@
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/TextInputFinished.h"
 #include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/window/DisplayScale.h"
 
 namespace felinade {
 
@@ -20,6 +21,17 @@ void MidiLearnPart::build() {
     _status.configure(status_area, _owner->get_font(0));
     _owner->use_control_root().add_control(_highlight);
     _owner->use_control_root().add_control(_status);
+}
+
+void MidiLearnPart::set_scale(int scale) {
+    _scale = scale;
+    _status.configure(widgetry::display_scale::scaled(status_area, scale),
+                      _owner->get_font(0, scale), scale);
+    _highlight.set_scale(scale);
+    if (_highlight.is_running()) {
+        _shown_target = -1; // frames the waiting control again, where it now is
+        follow_learn_target(sys::get_time_s());
+    }
 }
 
 plugkit::EditorChannelInterface* MidiLearnPart::channel() const {
@@ -213,11 +225,13 @@ void MidiLearnPart::ask_configuration_file() {
 widgetry::Rect MidiLearnPart::get_entry_area() const {
     constexpr std::int32_t gap = 8;
     constexpr std::int32_t inset = 1;
-    const widgetry::FontInterface* font = _owner != nullptr ? _owner->get_font(0) : nullptr;
+    const widgetry::Rect line = widgetry::display_scale::scaled(status_area, _scale);
+    const widgetry::FontInterface* font = _owner != nullptr ? _owner->get_font(0, _scale) : nullptr;
     const std::int32_t prompt_end =
-        status_area.x0 + StatusLine::text_margin +
+        line.x0 + StatusLine::text_margin * _scale +
         (font != nullptr ? overlay_paint::text_width(*font, entry_prompt) : 0);
-    return {prompt_end + gap, status_area.y0 + inset, status_area.x1 - gap, status_area.y1 - inset};
+    return {prompt_end + gap * _scale, line.y0 + inset * _scale, line.x1 - gap * _scale,
+            line.y1 - inset * _scale};
 }
 
 void MidiLearnPart::load_configuration(const std::string& path) {

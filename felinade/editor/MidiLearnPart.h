@@ -42,14 +42,16 @@ public:
     static constexpr const char* forget_all_label = "Forget All Controllers";
     // What the status line says while the file name entry is open beside it.
     static constexpr const char* entry_prompt = "Configuration file to load:";
-    // Where the status line goes on the face; the file name entry goes into it, after the
-    // prompt.
+    // Where the status line goes on the face at scale 1; the file name entry goes into it,
+    // after the prompt.
     static constexpr widgetry::Rect status_area{0, 366, 512, 384};
 
     // The editor whose bindings, font, control root and services the part uses (not owned).
     void set_owner(FelinadeGui& owner) { _owner = &owner; }
     // Adds the learn frame and the status line over the face's controls.
     void build() override;
+    // The status line, the file name entry and the learn frame follow the face's scale.
+    void set_scale(int scale) override;
 
     void context_click(widgetry::Point position) override;
     bool takes_click(widgetry::Point position) override;
@@ -106,6 +108,7 @@ private:
     MenuModel _menu;
     StatusLine _status;
     LearnHighlight _highlight;
+    int _scale = 1;
     std::int32_t _shown_target = -1;
     plugkit::EditorChannelState::Learned _shown_learned;
 };

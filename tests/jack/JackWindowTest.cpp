@@ -77,6 +77,24 @@ Window find_window(Display* display, const char* name) {
     return found;
 }
 
+// Whether a pop-up (a mapped override-redirect window on the root) shows.
+bool has_popup(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes{};
+            found = XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                    attributes.override_redirect != 0 && attributes.map_state == IsViewable;
+        }
+        XFree(children);
+    }
+    return found;
+}
+
 std::size_t count_differences(const std::vector<std::uint32_t>& a,
                               const std::vector<std::uint32_t>& b) {
     std::size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
@@ -286,10 +304,13 @@ TEST_F(JackWindowTest, SaveConfigurationKeepsTheParameterOrderItLoaded) {
     autoload.write_value("LatestConfigFile", shared.string());
     autoload.write_value("LatestConfigAutoload", "1");
 
-    AppProcess app({"--server", _server.get_name()});
+    AppProcess app({"--server", _server.get_name(), "--scale", "1"});
     Display* d = _display->get();
     Window window = 0;
     ASSERT_TRUE(wait_until([&] { return (window = find_window(d, title)) != 0; }));
+    const std::vector<std::uint32_t> face =
+        expected_face(std::vector<float>(felinade::FelinadeDsp::nbr_params, 0.0f));
+    ASSERT_TRUE(wait_until([&] { return screen(window) == face; })) << "the face never showed";
     // The face's menu: the learn list and its six parameters, a separator, the two options and
     // a separator stand above "Save Configuration".
     constexpr int row = 18;
@@ -300,7 +321,7 @@ TEST_F(JackWindowTest, SaveConfigurationKeepsTheParameterOrderItLoaded) {
     _display->move_to(at.x, at.y);
     _display->button(Button3, true);
     _display->button(Button3, false);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(wait_until([&] { return has_popup(d); })) << "no menu";
     _display->move_to(at.x + border + 20, at.y + border + save_row_top + row / 2);
     _display->button(Button1, true);
     _display->button(Button1, false);

@@ -6,12 +6,6 @@
 
 namespace felinade {
 
-namespace {
-
-constexpr std::int32_t text_margin = 6;
-
-} // namespace
-
 void StatusLine::configure(const widgetry::Rect& area, const widgetry::FontInterface* font,
                            int scale) {
     _font = font;

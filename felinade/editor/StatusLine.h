@@ -18,6 +18,8 @@ public:
     static constexpr double shown_s = 4.0;
     static constexpr std::uint32_t back_colour = 0x202020;
     static constexpr std::uint32_t text_colour = 0xF0E8C8;
+    // From the line's left edge to its text.
+    static constexpr std::int32_t text_margin = 6;
 
     // area: where the line goes, relative to the parent group; font: not owned; scale: of
     // the face (the text's margin grows with it).

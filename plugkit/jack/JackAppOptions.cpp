@@ -64,7 +64,8 @@ std::string JackAppOptions::get_help(const std::string& program) {
            "\n"
            "Exit codes: 0 done, 1 unexpected failure, 2 bad command line, 3 no JACK server,\n"
            "4 the JACK server went away (the state was saved), 5 the preset could not be\n"
-           "loaded, 6 the state or the preset could not be saved.\n";
+           "loaded, 6 the state or the preset could not be saved, 7 the server's sample rate\n"
+           "lies outside 1000 to 768000 Hz.\n";
 }
 
 } // namespace plugkit

@@ -8,12 +8,13 @@ namespace plugkit {
 // Exit codes of the JACK application.
 enum class JackExitCode : int {
     ok = 0,
-    failure = 1,     // anything unexpected
-    usage = 2,       // unknown option or missing argument
-    no_server = 3,   // no JACK server to connect to
-    server_gone = 4, // the server went away while running (the state was saved)
-    bad_preset = 5,  // the preset to load could not be read or was refused
-    unwritable = 6,  // the state or the preset could not be saved
+    failure = 1,         // anything unexpected
+    usage = 2,           // unknown option or missing argument
+    no_server = 3,       // no JACK server to connect to
+    server_gone = 4,     // the server went away while running (the state was saved)
+    bad_preset = 5,      // the preset to load could not be read or was refused
+    unwritable = 6,      // the state or the preset could not be saved
+    bad_sample_rate = 7, // the server runs at a rate the effect does not run at
 };
 
 // The command line of the JACK application.

@@ -472,5 +472,34 @@ TEST_F(EditorLearnTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) 
     std::filesystem::remove_all(config / "Quarnix" / "Felinade" / "Autoload");
 }
 
+// "Forget All Controllers", "Save Configuration", and a new instance: the default NRPNs stay
+// forgotten there, since the file says that every parameter follows no controller.
+TEST_F(EditorLearnTest, ForgettingLastsThroughSaveAndANewInstance) {
+    const std::filesystem::path config = FELINADE_GUI_WORK_DIR;
+    std::filesystem::remove_all(config / "Quarnix" / "Felinade" / "Autoload");
+    open_editor(face_width, face_height);
+    ASSERT_TRUE(idle_until([&] { return screen_shows_face(); }));
+    constexpr int forget_all_row_top = save_row_top + 2 * menu_row;
+    choose_from_menu({200, 40}, forget_all_row_top);
+    choose_from_menu({200, 40}, save_row_top);
+    const std::filesystem::path file = config / "Quarnix" / "Felinade" / "Felinade.conf";
+    ASSERT_TRUE(idle_until([&] {
+        std::ostringstream text;
+        text << std::ifstream(file).rdbuf();
+        return text.str().find("id_1 = none") != std::string::npos;
+    })) << file;
+
+    auto created = vst2host::HostedEffect::create(*library);
+    ASSERT_NE(created.effect, nullptr);
+    created.effect->open();
+    const float before = created.effect->get_parameter(bof);
+    vst2host::MidiEventList list;
+    list.add_nrpn(0, 0, bof, 16383);
+    created.effect->send_midi(list);
+    EXPECT_EQ(created.effect->get_parameter(bof), before) << "NRPN 1 came back";
+    created.effect.reset();
+    std::filesystem::remove_all(config / "Quarnix" / "Felinade" / "Autoload");
+}
+
 } // namespace
 } // namespace felinade_gui_test

@@ -14,6 +14,8 @@
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
 #include "widgetry/menus/MenuTargetInterface.h"
+#include "widgetry/messages/KeyFocusRequest.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/MenuStop.h"
 #include "widgetry/messages/TextInputFinished.h"
@@ -28,7 +30,9 @@
 #include "widgetry/window/HeadlessWindow.h"
 #include "widgetry/x11/DoubleClickDetector.h"
 #include "widgetry/x11/MenuX11.h"
+#include "widgetry/x11/TextLineEditorX11.h"
 #include "widgetry/x11/WindowX11.h"
+#include "widgetry/x11/X11PixelFormat.h"
 #include "widgetry/x11/X11ScreenScale.h"
 #include <cstdlib>
 
@@ -162,6 +166,20 @@ protected:
     }
 };
 
+// Records the keys that reach the tree; takes them.
+class KeyProbe : public ControlInterface {
+public:
+    KeyProbe() { set_box({0, 0, 10, 10}); }
+    void cancel_interaction() override {}
+    std::vector<std::int32_t> keys;
+
+protected:
+    int on_key_pressed(KeyPressed& m) override {
+        keys.push_back(m.kind);
+        return 1;
+    }
+};
+
 struct X11WindowFixture : ::testing::Test {
     void SetUp() override {
         FELINADE_REQUIRE_X_SERVER();
@@ -243,6 +261,7 @@ struct X11WindowFixture : ::testing::Test {
     WindowX11 window{editor_size, {"Quarnix Audio Plug-in", "QuarnixAudioPlugin"}};
     TestFace face{window};
     PointerProbe probe; // joins the face in the tests that add it
+    KeyProbe key_probe; // likewise
 };
 
 TEST_F(X11WindowFixture, ScreenEqualsHeadlessRenderingWithStripsOutsideTheEditor) {
@@ -619,6 +638,92 @@ TEST_F(X11WindowFixture, TextEntryTakesKeysAndFinishesOnEnterOrEscape) {
     EXPECT_EQ(requester.finished.front(), (std::pair<std::string, bool>{"kept", true}));
 }
 
+// A long path shows its end, after "...", never a glyph cut in two.
+TEST_F(X11WindowFixture, TextEntryShowsTheEndOfALongPath) {
+    open_in_host(editor_size);
+    Display* const d = window.get_display();
+    TextLineEditorX11 editor;
+    editor.attach(d, window.get_native_window(),
+                  X11PixelFormat(*DefaultVisual(d, DefaultScreen(d))));
+    TextRequester requester;
+    const std::string path =
+        "/home/somebody/with/a/rather/deep/folder/of/all/the/configurations/Mine.conf";
+    ASSERT_EQ(editor.start(TextInputRequest(requester, path, {50, 200, 250, 224})), 0);
+    const std::string shown = editor.get_shown_text(200);
+    ASSERT_GT(shown.size(), 12u);
+    ASSERT_LT(shown.size(), path.size());
+    EXPECT_EQ(shown.rfind("...", 0), 0u) << shown;
+    EXPECT_EQ(path.substr(path.size() - (shown.size() - 3)), shown.substr(3));
+    EXPECT_EQ(editor.get_shown_text(2000), path);
+    editor.detach();
+}
+
+// Keys stay the host's, also with the pointer over the editor, unless the tree asked for them
+// or the host gave the window the focus; then Escape and Enter reach the tree, whether typed
+// or forwarded by the host with XSendEvent.
+TEST_F(X11WindowFixture, KeysReachTheTreeOnlyWhenAskedForOrFocused) {
+    open_in_host({600, 450});
+    key_probe.set_position({450, 300});
+    face.root.add_control(key_probe);
+    face.root.set_position({0, 0});
+    const std::vector<std::int32_t>& keys = key_probe.keys;
+    XSelectInput(display->get(), host, KeyPressMask);
+    const auto host_keys = [&] {
+        display->sync();
+        int count = 0;
+        XEvent event;
+        while (XCheckWindowEvent(display->get(), host, KeyPressMask, &event)) {
+            ++count;
+        }
+        return count;
+    };
+    // The host's window has the focus, and the pointer is over the editor.
+    XSetInputFocus(display->get(), host, RevertToParent, CurrentTime);
+    display->move_to(200, 200);
+    pump();
+    display->type_key(XK_Escape);
+    pump();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(host_keys(), 1);
+
+    KeyFocusRequest wanted(true);
+    ASSERT_EQ(window.process_message(wanted), 0);
+    pump();
+    display->type_key(XK_Escape);
+    display->type_key(XK_Return);
+    display->type_key(XK_a);
+    pump();
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{KeyPressed::escape, KeyPressed::enter}));
+    EXPECT_EQ(host_keys(), 0);
+
+    XEvent forwarded{};
+    forwarded.xkey.type = KeyPress;
+    forwarded.xkey.display = display->get();
+    forwarded.xkey.window = window.get_native_window();
+    forwarded.xkey.root = DefaultRootWindow(display->get());
+    forwarded.xkey.keycode = XKeysymToKeycode(display->get(), XK_Escape);
+    forwarded.xkey.same_screen = True;
+    XSendEvent(display->get(), window.get_native_window(), False, KeyPressMask, &forwarded);
+    pump();
+    EXPECT_EQ(keys.size(), 3u);
+
+    KeyFocusRequest given_back(false);
+    ASSERT_EQ(window.process_message(given_back), 0);
+    pump();
+    display->type_key(XK_Escape);
+    pump();
+    EXPECT_EQ(keys.size(), 3u);
+    EXPECT_EQ(host_keys(), 1);
+
+    // The host gives the window the focus: its keys come, wherever the pointer is.
+    display->move_to(580, 440); // beside the editor, over the host's own window
+    XSetInputFocus(display->get(), window.get_native_window(), RevertToParent, CurrentTime);
+    pump();
+    display->type_key(XK_Escape);
+    pump();
+    EXPECT_EQ(keys.size(), 4u);
+}
+
 class ChoiceRecorder : public MenuTargetInterface {
 public:
     void menu_item_chosen(MenuItem& item) override { chosen.push_back(item.get_label()); }
@@ -691,6 +796,23 @@ TEST_F(X11WindowFixture, MenuChoosesTheClickedItemAndDismissesOnAPressOutside) {
         pump();
         click_at({450, 350});
         EXPECT_EQ(recorder.chosen.size(), 1u);
+        EXPECT_EQ(window.process_message(stop), -1);
+
+        // The keyboard: Escape dismisses; the arrows move over the enabled items and Enter
+        // chooses, wherever the pointer and the focus are.
+        ASSERT_EQ(window.process_message(request), 0);
+        pump();
+        display->type_key(XK_Escape);
+        pump();
+        EXPECT_EQ(window.process_message(stop), -1) << "Escape closed the menu";
+        EXPECT_EQ(recorder.chosen.size(), 1u);
+        ASSERT_EQ(window.process_message(request), 0);
+        pump();
+        for (const unsigned long key : {XK_Down, XK_Down, XK_Down, XK_Up, XK_Return}) {
+            display->type_key(key);
+        }
+        pump();
+        EXPECT_EQ(recorder.chosen, (std::vector<std::string>{"Two", "Two"}));
         EXPECT_EQ(window.process_message(stop), -1);
     }
 }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -70,6 +71,24 @@ Window find_window(Display* display, const char* name) {
                 found = children[i];
             }
             XFree(window_name);
+        }
+        XFree(children);
+    }
+    return found;
+}
+
+// Whether a pop-up (a mapped override-redirect window on the root) shows.
+bool has_popup(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes{};
+            found = XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                    attributes.override_redirect != 0 && attributes.map_state == IsViewable;
         }
         XFree(children);
     }
@@ -272,6 +291,50 @@ TEST_F(JackWindowTest, TheKnobsReadThePointerAsTheMousePreferenceSays) {
         EXPECT_EQ(keys.read_value("MouseCompatibility", kept), 0);
         EXPECT_EQ(kept, c.kept);
     }
+}
+
+// "Save Configuration" from the application's face writes back what the loaded file held for
+// the plug-ins that the application does not use itself: the parameter order of VST 2 hosts.
+TEST_F(JackWindowTest, SaveConfigurationKeepsTheParameterOrderItLoaded) {
+    const std::filesystem::path shared = _home / "shared.conf";
+    std::filesystem::create_directories(_home);
+    std::ofstream(shared) << "Felinade_config_section = { parameter_reorder_map = { 5 4 3 2 1 0 }"
+                             " midi = { control_map = { id_1 = cc_7 } } }\n";
+    sys::PersistentKeyList autoload("Quarnix/Felinade/Autoload", true);
+    autoload.write_value("LatestConfigFile", shared.string());
+    autoload.write_value("LatestConfigAutoload", "1");
+
+    AppProcess app({"--server", _server.get_name(), "--scale", "1"});
+    Display* d = _display->get();
+    Window window = 0;
+    ASSERT_TRUE(wait_until([&] { return (window = find_window(d, title)) != 0; }));
+    const std::vector<std::uint32_t> face =
+        expected_face(std::vector<float>(felinade::FelinadeDsp::nbr_params, 0.0f));
+    ASSERT_TRUE(wait_until([&] { return screen(window) == face; })) << "the face never showed";
+    // The face's menu: the learn list and its six parameters, a separator, the two options and
+    // a separator stand above "Save Configuration".
+    constexpr int row = 18;
+    constexpr int separator = 7;
+    constexpr int border = 1;
+    constexpr int save_row_top = 7 * row + separator + 2 * row + separator;
+    const widgetry::Point at{200, 40};
+    _display->move_to(at.x, at.y);
+    _display->button(Button3, true);
+    _display->button(Button3, false);
+    ASSERT_TRUE(wait_until([&] { return has_popup(d); })) << "no menu";
+    _display->move_to(at.x + border + 20, at.y + border + save_row_top + row / 2);
+    _display->button(Button1, true);
+    _display->button(Button1, false);
+    const std::filesystem::path saved = _home / "Quarnix" / "Felinade" / "Felinade.conf";
+    std::string text;
+    EXPECT_TRUE(wait_until([&] {
+        text = read_text(saved.string());
+        return !text.empty();
+    })) << "nothing saved";
+    EXPECT_NE(text.find("parameter_reorder_map"), std::string::npos) << text;
+    EXPECT_NE(text.find("id_1 = cc_7"), std::string::npos) << text;
+    ask_to_close(window);
+    EXPECT_EQ(app.wait_for_exit(settle_limit), static_cast<int>(plugkit::JackExitCode::ok));
 }
 
 // The face's size: the desktop's Xft.dpi when the command line says nothing (192: twice the

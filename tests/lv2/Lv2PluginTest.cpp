@@ -417,6 +417,19 @@ TEST_F(Lv2PluginTest, DescriptionsMatchTheVst2ModulesParameters) {
     std::vector<float> mins(12), maxs(12), defaults(12);
     lilv_plugin_get_port_ranges_float(plugin, mins.data(), maxs.data(), defaults.data());
     const std::uint32_t first_control = use_host().get_port_index("tempo");
+    // A fresh instance with its ports at their defaults is the fresh VST 2 module: the same
+    // preset chunk (Tempo 60, everything else 0).
+    {
+        Lv2Instance fresh(use_host(), e2e::test_rate);
+        for (int i = 0; i < vst2->get_nbr_params(); ++i) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, first_control + i);
+            const LilvNode* symbol = lilv_port_get_symbol(plugin, port);
+            fresh.set_control(lilv_node_as_string(symbol), defaults[first_control + i]);
+        }
+        render_lv2(fresh, 512, 512, false, [](int) {});
+        EXPECT_EQ(fresh.save_chunk(), vst2->get_chunk(true));
+        EXPECT_EQ(defaults[first_control], 60.0f);
+    }
     for (int i = 0; i < vst2->get_nbr_params(); ++i) {
         SCOPED_TRACE(vst2->get_param_name(i));
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, first_control + i);

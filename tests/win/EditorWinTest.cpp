@@ -351,6 +351,20 @@ void send_cc(vst2host::HostedEffect& plugin, int controller, int value) {
     plugin.send_midi(list);
 }
 
+// Learning takes the keyboard focus, so that Escape can end it; ending gives the focus back.
+// A host's dialog manager leaves Escape and Enter to the window.
+TEST_F(EditorWinTest, EscapeEndsLearningAndTheFocusGoesBack) {
+    EXPECT_EQ(SendMessageA(editor, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+    const float before = plugin->get_parameter(bof);
+    choose_from_context_menu(editor, bof_x, bof_y, 1);
+    EXPECT_EQ(GetFocus(), editor);
+    SendMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+    pump_messages(settle_time);
+    EXPECT_NE(GetFocus(), editor);
+    send_cc(*plugin, 7, 127);
+    EXPECT_EQ(plugin->get_parameter(bof), before) << "controller 7 was learned after Escape";
+}
+
 TEST_F(EditorWinTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) {
     const float before = plugin->get_parameter(bof);
     // The knob's menu: its first item is "Learn MIDI Controller".

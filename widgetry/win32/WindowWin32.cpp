@@ -3,6 +3,7 @@
 #include "sys/DebugOutput.h"
 #include "sys/RoundingModeGuard.h"
 #include "sys/win32/ModuleInstance.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/pointer/MouseButtons.h"
 #include "widgetry/win32/MenuWin32.h"
 #include "widgetry/win32/RenderingBufferWin32.h"
@@ -219,6 +220,22 @@ void WindowWin32::move_pointer(Point position) {
     SetCursorPos(screen.x, screen.y);
 }
 
+void WindowWin32::want_keys(bool wanted) {
+    const HWND hwnd = _hwnd;
+    if (hwnd == nullptr) {
+        return;
+    }
+    if (wanted && GetFocus() != hwnd) {
+        _focus_before_keys = SetFocus(hwnd);
+    } else if (!wanted && _focus_before_keys != nullptr) {
+        const HWND previous = _focus_before_keys;
+        _focus_before_keys = nullptr;
+        if (GetFocus() == hwnd) {
+            SetFocus(previous);
+        }
+    }
+}
+
 Point WindowWin32::get_pointer_position() const {
     POINT position{};
     GetCursorPos(&position);
@@ -294,6 +311,15 @@ LRESULT WindowWin32::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
                            modifiers_of(keys));
         return 0;
     }
+    case WM_GETDLGCODE:
+        // Escape and Enter are the window's, not a dialog manager's.
+        return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (wparam == VK_ESCAPE || wparam == VK_RETURN) {
+            handle_key(wparam == VK_ESCAPE ? KeyPressed::escape : KeyPressed::enter);
+            return 0;
+        }
+        break;
     case WM_CAPTURECHANGED:
         handle_capture_changed();
         return 0;
@@ -303,6 +329,7 @@ LRESULT WindowWin32::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
         paint();
         return 0;
     case WM_DESTROY:
+        _focus_before_keys = nullptr;
         handle_destroyed();
         show_pointer();
         SetWindowLongPtrA(_hwnd, GWLP_USERDATA, 0);

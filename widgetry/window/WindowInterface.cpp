@@ -6,6 +6,8 @@
 #include "widgetry/messages/ClearTimer.h"
 #include "widgetry/messages/Disconnecting.h"
 #include "widgetry/messages/Invalidate.h"
+#include "widgetry/messages/KeyFocusRequest.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/MenuStop.h"
 #include "widgetry/messages/Redraw.h"
@@ -240,6 +242,18 @@ void WindowInterface::handle_destroyed() {
     drop_capture_holder();
 }
 
+bool WindowInterface::handle_key(std::int32_t kind) {
+    KeyPressed key(kind);
+    for (MessageHandlerInterface* root :
+         {static_cast<MessageHandlerInterface*>(_control_root),
+          static_cast<MessageHandlerInterface*>(_background_root)}) {
+        if (root != nullptr && root->process_message(key) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void WindowInterface::redraw(const Rect& area) {
     const std::int32_t tile_w = _buffer->get_width();
     const std::int32_t tile_h = _buffer->get_height();
@@ -356,6 +370,10 @@ int WindowInterface::process_message(MessageInterface& message) {
     }
     if (dynamic_cast<MenuStop*>(&message) != nullptr) {
         return _menu != nullptr ? _menu->close() : -1;
+    }
+    if (const auto* m = dynamic_cast<KeyFocusRequest*>(&message)) {
+        want_keys(m->wanted);
+        return 0;
     }
     return -1;
 }

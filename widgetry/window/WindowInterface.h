@@ -90,6 +90,9 @@ public:
     void handle_paint(const Rect& area);
     // The native window is gone.
     void handle_destroyed();
+    // A key the toolkit knows (KeyPressed::escape, enter) went down: the control root hears
+    // it first, then the background. True when one of them took it.
+    bool handle_key(std::int32_t kind);
 
     const TimerManager& get_timer_manager() const { return _timers; }
     MessageHandlerInterface* get_capture_holder() const { return _capture_holder; }
@@ -109,6 +112,8 @@ protected:
     // Sends RedrawBegin, one Redraw per tile of the buffer's size (each presented once) and
     // RedrawEnd for area. Never allocates.
     void redraw(const Rect& area);
+    // The text editor given at construction (null for none).
+    TextLineEditorInterface* use_text_editor() const { return _text_editor.get(); }
 
 private:
     // The receiver of a pointer message at position; relative captures turn position into

@@ -9,6 +9,7 @@
 #include "widgetry/x11/X11ErrorTrap.h"
 
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,7 +25,7 @@ constexpr std::uint32_t hover_rgb = 0x003060C0;
 constexpr std::uint32_t hover_text_rgb = 0x00FFFFFF;
 constexpr int text_margin = 6;
 constexpr int indent_per_depth = 12;
-constexpr long popup_events = ExposureMask | ButtonPressMask | PointerMotionMask;
+constexpr long popup_events = ExposureMask | ButtonPressMask | PointerMotionMask | KeyPressMask;
 constexpr unsigned grab_events = ButtonPressMask | PointerMotionMask;
 // Fonts near 13 and 26 pixels: the server's "fixed" is 13 pixels high; servers without the
 // larger misc and 75/100 dpi fonts fall back to it.
@@ -169,6 +170,8 @@ int MenuX11::open(const MenuRequest& request) {
     // Every press, also outside the pop-up, comes to it (in its coordinates) to be judged.
     XGrabPointer(_display, _subwindow, False, grab_events, GrabModeAsync, GrabModeAsync, None, None,
                  CurrentTime);
+    // The keys too, so that Escape closes it wherever the focus was.
+    XGrabKeyboard(_display, _subwindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (trap.sync_and_check()) {
         close();
         return -1;
@@ -181,6 +184,7 @@ int MenuX11::close() {
     if (was_open && _display != nullptr) {
         const X11ErrorTrap trap(_display);
         XUngrabPointer(_display, CurrentTime);
+        XUngrabKeyboard(_display, CurrentTime);
     }
     release_subwindow();
     _rows.clear();
@@ -188,20 +192,55 @@ int MenuX11::close() {
     return was_open ? 0 : -1;
 }
 
+bool MenuX11::is_choosable(int index) const {
+    return index >= 0 && index < static_cast<int>(_rows.size()) &&
+           _rows[static_cast<std::size_t>(index)].enabled &&
+           _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::item;
+}
+
 void MenuX11::press(Point position, bool inside) {
     const int index = inside ? find_row(position) : -1;
-    const MenuList* const model = _model;
-    const bool chosen = index >= 0 && _rows[static_cast<std::size_t>(index)].enabled &&
-                        _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::item;
-    const std::int32_t command_id = chosen ? _rows[static_cast<std::size_t>(index)].command_id : 0;
-    if (index >= 0 && !chosen) {
+    if (index >= 0 && !is_choosable(index)) {
         return; // a heading, a separator or a disabled item: the menu stays
     }
+    choose_row(index);
+}
+
+void MenuX11::choose_row(int index) {
+    const MenuList* const model = _model;
+    const bool chosen = is_choosable(index);
+    const std::int32_t command_id = chosen ? _rows[static_cast<std::size_t>(index)].command_id : 0;
     close();
     if (chosen && model != nullptr) {
         if (MenuItem* item = model->find_item(command_id)) {
             item->choose();
         }
+    }
+}
+
+int MenuX11::find_enabled_row(int step) const {
+    const int count = static_cast<int>(_rows.size());
+    int index = _hover >= 0 ? _hover : (step > 0 ? -1 : count);
+    for (int i = 0; i < count; ++i) {
+        index = (index + step + count) % count;
+        if (is_choosable(index)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void MenuX11::key(XKeyEvent& event) {
+    const KeySym key = XLookupKeysym(&event, 0);
+    if (key == XK_Escape) {
+        close();
+    } else if (key == XK_Return || key == XK_KP_Enter) {
+        if (is_choosable(_hover)) {
+            choose_row(_hover);
+        }
+    } else if (key == XK_Down || key == XK_Up) {
+        _hover = find_enabled_row(key == XK_Down ? 1 : -1);
+        draw();
     }
 }
 
@@ -329,6 +368,9 @@ bool MenuX11::handle_event(XEvent& event) {
         }
         break;
     }
+    case KeyPress:
+        key(event.xkey);
+        break;
     case ButtonPress: {
         const Point position{event.xbutton.x, event.xbutton.y};
         const bool inside =

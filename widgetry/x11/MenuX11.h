@@ -28,11 +28,12 @@ struct MenuRow {
 
 // The window's pop-up menu on X11: an override-redirect window at the requested position that
 // lists the model's shown nodes, submenus in place and indented under their label. It does not
-// block the host: open shows it and grabs the pointer; a press on an enabled item closes the
-// menu, then notifies the item's target (found by command id in the model); a press anywhere
-// else, or close, dismisses it. Its rows and margins grow with the face's scale; it writes with
-// the face's font when it has one (drawn for the scale), else with the server's font nearest
-// the size ("fixed" at scale 1). Editor thread.
+// block the host: open shows it and grabs the pointer and the keyboard; a press on an enabled
+// item, or Enter on the highlighted one (the arrow keys move the highlight), closes the menu,
+// then notifies the item's target (found by command id in the model); a press anywhere else,
+// Escape, or close, dismisses it. Its rows and margins grow with the face's scale; it writes
+// with the face's font when it has one (drawn for the scale), else with the server's font
+// nearest the size ("fixed" at scale 1). Editor thread.
 class MenuX11 : public MenuInterface, public X11SubwindowMixin {
 public:
     // At scale 1.
@@ -71,6 +72,12 @@ private:
     int get_row_top(int index) const;
     int get_row_height(int index) const;
     void press(Point position, bool inside);
+    bool is_choosable(int index) const;
+    // Closes the menu, then tells the item of row index, when it is an enabled item.
+    void choose_row(int index);
+    void key(XKeyEvent& event);
+    // The next enabled item after (step 1) or before (-1) the highlighted row, or -1.
+    int find_enabled_row(int step) const;
     void draw();
     // The pop-up drawn in memory with the face's font, then put on the window.
     void draw_with_face_font();

@@ -7,6 +7,8 @@
 
 #include "felinade/editor/GuiEffect.h"
 #include "felinade/editor/MidiLearnPart.h"
+#include "felinade/editor/OverlayPaint.h"
+#include "felinade/editor/StatusLine.h"
 #include "plugkit/frontend/EditorChannelService.h"
 #include "plugkit/frontend/InProcessEditorChannel.h"
 #include "plugkit/midi/MidiControllerKey.h"
@@ -14,6 +16,7 @@
 #include "plugkit/settings/SettingAutoload.h"
 #include "plugkit/settings/SettingMgr.h"
 #include "sys/PersistentKeyList.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/messages/TextInputFinished.h"
 
 #include <filesystem>
@@ -178,6 +181,73 @@ TEST(MidiLearnFace, SecondChoiceOrAClickCancelsAndLeavesTheMap) {
     EXPECT_EQ(rig.midi.get_control_map(), map);
 }
 
+// While a parameter waits for a controller the window has the keys, and Escape ends the
+// wait; otherwise Escape is not the face's, and the keys go back.
+TEST(MidiLearnFace, EscapeCancelsLearningWhileTheWindowHasTheKeys) {
+    LearnRig rig;
+    EXPECT_FALSE(rig.window->are_keys_wanted());
+    EXPECT_FALSE(rig.window->press_key(widgetry::KeyPressed::escape));
+    rig.context_click(bof_anchor);
+    rig.choose(MidiLearnPart::learn_label);
+    EXPECT_TRUE(rig.window->are_keys_wanted());
+    EXPECT_FALSE(rig.window->press_key(widgetry::KeyPressed::enter));
+    EXPECT_EQ(rig.midi.get_learn_target(), bof);
+    EXPECT_TRUE(rig.window->press_key(widgetry::KeyPressed::escape));
+    EXPECT_EQ(rig.midi.get_learn_target(), -1);
+    EXPECT_FALSE(rig.window->are_keys_wanted());
+    rig.run_ms(40);
+    EXPECT_FALSE(rig.part().use_highlight().is_running());
+
+    // A controller that ends the wait gives the keys back too.
+    rig.context_click(bof_anchor);
+    rig.choose(MidiLearnPart::learn_label);
+    rig.midi.apply_controller_event(make(7, 0), 100);
+    rig.run_ms(40);
+    EXPECT_FALSE(rig.window->are_keys_wanted());
+}
+
+// Each binding learned goes to the debug output too, also while autobind keeps learning.
+TEST(MidiLearnFace, LearnedBindingsGoToTheDebugOutput) {
+    for (const bool autobind : {false, true}) {
+        LearnRig rig;
+        rig.midi.set_autobind_mode(autobind);
+        rig.context_click(bof_anchor);
+        rig.choose(MidiLearnPart::learn_label);
+        testing::internal::CaptureStderr();
+        rig.midi.apply_controller_event(make(7, 0), 100);
+        rig.run_ms(40);
+        rig.midi.apply_controller_event(make(9, 0), 100);
+        rig.run_ms(40);
+        const std::string debug = testing::internal::GetCapturedStderr();
+        EXPECT_NE(debug.find("Bof follows CC 7\n"), std::string::npos) << autobind << debug;
+        EXPECT_EQ(debug.find("Bof follows CC 9") != std::string::npos, autobind) << debug;
+    }
+}
+
+// The file name entry sits on the status line after a prompt that says what it wants, below
+// the face's picture.
+TEST(MidiLearnFace, TheFileEntryFollowsItsPromptOnTheStatusLine) {
+    LearnRig rig;
+    rig.add_settings();
+    rig.context_click(empty_spot);
+    rig.choose(MidiLearnPart::load_label);
+    EXPECT_EQ(rig.status(), MidiLearnPart::entry_prompt);
+    ASSERT_TRUE(rig.window->is_text_entry_open());
+    const widgetry::Rect entry = rig.window->get_text_entry_area();
+    const widgetry::Rect line = MidiLearnPart::status_area;
+    const std::int32_t prompt_end =
+        line.x0 + felinade::StatusLine::text_margin +
+        felinade::overlay_paint::text_width(*rig.gui.get_font(0), MidiLearnPart::entry_prompt);
+    EXPECT_GT(entry.x0, prompt_end);
+    EXPECT_GE(entry.y0, line.y0);
+    EXPECT_LE(entry.y1, line.y1);
+    EXPECT_LE(entry.x1, line.x1);
+    EXPECT_GT(entry.get_width(), line.get_width() / 2);
+    // Escape closes the entry and takes the prompt away.
+    rig.window->finish_text_entry(rig.window->get_text_entry_text(), false);
+    EXPECT_FALSE(rig.part().use_status_line().is_showing());
+}
+
 TEST(MidiLearnFace, FaceMenuOffersEveryParameterAndTheOptions) {
     LearnRig rig;
     rig.context_click(empty_spot);
@@ -249,10 +319,6 @@ TEST(MidiLearnFace, SaveAndLoadFromTheFaceSayWhatHappened) {
     EXPECT_EQ(shown.rfind("Cannot save ", 0), 0u) << shown;
     EXPECT_NE(shown.find("..."), std::string::npos) << shown;
     EXPECT_EQ(rig.status().substr(rig.status().size() - 4), shown.substr(shown.size() - 4));
-    // The headless window has no text entry.
-    rig.context_click(empty_spot);
-    rig.choose(MidiLearnPart::load_label);
-    EXPECT_EQ(rig.status(), "Cannot open the text entry");
 }
 
 } // namespace

@@ -7,35 +7,11 @@
 #include "basic/SettingClientInterface.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace basic {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file as text; err_open or err_read on failure. A path holding a NUL would name
-// another file than the one asked for, so it cannot be opened.
-std::int32_t read_whole_file(const std::string& path, std::string& text) {
-    if (path.find('\0') != std::string::npos) {
-        return SettingMgrInterface::err_open;
-    }
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (file == nullptr) {
-        return SettingMgrInterface::err_open;
-    }
-    constexpr std::size_t chunk_size = 4096;
-    char chunk[chunk_size];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, chunk_size, file.get())) > 0) {
-        text.append(chunk, got);
-    }
-    return std::ferror(file.get()) != 0 ? SettingMgrInterface::err_read : 0;
-}
 
 // The root as a block: a block itself, or the empty block that a data key holding an empty
 // list stands for (the way an empty block reads back). Null for anything else.
@@ -67,12 +43,8 @@ std::int32_t SettingMgrInterface::add_client(SettingClientInterface& client) {
     return known ? err_client_twice : 0;
 }
 
-std::int32_t SettingMgrInterface::load_file(const std::string& path) {
-    std::string text;
-    std::int32_t status = read_whole_file(path, text);
-    if (status != 0) {
-        return status;
-    }
+std::int32_t SettingMgrInterface::load_text(const std::string& text, const std::string& path) {
+    std::int32_t status = 0;
     ConfKeyFactory factory;
     auto key = factory.create_from_string(text);
     if (key == nullptr) {

@@ -19,9 +19,11 @@ if(WIN32)
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${FELINADE_INSTALL_DOC_DIR})
-# The README shows the editor from docs/.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/face.png DESTINATION ${FELINADE_INSTALL_DOC_DIR}/docs)
+# The README shows the editor from docs/ and points to the state format there.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/face.png ${PROJECT_SOURCE_DIR}/docs/face-2x.png
+        DESTINATION ${FELINADE_INSTALL_DOC_DIR}/docs)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/felinade-jack-window.png
+              ${PROJECT_SOURCE_DIR}/docs/state-format.md
         DESTINATION ${FELINADE_INSTALL_DOC_DIR}/docs)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${FELINADE_INSTALL_DOC_DIR})

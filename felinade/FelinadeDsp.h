@@ -31,6 +31,9 @@ class FelinadeDsp final : public plugkit::MidiReceiverInterface,
 public:
     static constexpr int max_sub_block = 256;
     static constexpr int nbr_params = 6;
+    // The effect's VST 2 unique id, 'Flnd': hosts tell it apart by it, and its preset, bank
+    // and state files name it.
+    static constexpr std::int32_t unique_id = 0x466C6E64;
 
     // Parameter indices, in registration order.
     enum ParamIndex : int {

@@ -22,11 +22,18 @@ FELINADE_BUILD_PACKAGES=(
 FELINADE_UNIT_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
+  # xrdb, which sets Xft.dpi for the editors' scale tests
+  x11-xserver-utils
+  # desktop-file-validate, which checks the JACK application's desktop entry
+  desktop-file-utils
   liblilv-dev lilv-utils sordi jalv ardour
   jackd2
   # the VST 3 judges: Ardour's scanner (Ardour above), third-party VST 3 bundles for our own
   # test host, and the locale definitions from which a test makes a decimal-comma locale
   zam-plugins locales
+  # the CLAP judges: Debian's Qtractor (with the X tools its test drives it by); the test host
+  # is checked against zam-plugins' CLAP files
+  qtractor x11-utils
 )
 # - the formatter, and clang-tidy with the clang it parses with;
 FELINADE_FORMAT_PACKAGES=(clang-format)

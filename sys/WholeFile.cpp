@@ -64,23 +64,20 @@ std::string write_file_atomically(const std::string& path, const void* data, std
     return error;
 }
 
-bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
+std::string describe(ReadResult result, std::size_t max_size) {
+    switch (result) {
+    case ReadResult::ok:
+        return {};
+    case ReadResult::cannot_open:
+        return "cannot be opened";
+    case ReadResult::not_regular:
+        return "is not a regular file";
+    case ReadResult::too_large:
+        return "is larger than " + std::to_string(max_size / 1024) + " KiB";
+    case ReadResult::read_error:
+        break;
     }
-    std::uint8_t chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    if (!ok) {
-        bytes.clear();
-    }
-    return ok;
+    return "cannot be read";
 }
 
 } // namespace sys

@@ -1,10 +1,16 @@
 #include "felinade/editor/ContextClickRoot.h"
 
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/pointer/MouseClick.h"
 
 namespace felinade {
 
 int ContextClickRoot::process_node_message(widgetry::MessageInterface& message) {
+    if (const auto* key = dynamic_cast<widgetry::KeyPressed*>(&message)) {
+        return _listener != nullptr && _listener->takes_key(key->kind)
+                   ? 1
+                   : CtrlGroupItem::process_node_message(message);
+    }
     auto* click = dynamic_cast<widgetry::MouseClick*>(&message);
     if (click == nullptr || _listener == nullptr) {
         return CtrlGroupItem::process_node_message(message);

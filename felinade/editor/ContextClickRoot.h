@@ -3,6 +3,8 @@
 #include "widgetry/tree/CtrlGroupItem.h"
 #include "widgetry/tree/Point.h"
 
+#include <cstdint>
+
 namespace felinade {
 
 // Hears the face's context clicks before the controls do.
@@ -13,6 +15,8 @@ public:
     virtual void context_click(widgetry::Point position) = 0;
     // Any other button press; true takes it away from the controls.
     virtual bool takes_click(widgetry::Point position) = 0;
+    // A key (widgetry::KeyPressed's kinds); true takes it away from the controls.
+    virtual bool takes_key(std::int32_t kind) = 0;
 };
 
 // The face's control root: a right button press (the context click) goes to the listener

@@ -1,15 +1,19 @@
 #include "felinade/editor/MidiLearnPart.h"
 
 #include "felinade/editor/FelinadeGui.h"
+#include "felinade/editor/OverlayPaint.h"
 #include "plugkit/HostGuiInterface.h"
 #include "plugkit/frontend/ParamName.h"
 #include "plugkit/midi/ControlMapText.h"
 #include "sys/Clock.h"
 #include "sys/DebugOutput.h"
 #include "widgetry/controls/ControlInterface.h"
+#include "widgetry/messages/KeyFocusRequest.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/TextInputFinished.h"
 #include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/window/DisplayScale.h"
 
 namespace felinade {
 
@@ -17,6 +21,17 @@ void MidiLearnPart::build() {
     _status.configure(status_area, _owner->get_font(0));
     _owner->use_control_root().add_control(_highlight);
     _owner->use_control_root().add_control(_status);
+}
+
+void MidiLearnPart::set_scale(int scale) {
+    _scale = scale;
+    _status.configure(widgetry::display_scale::scaled(status_area, scale),
+                      _owner->get_font(0, scale), scale);
+    _highlight.set_scale(scale);
+    if (_highlight.is_running()) {
+        _shown_target = -1; // frames the waiting control again, where it now is
+        follow_learn_target(sys::get_time_s());
+    }
 }
 
 plugkit::EditorChannelInterface* MidiLearnPart::channel() const {
@@ -71,6 +86,14 @@ void MidiLearnPart::context_click(widgetry::Point position) {
 
 bool MidiLearnPart::takes_click(widgetry::Point /*position*/) {
     if (!is_available() || state().learn_target < 0) {
+        return false;
+    }
+    cancel_learning();
+    return true;
+}
+
+bool MidiLearnPart::takes_key(std::int32_t kind) {
+    if (kind != widgetry::KeyPressed::escape || !is_available() || state().learn_target < 0) {
         return false;
     }
     cancel_learning();
@@ -192,10 +215,23 @@ void MidiLearnPart::ask_configuration_file() {
         return;
     }
     channel()->refresh();
-    widgetry::TextInputRequest request(*this, state().latest_config_file, entry_area);
+    _status.show(entry_prompt, sys::get_time_s(), true);
+    widgetry::TextInputRequest request(*this, state().latest_config_file, get_entry_area());
     if (_status.process_message(request) != 0) {
         report("Cannot open the text entry");
     }
+}
+
+widgetry::Rect MidiLearnPart::get_entry_area() const {
+    constexpr std::int32_t gap = 8;
+    constexpr std::int32_t inset = 1;
+    const widgetry::Rect line = widgetry::display_scale::scaled(status_area, _scale);
+    const widgetry::FontInterface* font = _owner != nullptr ? _owner->get_font(0, _scale) : nullptr;
+    const std::int32_t prompt_end =
+        line.x0 + StatusLine::text_margin * _scale +
+        (font != nullptr ? overlay_paint::text_width(*font, entry_prompt) : 0);
+    return {prompt_end + gap * _scale, line.y0 + inset * _scale, line.x1 - gap * _scale,
+            line.y1 - inset * _scale};
 }
 
 void MidiLearnPart::load_configuration(const std::string& path) {
@@ -210,6 +246,9 @@ int MidiLearnPart::process_message(widgetry::MessageInterface& message) {
     auto* finished = dynamic_cast<widgetry::TextInputFinished*>(&message);
     if (finished == nullptr) {
         return 0;
+    }
+    if (_status.get_text() == entry_prompt) {
+        _status.clear();
     }
     if (finished->accepted && !finished->text.empty()) {
         load_configuration(finished->text);
@@ -246,6 +285,11 @@ void MidiLearnPart::follow_learn_target(double now) {
     const int previous = _shown_target;
     _shown_target = target;
     _shown_learned = learned;
+    if ((target >= 0) != (previous >= 0)) {
+        // Escape may end the wait: the window takes the keys for its length.
+        widgetry::KeyFocusRequest keys(target >= 0);
+        _status.process_message(keys);
+    }
     const std::string moved = learned_now ? get_param_name(learned.target) + " follows " +
                                                 plugkit::control_map_text::describe_key(learned.key)
                                           : std::string();
@@ -271,7 +315,11 @@ void MidiLearnPart::follow_learn_target(double now) {
         _highlight.stop();
     }
     const std::string waiting =
-        "Move a MIDI controller for " + get_param_name(target) + " (click to stop)";
+        "Move a MIDI controller for " + get_param_name(target) + " (click or Escape to stop)";
+    if (!moved.empty()) {
+        // The binding goes to the debug output as every other status text does.
+        sys::write_debug_output((moved + "\n").c_str());
+    }
     _status.show(moved.empty() ? waiting : moved + "; move another or click to stop", now, true);
 }
 

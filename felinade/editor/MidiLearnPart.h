@@ -19,9 +19,9 @@ class FelinadeGui;
 // switch opens that parameter's menu ("Learn MIDI Controller", "Forget <controller>"); one
 // anywhere else opens the face's menu (learn any parameter, the two MIDI options, save, load,
 // forget all, the port lists). While a parameter waits for a controller its control's
-// frame blinks and the status line says so; choosing learn again, or any click on the face,
-// cancels. Results and failures show on the status line for a few seconds and go to the
-// debug output.
+// frame blinks and the status line says so; choosing learn again, any click on the face, or
+// Escape (the window takes the keys meanwhile) cancels. Results and failures show on the status
+// line for a few seconds and go to the debug output.
 //
 // Editor thread. Everything goes through the host's editor channel (fire-and-forget commands,
 // a snapshot of the effect's MIDI state, status texts); this part follows the snapshot on the
@@ -40,17 +40,23 @@ public:
     static constexpr const char* save_label = "Save Configuration";
     static constexpr const char* load_label = "Load Configuration...";
     static constexpr const char* forget_all_label = "Forget All Controllers";
-    // Where the status line and the file name entry go on the face.
+    // What the status line says while the file name entry is open beside it.
+    static constexpr const char* entry_prompt = "Configuration file to load:";
+    // Where the status line goes on the face at scale 1; the file name entry goes into it,
+    // after the prompt.
     static constexpr widgetry::Rect status_area{0, 366, 512, 384};
-    static constexpr widgetry::Rect entry_area{8, 342, 504, 362};
 
     // The editor whose bindings, font, control root and services the part uses (not owned).
     void set_owner(FelinadeGui& owner) { _owner = &owner; }
     // Adds the learn frame and the status line over the face's controls.
     void build() override;
+    // The status line, the file name entry and the learn frame follow the face's scale.
+    void set_scale(int scale) override;
 
     void context_click(widgetry::Point position) override;
     bool takes_click(widgetry::Point position) override;
+    // Escape while learning stops it.
+    bool takes_key(std::int32_t kind) override;
     // Takes the file name entry's TextInputFinished; 0 for anything else.
     int process_message(widgetry::MessageInterface& message) override;
 
@@ -64,7 +70,8 @@ public:
     void forget(int index);
     void forget_all();
     void save_configuration();
-    // Opens the text entry prefilled with the current file.
+    // Opens the text entry prefilled with the current file, beside the prompt on the status
+    // line. Enter or a click elsewhere loads the file, Escape cancels.
     void ask_configuration_file();
     void load_configuration(const std::string& path);
 
@@ -87,6 +94,8 @@ private:
     std::string describe_param(int index) const;
     void build_param_menu(int index);
     void build_face_menu();
+    // Where the file name entry goes: the status line after the prompt.
+    widgetry::Rect get_entry_area() const;
     void add_port_lists(widgetry::MenuList& root);
     void select_port(bool input, int index);
     void follow_learn_target(double now);
@@ -99,6 +108,7 @@ private:
     MenuModel _menu;
     StatusLine _status;
     LearnHighlight _highlight;
+    int _scale = 1;
     std::int32_t _shown_target = -1;
     plugkit::EditorChannelState::Learned _shown_learned;
 };

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     parts.dsp = std::move(dsp);
     parts.make_gui = [] { return std::make_unique<felinade::FelinadeGui>(); };
     parts.version_line = felinade::get_version_line("felinade");
+    parts.unique_id = felinade::FelinadeDsp::unique_id;
     return plugkit::run_jack_application(program, args, std::move(parts));
 }

@@ -6,17 +6,12 @@
 #include "plugkit/vst2/linux/HostGuiVst2Linux.h"
 #include "plugkit/vst2/linux/Vst2LinuxPlugin.h"
 
-namespace {
-
-constexpr std::int32_t felinade_unique_id = 0x466C6E64; // 'Flnd'
-
-} // namespace
-
 // The one entry of the module; the linker exports it under the names VSTPluginMain and main.
 extern "C" __attribute__((visibility("default"))) plugkit::vst2::EffectRecord*
 // NOLINTNEXTLINE(readability-identifier-naming): the name hosts look up
 VSTPluginMain(plugkit::vst2::HostCallbackFn callback) {
-    const plugkit::Vst2ModuleRecipe recipe{felinade_unique_id, "Quarnix\\Felinade VST2",
+    const plugkit::Vst2ModuleRecipe recipe{felinade::FelinadeDsp::unique_id,
+                                           "Quarnix\\Felinade VST2",
                                            felinade::FelinadeDsp::nbr_params};
     return plugkit::assemble_vst2_plugin<felinade::FelinadeDsp, felinade::FelinadeGui,
                                          plugkit::Vst2LinuxPlugin, plugkit::HostDspVst2Linux,

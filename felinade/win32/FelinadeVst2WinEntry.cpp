@@ -7,12 +7,6 @@
 #include "plugkit/vst2/win32/Vst2WinPlugin.h"
 #include "sys/win32/ModuleInstance.h"
 
-namespace {
-
-constexpr std::int32_t felinade_unique_id = 0x466C6E64; // 'Flnd'
-
-} // namespace
-
 // The library attach hook: remembers the module's instance handle, where the resources, the
 // module's file name and the editor's window class are found.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
@@ -27,7 +21,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
 // NOLINTNEXTLINE(readability-identifier-naming): the name hosts look up
 extern "C" __declspec(dllexport) plugkit::vst2::EffectRecord* __cdecl VSTPluginMain(
     plugkit::vst2::HostCallbackFn callback) {
-    const plugkit::Vst2ModuleRecipe recipe{felinade_unique_id, "Quarnix\\Felinade VST2",
+    const plugkit::Vst2ModuleRecipe recipe{felinade::FelinadeDsp::unique_id,
+                                           "Quarnix\\Felinade VST2",
                                            felinade::FelinadeDsp::nbr_params};
     return plugkit::assemble_vst2_plugin<felinade::FelinadeDsp, felinade::FelinadeGui,
                                          plugkit::Vst2WinPlugin, plugkit::HostDspVst2Win,

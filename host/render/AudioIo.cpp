@@ -226,8 +226,9 @@ void write_file_atomically(const std::string& path, const std::vector<std::uint8
 
 std::vector<std::uint8_t> read_whole_file(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!sys::read_whole_file(path, bytes)) {
-        throw RenderFailure(ExitCode::unreadable, "cannot read \"" + path + "\"");
+    const sys::ReadResult result = sys::read_whole_file(path, bytes);
+    if (result != sys::ReadResult::ok) {
+        throw RenderFailure(ExitCode::unreadable, "\"" + path + "\" " + sys::describe(result));
     }
     return bytes;
 }

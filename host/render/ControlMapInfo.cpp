@@ -1,9 +1,10 @@
 #include "host/render/ControlMapInfo.h"
 
-#include "basic/SettingMgrInterface.h"
+#include "plugkit/InfoKeys.h"
 #include "plugkit/NeutralDspBase.h"
 #include "plugkit/midi/ControlMapText.h"
 #include "plugkit/midi/MidiMgr.h"
+#include "plugkit/settings/SettingMgr.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,32 +14,43 @@ namespace render {
 
 namespace {
 
-// The parameter count is all the MIDI manager asks of the effect for its map.
+// The parameter count is all the MIDI manager asks of the effect for its map; the settings
+// manager asks for the names that make the file's section name.
 class ParamCountDsp : public plugkit::NeutralDspBase {
 public:
-    explicit ParamCountDsp(int count) : _count(count) {}
+    ParamCountDsp(int count, std::string maker, std::string product)
+        : _count(count), _maker(std::move(maker)), _product(std::move(product)) {}
     void exit() override {}
     int get_nbr_param() const override { return _count; }
+    std::string get_info_string(const std::string& key) const override {
+        if (key == plugkit::info_key::plugin_name) {
+            return _product;
+        }
+        return key == plugkit::info_key::manufacturer ? _maker : std::string();
+    }
     plugkit::NormalizedParamInterface* use_param(int /*index*/) override { return nullptr; }
     void get_param_values(plugkit::ProgramSlot& /*program*/) const override {}
     void get_param_values_generic(plugkit::ProgramSlot& /*program*/) const override {}
 
 private:
     int _count;
+    std::string _maker;
+    std::string _product;
 };
 
 } // namespace
 
 void print_control_map(vst2host::HostedEffect& effect, const std::string& config_file) {
     const int count = effect.get_nbr_params();
-    ParamCountDsp dsp(count);
+    ParamCountDsp dsp(count, effect.get_vendor(), effect.get_effect_name());
     plugkit::MidiMgr midi;
     midi.setup(nullptr, &dsp, nullptr, nullptr);
     midi.reset_control_map();
     for (int k = 0; k < count; ++k) {
         midi.bind(count + k, plugkit::midi_key::kind_nrpn, count + k);
     }
-    basic::SettingMgrInterface settings;
+    plugkit::SettingMgr settings;
+    settings.init(dsp);
     settings.add_client(midi);
     const std::int32_t status = settings.load_file(config_file);
 

@@ -3,6 +3,7 @@
 #include "host/render/ConfigHome.h"
 #include "host/render/ControlMapInfo.h"
 #include "host/render/ModuleInfo.h"
+#include "host/render/PresetFiles.h"
 #include "host/render/ProgressBar.h"
 #include "host/render/RenderFailure.h"
 #include "host/render/RenderOptions.h"
@@ -100,15 +101,11 @@ LoadedModule load_module(const RenderOptions& options, int sample_rate) {
 // ---------------------------------------------------------------- state
 
 void apply_settings(HostedEffect& effect, const RenderOptions& options) {
-    if (!options.load_bank.empty() &&
-        !effect.set_chunk(render::read_whole_file(options.load_bank), false)) {
-        throw RenderFailure(ExitCode::unreadable,
-                            "the module refused the bank in \"" + options.load_bank + "\"");
+    if (!options.load_bank.empty()) {
+        render::load_bank_file(effect, options.load_bank);
     }
-    if (!options.load_preset.empty() &&
-        !effect.set_chunk(render::read_whole_file(options.load_preset), true)) {
-        throw RenderFailure(ExitCode::unreadable,
-                            "the module refused the preset in \"" + options.load_preset + "\"");
+    if (!options.load_preset.empty()) {
+        render::load_preset_file(effect, options.load_preset);
     }
     for (const auto& setting : options.settings) {
         const std::int32_t index = effect.find_param(setting.name);
@@ -133,10 +130,10 @@ void apply_settings(HostedEffect& effect, const RenderOptions& options) {
 
 void save_state(HostedEffect& effect, const RenderOptions& options) {
     if (!options.save_preset.empty()) {
-        render::write_file_atomically(options.save_preset, effect.get_chunk(true));
+        render::save_preset_file(effect, options.save_preset);
     }
     if (!options.save_bank.empty()) {
-        render::write_file_atomically(options.save_bank, effect.get_chunk(false));
+        render::save_bank_file(effect, options.save_bank);
     }
 }
 

@@ -2,6 +2,8 @@
 
 // The command line of felinade-render, parsed into what a render needs.
 
+#include "plugkit/SampleRateRange.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +35,8 @@ struct TimedMidi {
 };
 
 // Sample rates the tool renders at: those the effect takes.
-inline constexpr int min_sample_rate = 1000;
-inline constexpr int max_sample_rate = 768000;
+inline constexpr int min_sample_rate = static_cast<int>(plugkit::sample_rate_range::min_hz);
+inline constexpr int max_sample_rate = static_cast<int>(plugkit::sample_rate_range::max_hz);
 // The longest time or length the tool takes, in seconds: a day, far inside a 64-bit frame
 // count at any rate.
 inline constexpr double max_seconds = 24.0 * 60.0 * 60.0;

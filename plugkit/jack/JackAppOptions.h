@@ -8,12 +8,13 @@ namespace plugkit {
 // Exit codes of the JACK application.
 enum class JackExitCode : int {
     ok = 0,
-    failure = 1,     // anything unexpected
-    usage = 2,       // unknown option or missing argument
-    no_server = 3,   // no JACK server to connect to
-    server_gone = 4, // the server went away while running (the state was saved)
-    bad_preset = 5,  // the preset to load could not be read or was refused
-    unwritable = 6,  // the state or the preset could not be saved
+    failure = 1,         // anything unexpected
+    usage = 2,           // unknown option or missing argument
+    no_server = 3,       // no JACK server to connect to
+    server_gone = 4,     // the server went away while running (the state was saved)
+    bad_preset = 5,      // the preset to load could not be read or was refused
+    unwritable = 6,      // the state or the preset could not be saved
+    bad_sample_rate = 7, // the server runs at a rate the effect does not run at
 };
 
 // The command line of the JACK application.
@@ -25,6 +26,7 @@ struct JackAppOptions {
     std::string server;      // empty: the default server
     std::string load_preset; // empty: none
     std::string save_preset; // empty: none
+    int scale = 0;           // the face's scale, 1 or 2; 0: as the screen's settings say
 
     // Parses the arguments after the program name. False, with error, for an unknown option
     // or an option without its value.

@@ -3,12 +3,15 @@
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
 #include "plugkit/ProductIdentity.h"
+#include "plugkit/SampleRateRange.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "plugkit/jack/HostGuiJack.h"
 #include "plugkit/jack/JackAppWindowX11.h"
 #include "plugkit/jack/JackClient.h"
 #include "plugkit/jack/JackPlugin.h"
 #include "plugkit/jack/JackPreferences.h"
+#include "plugkit/programs/ProgramSlot.h"
+#include "plugkit/programs/StateFile.h"
 #include "sys/UserFolders.h"
 #include "sys/WholeFile.h"
 
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 namespace plugkit {
@@ -40,24 +44,51 @@ void set_stop_signals(sigset_t& set) {
     sigaddset(&set, SIGTERM);
 }
 
-// Installs the handlers and blocks the signals, so that the threads started from now on (JACK's,
-// the MIDI devices') inherit the block and the signals reach the main thread only, once
-// unblock_stop_signals has run; a signal that comes meanwhile waits for it.
+// From the first moment on, SIGINT and SIGTERM only raise the flag that every step of the start
+// and the main loop look at.
 void install_stop_handlers() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    sigset_t set;
-    set_stop_signals(set);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void unblock_stop_signals() {
-    sigset_t set;
-    set_stop_signals(set);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+// While it lives, the stop signals are blocked in the main thread, so that the threads started
+// meanwhile (JACK's, the MIDI devices', the worker) inherit the block and the signals reach
+// the main thread only; one that comes meanwhile waits until the end of the scope.
+class StopSignalsHeldForNewThreads {
+public:
+    StopSignalsHeldForNewThreads() {
+        sigset_t set;
+        set_stop_signals(set);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    }
+    ~StopSignalsHeldForNewThreads() {
+        sigset_t set;
+        set_stop_signals(set);
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
+    StopSignalsHeldForNewThreads(const StopSignalsHeldForNewThreads&) = delete;
+    StopSignalsHeldForNewThreads& operator=(const StopSignalsHeldForNewThreads&) = delete;
+};
+
+bool is_stop_asked() {
+    return stop_signal != 0;
+}
+
+// A name beside path for a state kept aside that no earlier one has: ".damaged", then
+// ".damaged-2" and so on; empty when all of them are taken.
+std::string find_aside_name(const std::string& path) {
+    constexpr int max_asides = 100;
+    for (int n = 1; n <= max_asides; ++n) {
+        std::string name = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+        std::error_code code;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, code))) {
+            return name;
+        }
+    }
+    return {};
 }
 
 int code(JackExitCode value) {
@@ -80,8 +111,20 @@ private:
     void say(const std::string& text) const { std::cerr << _program << ": " << text << "\n"; }
     std::string get_state_path() const;
     bool read_preset(std::vector<std::uint8_t>& bytes);
+    // The program chunk that a state or preset file holds (a program file of this plug-in, or
+    // a bare chunk of an earlier version); false, with why, for anything else.
+    bool take_program_chunk(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& chunk,
+                            std::string& why) const;
+    // The chunk in a program file of this plug-in.
+    std::vector<std::uint8_t> make_program_file(const std::vector<std::uint8_t>& chunk) const;
+    // Moves a state that cannot be used out of the way, so that saving at the end does not
+    // overwrite what may still be mended, and says so.
+    void keep_aside(const std::string& path, const std::string& why);
     void create_plugin(float sample_rate);
     void restore_state();
+    // Activates the client (processing starts), connects the ports when asked and opens the
+    // window; false, having said why, when the client cannot be activated.
+    bool start_running();
     int loop();
     int save_all();
 
@@ -105,11 +148,54 @@ bool Application::read_preset(std::vector<std::uint8_t>& bytes) {
     if (_options.load_preset.empty()) {
         return true;
     }
-    if (!sys::read_whole_file(_options.load_preset, bytes)) {
-        say("cannot read the preset \"" + _options.load_preset + "\"; nothing was changed");
+    std::vector<std::uint8_t> file;
+    const sys::ReadResult result = sys::read_whole_file(_options.load_preset, file);
+    std::string why = sys::describe(result);
+    if (result != sys::ReadResult::ok || !take_program_chunk(file, bytes, why)) {
+        say("the preset \"" + _options.load_preset + "\" " + why + "; nothing was changed");
         return false;
     }
     return true;
+}
+
+bool Application::take_program_chunk(const std::vector<std::uint8_t>& file,
+                                     std::vector<std::uint8_t>& chunk, std::string& why) const {
+    const auto contents = state_file::read(file, why);
+    if (!contents || !state_file::belongs_to(*contents, _parts.unique_id, why)) {
+        return false;
+    }
+    if (contents->is_container() && contents->kind != state_file::Contents::Kind::program_chunk) {
+        why = contents->is_bank() ? "holds a bank, not a program"
+                                  : "holds a host's list of values, not the program's chunk";
+        return false;
+    }
+    chunk = contents->chunk;
+    return true;
+}
+
+std::vector<std::uint8_t>
+Application::make_program_file(const std::vector<std::uint8_t>& chunk) const {
+    ProgramSlot program;
+    program.read_record(chunk.data(), chunk.size());
+    return state_file::write_program({_parts.unique_id, state_file::framework_plugin_version},
+                                     program.get_name(),
+                                     static_cast<std::int32_t>(program.use_values().size()), chunk);
+}
+
+void Application::keep_aside(const std::string& path, const std::string& why) {
+    const std::string aside = find_aside_name(path);
+    std::error_code code;
+    if (!aside.empty()) {
+        std::filesystem::rename(path, aside, code);
+    }
+    if (aside.empty() || code) {
+        say("the saved state \"" + path + "\" " + why + " and could not be kept aside (" +
+            (aside.empty() ? std::string("too many damaged states beside it") : code.message()) +
+            "); starting from the defaults, and the state saved on exit replaces it");
+        return;
+    }
+    say("the saved state \"" + path + "\" " + why + " (kept as \"" + aside +
+        "\"); starting from the defaults");
 }
 
 void Application::create_plugin(float sample_rate) {
@@ -134,33 +220,70 @@ void Application::create_plugin(float sample_rate) {
 void Application::restore_state() {
     const std::string path = get_state_path();
     std::vector<std::uint8_t> bytes;
-    if (path.empty() || !sys::read_whole_file(path, bytes)) {
+    const sys::ReadResult result =
+        path.empty() ? sys::ReadResult::cannot_open : sys::read_whole_file(path, bytes);
+    if (result == sys::ReadResult::cannot_open) {
         return; // a first start
     }
-    if (!_plugin->set_state(bytes)) {
-        // Kept aside, so that saving at the end does not overwrite what may still be mended.
-        const std::string aside = path + ".damaged";
-        std::rename(path.c_str(), aside.c_str());
-        say("the saved state in \"" + path + "\" is damaged (kept as \"" + aside +
-            "\"); starting from the defaults");
+    std::string why = sys::describe(result);
+    std::vector<std::uint8_t> chunk;
+    if (result != sys::ReadResult::ok || !take_program_chunk(bytes, chunk, why)) {
+        keep_aside(path, why);
+    } else if (!_plugin->set_state(chunk)) {
+        keep_aside(path, "is damaged");
     }
 }
 
 int Application::save_all() {
     int result = code(JackExitCode::ok);
-    const std::vector<std::uint8_t> state = _plugin->get_state();
+    const std::vector<std::uint8_t> file = make_program_file(_plugin->get_state());
     const std::string path = get_state_path();
-    if (path.empty() || !sys::make_folders(_preference_folder) ||
-        !sys::write_file_atomically(path, state.data(), state.size()).empty()) {
-        say("cannot save the state into \"" + path + "\"");
+    std::string error;
+    if (path.empty()) {
+        error = "no preference folder is known";
+    } else if (!sys::make_folders(_preference_folder)) {
+        error = "its folder cannot be made";
+    } else {
+        error = sys::write_file_atomically(path, file.data(), file.size());
+    }
+    if (!error.empty()) {
+        say("cannot save the state into \"" + path + "\": " + error);
         result = code(JackExitCode::unwritable);
     }
-    if (!_options.save_preset.empty() &&
-        !sys::write_file_atomically(_options.save_preset, state.data(), state.size()).empty()) {
-        say("cannot save the preset into \"" + _options.save_preset + "\"");
-        result = code(JackExitCode::unwritable);
+    if (!_options.save_preset.empty()) {
+        error = sys::write_file_atomically(_options.save_preset, file.data(), file.size());
+        if (!error.empty()) {
+            say("cannot save the preset into \"" + _options.save_preset + "\": " + error);
+            result = code(JackExitCode::unwritable);
+        }
     }
     return result;
+}
+
+bool Application::start_running() {
+    std::string error;
+    bool activated = false;
+    {
+        const StopSignalsHeldForNewThreads held;
+        activated = _client->activate(*_plugin, error);
+    }
+    if (!activated) {
+        say(error);
+        return false;
+    }
+    if (_options.connect && !_client->connect_physical_ports()) {
+        say("could not connect to the server's capture and playback ports");
+    }
+    if (GuiInterface* gui = _plugin->use_gui()) {
+        // The knobs read "MouseCompatibility" below the maker's key, as in the plug-ins.
+        _plugin->use_core().apply_editor_preferences();
+        _window = std::make_unique<JackAppWindowX11>(*gui, _identity, _options.scale);
+        if (!_window->open()) {
+            _window.reset();
+            say("cannot open the display; running without the window");
+        }
+    }
+    return true;
 }
 
 int Application::loop() {
@@ -190,7 +313,13 @@ int Application::run() {
         return code(JackExitCode::bad_preset);
     }
     std::string error;
-    _client = JackClient::open(_identity.product, _options.server, error);
+    {
+        const StopSignalsHeldForNewThreads held;
+        _client = JackClient::open(_identity.product, _options.server, error);
+    }
+    if (is_stop_asked()) {
+        return code(JackExitCode::ok);
+    }
     if (_client == nullptr) {
         say(error +
             ". Start one first, for example with \"jackd -d alsa\", or run under "
@@ -198,7 +327,19 @@ int Application::run() {
             _program + "\".");
         return code(JackExitCode::no_server);
     }
-    create_plugin(_client->get_sample_rate());
+    const float rate = _client->get_sample_rate();
+    if (!sample_rate_range::contains(rate)) {
+        say("the JACK server runs at " + std::to_string(static_cast<long>(rate)) +
+            " Hz; the effect runs at " +
+            std::to_string(static_cast<long>(sample_rate_range::min_hz)) + " to " +
+            std::to_string(static_cast<long>(sample_rate_range::max_hz)) +
+            " Hz. Start the server at another rate, for example \"jackd -d alsa -r 48000\".");
+        return code(JackExitCode::bad_sample_rate);
+    }
+    {
+        const StopSignalsHeldForNewThreads held;
+        create_plugin(rate);
+    }
     restore_state();
     if (!preset.empty() && !_plugin->set_state(preset)) {
         say("the preset \"" + _options.load_preset +
@@ -206,32 +347,21 @@ int Application::run() {
             "changed");
         return code(JackExitCode::bad_preset);
     }
-    if (!_client->activate(*_plugin, error)) {
-        say(error);
+    if (!is_stop_asked() && !start_running()) {
         return code(JackExitCode::no_server);
     }
-    if (_options.connect && !_client->connect_physical_ports()) {
-        say("could not connect to the server's capture and playback ports");
-    }
-    if (GuiInterface* gui = _plugin->use_gui()) {
-        // The knobs read "MouseCompatibility" below the maker's key, as in the plug-ins.
-        _plugin->use_core().apply_editor_preferences();
-        _window = std::make_unique<JackAppWindowX11>(*gui, _identity);
-        if (!_window->open()) {
-            _window.reset();
-            say("cannot open the display; running without the window");
-        }
-    }
-    unblock_stop_signals();
-    int result = loop();
+    const int result = loop();
     _window.reset();
     const bool lost_server = result == code(JackExitCode::server_gone);
     _client.reset(); // processing ends before the state is read
     const int saved = save_all();
     if (lost_server) {
-        say("the JACK server went away; the state was saved");
+        say(saved == code(JackExitCode::ok) ? "the JACK server went away; the state was saved"
+                                            : "the JACK server went away; the state was not "
+                                              "saved");
     }
-    return result != code(JackExitCode::ok) ? result : saved;
+    // A state that could not be saved is what the user must hear of first.
+    return saved != code(JackExitCode::ok) ? saved : result;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "plugkit/jack/JackAppOptions.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ struct JackAppParts {
     MidiReceiverInterface* midi_receiver = nullptr;
     std::function<std::unique_ptr<GuiInterface>()> make_gui;
     std::string version_line;
+    // The effect's VST 2 unique id, which its preset and state files name it by.
+    std::uint32_t unique_id = 0;
 };
 
 // The JACK application around an effect: parses the command line, joins the JACK server,

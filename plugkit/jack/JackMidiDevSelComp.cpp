@@ -10,7 +10,7 @@ int JackMidiDevSelComp::release_ports() {
 }
 
 int JackMidiDevSelComp::scan_inputs(int /*first*/) {
-    use_selector()->add_input({input_name, 0});
+    use_selector()->add_input({input_name, 0, HostStreamsComp::input_name});
     return 0;
 }
 

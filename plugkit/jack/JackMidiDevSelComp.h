@@ -10,12 +10,12 @@ namespace plugkit {
 // component's whole life, and no output. The application adds it to the selector first, so
 // that it is the default input, and attaches its port to the manager.
 //
-// The input carries the name of the host's MIDI stream in the plug-ins: configuration files,
-// which every instance and the application share, choose the host's stream by that name, and
-// a file saved by a plug-in must choose the JACK input here.
+// The input is "JACK MIDI In" in the menus and in the files the application saves, and also
+// answers to the name of the host's MIDI stream in the plug-ins, so that a configuration file
+// saved by a plug-in (every instance and the application share it) chooses it.
 class JackMidiDevSelComp : public MidiDevSelCompInterface {
 public:
-    static constexpr const char* input_name = HostStreamsComp::input_name;
+    static constexpr const char* input_name = HostStreamsComp::jack_input_name;
 
     int activate_ports() override { return _input.activate(); }
     int release_ports() override;

@@ -1,9 +1,13 @@
 #include "plugkit/lv2/Lv2Entry.h"
 
+#include "plugkit/SampleRateRange.h"
 #include "plugkit/lv2/Lv2Worker.h"
+#include "sys/DebugOutput.h"
 
+#include <lv2/log/log.h>
 #include <lv2/state/state.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -89,6 +93,25 @@ const LV2_Worker_Schedule* find_schedule(const LV2_Feature* const* features) {
     const auto* schedule =
         static_cast<const LV2_Worker_Schedule*>(find_feature(features, LV2_WORKER__schedule));
     return schedule != nullptr && schedule->schedule_work != nullptr ? schedule : nullptr;
+}
+
+bool accepts_sample_rate(double rate, const LV2_Feature* const* features) {
+    if (sample_rate_range::contains(rate)) {
+        return true;
+    }
+    char line[200];
+    std::snprintf(line, sizeof(line),
+                  "plugkit::Lv2Entry::instantiate() : Cannot run at %g Hz; the effect runs at %g "
+                  "to %g Hz.\n",
+                  rate, sample_rate_range::min_hz, sample_rate_range::max_hz);
+    const auto* log = static_cast<const LV2_Log_Log*>(find_feature(features, LV2_LOG__log));
+    const LV2_URID_Map* map = find_map(features);
+    if (log != nullptr && log->printf != nullptr && map != nullptr) {
+        log->printf(log->handle, map->map(map->handle, LV2_LOG__Error), "%s", line);
+    } else {
+        sys::write_debug_output(line);
+    }
+    return false;
 }
 
 void connect_port(LV2_Handle instance, std::uint32_t port, void* data) {

@@ -33,11 +33,16 @@ const void* extension_data(const char* uri);
 const LV2_URID_Map* find_map(const LV2_Feature* const* features);
 // The host's work:schedule, or null.
 const LV2_Worker_Schedule* find_schedule(const LV2_Feature* const* features);
+// True when the effect runs at rate (see SampleRateRange.h); otherwise one line says why the
+// instance is refused, through the host's log:log when it offers one (and urid:map), else on
+// the debug output.
+bool accepts_sample_rate(double rate, const LV2_Feature* const* features);
 } // namespace lv2_entry
 
 // One LV2 plug-in of the DSP class Dsp (derived from DspInterface and MidiReceiverInterface):
 // instantiate creates the DSP object, its host services and the adapter, connects them and
-// runs the adapter's init; when any step raises, it answers null.
+// runs the adapter's init; when any step raises, or the sample rate is one the effect does not
+// run at, it answers null.
 template <class Dsp, const Lv2Recipe& recipe>
 class Lv2Entry {
 public:
@@ -46,6 +51,9 @@ public:
 private:
     static LV2_Handle instantiate(const LV2_Descriptor* /*descriptor*/, double rate,
                                   const char* bundle_path, const LV2_Feature* const* features) {
+        if (!lv2_entry::accepts_sample_rate(rate, features)) {
+            return nullptr;
+        }
         try {
             auto dsp = std::make_unique<Dsp>();
             auto host = std::make_unique<HostDspLv2>();

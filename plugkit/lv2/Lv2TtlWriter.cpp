@@ -195,13 +195,20 @@ void Lv2TtlWriter::write_audio_ports(std::ostream& out, bool inputs, unsigned& i
     }
 }
 
+double Lv2TtlWriter::get_start_value(const NormalizedParamInterface& param) {
+    // Every front end starts with program 0, "Default", whose values are all 0 (Tempo 60 BPM):
+    // the port defaults and the "Default" preset say the same, so that a fresh instance, the
+    // preset and the VST 2 module agree.
+    return param.conv_norm_to_nat(0.0f);
+}
+
 void Lv2TtlWriter::write_control_port(std::ostream& out, int index_param, unsigned index) const {
     const Lv2PortMap ports(_dsp);
     const NormalizedParamInterface& param = *_dsp.use_param(index_param);
     const std::string name = Lv2PortMap::get_name(param);
     const double lo = param.conv_norm_to_nat(0.0f);
     const double hi = param.conv_norm_to_nat(1.0f);
-    const double def = param.conv_norm_to_nat(param.norm_default);
+    const double def = get_start_value(param);
     out << "[\n        a lv2:InputPort, lv2:ControlPort ;\n        lv2:index " << index
         << " ;\n        lv2:symbol " << quoted(Lv2PortMap::make_symbol(name))
         << " ;\n        lv2:name " << quoted(name) << " ;\n        lv2:default "
@@ -240,8 +247,9 @@ void Lv2TtlWriter::write_ui(std::ostream& out) const {
     }
     out << "\n<" << _info.ui_uri << ">\n    a ui:X11UI ;\n"
         << "    lv2:requiredFeature urid:map, ui:idleInterface ;\n"
-        << "    lv2:optionalFeature ui:parent, ui:resize, ui:touch ;\n"
-        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    lv2:optionalFeature ui:parent, ui:resize, ui:touch, opts:options ;\n"
+        << "    lv2:extensionData ui:idleInterface, opts:interface ;\n"
+        << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    ui:portNotification [\n        ui:plugin <" << _info.uri
         << "> ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer\n"
         << "    ] .\n";
@@ -257,7 +265,7 @@ void Lv2TtlWriter::write_presets(std::ostream& out) const {
         const NormalizedParamInterface& param = *_dsp.use_param(i);
         out << (i > 0 ? " , " : "") << "[\n        lv2:symbol "
             << quoted(Lv2PortMap::make_symbol(Lv2PortMap::get_name(param)))
-            << " ;\n        pset:value " << decimal(ports.to_port(i, param.conv_norm_to_nat(0.0f)))
+            << " ;\n        pset:value " << decimal(ports.to_port(i, get_start_value(param)))
             << "\n    ]";
     }
     out << " .\n";

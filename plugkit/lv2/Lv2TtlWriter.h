@@ -6,6 +6,7 @@
 namespace plugkit {
 
 class DspInterface;
+class NormalizedParamInterface;
 
 // What the bundle's descriptions take from the module recipe rather than from the DSP
 // object.
@@ -39,6 +40,9 @@ public:
 
 private:
     void write_audio_ports(std::ostream& out, bool inputs, unsigned& index) const;
+    // The natural value a parameter starts at in every front end: its port default and its
+    // value in the "Default" preset.
+    static double get_start_value(const NormalizedParamInterface& param);
     void write_control_port(std::ostream& out, int param, unsigned index) const;
     void write_atom_port(std::ostream& out, bool input, unsigned index) const;
     void write_ui(std::ostream& out) const;

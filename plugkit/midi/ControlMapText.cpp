@@ -93,6 +93,13 @@ std::optional<Binding> parse(const std::string& name, const std::string& text) {
     std::string_view value_view(text);
     Binding binding;
     binding.target = static_cast<std::int32_t>(*target);
+    if (take_prefix(value_view, no_controller_text)) {
+        if (!value_view.empty()) {
+            return std::nullopt;
+        }
+        binding.kind = no_controller;
+        return binding;
+    }
     if (take_prefix(value_view, cc_prefix)) {
         const auto controller = parse_number(value_view, midi_key::max_controller);
         if (!controller || is_parameter_number_controller(*controller)) {
@@ -121,6 +128,9 @@ std::string format_name(std::int32_t target) {
 }
 
 std::string format_text(int kind, int number) {
+    if (kind == no_controller) {
+        return no_controller_text;
+    }
     if (kind == midi_key::kind_nrpn) {
         return nrpn_prefix + std::to_string(number);
     }

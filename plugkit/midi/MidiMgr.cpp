@@ -294,15 +294,26 @@ int MidiMgr::save_settings(basic::ConfKeyMulti& parent) {
     control_map.set_comment(control_map_comment());
 
     const ControlMap map = get_control_map();
+    const int nbr_param = get_nbr_param();
     std::vector<std::tuple<std::int32_t, int, int>> entries;
     entries.reserve(map.size());
+    std::vector<bool> bound(static_cast<std::size_t>(std::max(nbr_param, 0)), false);
     for (const auto& [key, target] : map) {
         entries.emplace_back(target, midi_key::get_kind(key), midi_key::get_number(key));
+        if (target >= 0 && target < nbr_param) {
+            bound[static_cast<std::size_t>(target)] = true;
+        }
+    }
+    // A parameter without a controller is written as such: left out, it would take its
+    // default binding again when the file is loaded into a fresh instance.
+    for (int target = 0; target < nbr_param; ++target) {
+        if (!bound[static_cast<std::size_t>(target)]) {
+            entries.emplace_back(target, control_map_text::no_controller, 0);
+        }
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
 
-    const int nbr_param = get_nbr_param();
     for (const auto& [target, kind, number] : entries) {
         basic::ConfKeyData data(control_map_text::format_name(target),
                                 control_map_text::format_text(kind, number));
@@ -335,7 +346,8 @@ int MidiMgr::load_settings(const basic::ConfKeyMulti& parent) {
     return _selector == nullptr ? 0 : _selector->load_settings(midi);
 }
 
-// Bindings read from a file add to and replace those of the map; they never empty it.
+// Bindings read from a file add to and replace those of the map; "none" removes a target's
+// bindings. Targets the file does not name keep theirs.
 void MidiMgr::load_control_map(const basic::ConfKeyMulti& control_map) {
     for (int i = 0; i < control_map.get_nbr_keys(); ++i) {
         const auto* data = dynamic_cast<const basic::ConfKeyData*>(&control_map.use_key(i));
@@ -347,7 +359,9 @@ void MidiMgr::load_control_map(const basic::ConfKeyMulti& control_map) {
             continue;
         }
         const auto binding = control_map_text::parse(data->get_name(), text->get_text());
-        if (binding) {
+        if (binding && binding->is_none()) {
+            unbind(binding->target);
+        } else if (binding) {
             bind(binding->target, binding->kind, binding->number);
         }
     }

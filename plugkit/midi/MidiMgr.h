@@ -145,9 +145,10 @@ public:
     ControlMap get_control_map() const { return _control_map.snapshot(); }
 
     // basic::SettingClientInterface. save_settings adds a "midi" block (the control map in
-    // target order and the port choice) to parent; load_settings reads the first "midi"
-    // block of parent: bindings of its "control_map" (malformed entries are skipped one by
-    // one) and the port choice.
+    // target order, every parameter without a controller as "none", and the port choice) to
+    // parent; load_settings reads the first "midi" block of parent: bindings of its
+    // "control_map" ("none" unbinds; malformed entries are skipped one by one; targets it
+    // does not name keep their bindings) and the port choice.
     int save_settings(basic::ConfKeyMulti& parent) override;
     int load_settings(const basic::ConfKeyMulti& parent) override;
 

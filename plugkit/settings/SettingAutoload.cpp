@@ -1,14 +1,14 @@
 #include "plugkit/settings/SettingAutoload.h"
 
-#include "basic/SettingMgrInterface.h"
+#include "plugkit/settings/SettingMgr.h"
+#include "sys/DebugOutput.h"
 #include "sys/PersistentKeyList.h"
 
 #include <stdexcept>
 
 namespace plugkit {
 
-SettingAutoload::SettingAutoload(basic::SettingMgrInterface& setting_mgr)
-    : _setting_mgr(setting_mgr) {}
+SettingAutoload::SettingAutoload(SettingMgr& setting_mgr) : _setting_mgr(setting_mgr) {}
 
 bool SettingAutoload::is_enabled() const {
     std::string text;
@@ -28,7 +28,14 @@ std::int32_t SettingAutoload::run() {
     if (!is_enabled() || get_latest_file(path)) {
         return 0;
     }
-    return _setting_mgr.load_file(path);
+    const std::int32_t status = _setting_mgr.load_file(path);
+    if (status != 0) {
+        const std::string line = "plugkit::SettingAutoload::run() : " +
+                                 _setting_mgr.describe_status(status, path, false) +
+                                 "; the defaults stay.\n";
+        sys::write_debug_output(line.c_str());
+    }
+    return status;
 }
 
 std::int32_t SettingAutoload::record_latest_file(const std::string& path) {

@@ -3,20 +3,19 @@
 #include <cstdint>
 #include <string>
 
-namespace basic {
-class SettingMgrInterface;
-}
-
 namespace plugkit {
+
+class SettingMgr;
 
 // Loads, once at start, the configuration file that the persistent keys name.
 //
 // Below the key reg_path + "/Autoload" (created when missing): "LatestConfigAutoload" turns
 // the autoload on when it is not empty and does not begin with "0"; "LatestConfigFile" is the
-// full path of the file. A save or a load from the editor records its file there
-// (record_latest_file), so that every new instance autoloads it. Every error of the key list
-// is caught: keys that cannot be opened mean no autoload. Runs on the thread that sets the
-// plug-in up, and on the editor's thread for records.
+// full path of the file, read only when it is a regular file of at most 1 MiB. A file that
+// cannot be loaded leaves the defaults and one line on the debug output. A save or a load from the
+// editor records its file there (record_latest_file), so that every new instance autoloads it.
+// Every error of the key list is caught: keys that cannot be opened mean no autoload. Runs on the
+// thread that sets the plug-in up, and on the editor's thread for records.
 class SettingAutoload {
 public:
     static constexpr const char* autoload_key = "Autoload";
@@ -24,7 +23,7 @@ public:
     static constexpr const char* file_value = "LatestConfigFile";
 
     // setting_mgr (not owned) loads the file; it owns this object.
-    explicit SettingAutoload(basic::SettingMgrInterface& setting_mgr);
+    explicit SettingAutoload(SettingMgr& setting_mgr);
 
     // The key path of the plug-in: the maker's key and the product's name, "maker/product".
     void set_reg_path(const std::string& reg_path) { _reg_path = reg_path; }
@@ -43,7 +42,7 @@ private:
     // The text of value below the autoload key; false when it cannot be read.
     bool read_autoload_value(const char* value, std::string& text) const;
 
-    basic::SettingMgrInterface& _setting_mgr;
+    SettingMgr& _setting_mgr;
     std::string _reg_path;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace plugkit {
 
@@ -19,6 +20,22 @@ namespace {
 
 bool is_ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::int32_t to_status(sys::ReadResult result) {
+    switch (result) {
+    case sys::ReadResult::ok:
+        return 0;
+    case sys::ReadResult::cannot_open:
+        return SettingMgr::err_open;
+    case sys::ReadResult::not_regular:
+        return SettingMgr::err_not_regular;
+    case sys::ReadResult::too_large:
+        return SettingMgr::err_too_large;
+    case sys::ReadResult::read_error:
+        break;
+    }
+    return SettingMgr::err_read;
 }
 
 } // namespace
@@ -39,6 +56,15 @@ std::int32_t SettingMgr::init(DspInterface& dsp) {
                         ? std::string()
                         : (std::filesystem::path(folder) / (plugin_name + file_extension)).string();
     return 0;
+}
+
+std::int32_t SettingMgr::load_file(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    const std::int32_t status = to_status(sys::read_whole_file(path, bytes));
+    if (status != 0) {
+        return status;
+    }
+    return load_text(std::string(bytes.begin(), bytes.end()), path);
 }
 
 std::string SettingMgr::get_default_file() const {
@@ -97,6 +123,12 @@ std::string SettingMgr::describe_status(std::int32_t status, const std::string& 
     case err_read:
         reason = "cannot read the file to its end";
         break;
+    case err_not_regular:
+        reason = "not a regular file";
+        break;
+    case err_too_large:
+        reason = "the file " + sys::describe(sys::ReadResult::too_large);
+        break;
     case err_root_not_block:
     case err_section_name:
         reason = "not a " + _section_name + " file";
@@ -112,6 +144,26 @@ void SettingMgr::before_load(basic::ConfKeyMulti& root, const std::string& /*pat
                              std::int32_t& status) {
     if (status == 0 && root.get_name() != _section_name) {
         status = err_section_name;
+    }
+}
+
+void SettingMgr::after_load(basic::ConfKeyMulti& root, const std::string& /*path*/,
+                            std::int32_t& status) {
+    if (status == 0) {
+        _loaded_root = std::make_unique<basic::ConfKeyMulti>(root);
+    }
+}
+
+void SettingMgr::after_save(basic::ConfKeyMulti& root, const std::string& /*path*/,
+                            std::int32_t& status) {
+    if (status != 0 || _loaded_root == nullptr) {
+        return;
+    }
+    for (int i = 0; i < _loaded_root->get_nbr_keys(); ++i) {
+        const basic::ConfKeyInterface& key = _loaded_root->use_key(i);
+        if (!key.get_name().empty() && root.find_key(key.get_name()) == nullptr) {
+            root.add_key(key);
+        }
     }
 }
 

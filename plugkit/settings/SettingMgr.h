@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace basic {
+class ConfKeyMulti;
+}
+
 namespace plugkit {
 
 class DspInterface;
@@ -39,14 +43,20 @@ public:
     const std::string& get_section_name() const { return _section_name; }
     const std::string& get_version() const { return _version; }
 
+    // Reads the file at path (a regular file of at most sys::max_read_size bytes, anything
+    // else refused unread: err_open, err_read, err_not_regular, err_too_large) and loads it
+    // as load_text does.
+    std::int32_t load_file(const std::string& path);
+
     // The plug-in's configuration file: "<plugin name>.conf" in the preference folder of
     // "<manufacturer>/<plugin name>"; empty when that folder is unknown or before init.
     std::string get_default_file() const;
     // Builds a block named by the section name, runs before_save (which adds "version"), each
-    // client's save_settings in order while the status is 0 and after_save, then writes the
-    // tree in the configuration text format to path atomically, creating its folder. The
-    // status: 0, the first client's failure, err_folder, err_create or err_write; a failure
-    // leaves any old file whole. get_last_error then says what failed.
+    // client's save_settings in order while the status is 0 and after_save (which adds the keys
+    // of the last file loaded that no client wrote), then writes the tree in the
+    // configuration text format to path atomically, creating its folder. The status: 0, the
+    // first client's failure, err_folder, err_create or err_write; a failure leaves any old
+    // file whole. get_last_error then says what failed.
     std::int32_t save_file(const std::string& path);
     // The system's words for the last save failure; empty after a success.
     const std::string& get_last_error() const { return _last_error; }
@@ -58,9 +68,17 @@ public:
     // err_section_name.
     void before_load(basic::ConfKeyMulti& root, const std::string& path,
                      std::int32_t& status) override;
+    // Keeps the keys of a file that loaded, so that a save writes them back.
+    void after_load(basic::ConfKeyMulti& root, const std::string& path,
+                    std::int32_t& status) override;
     // Adds the data key "version" holding the version text to the root.
     void before_save(basic::ConfKeyMulti& root, const std::string& path,
                      std::int32_t& status) override;
+    // Adds a copy of every key of the last file loaded whose name no key of root has: what the
+    // file held for a front end without that client (the parameter order in the JACK
+    // application, settings of a later version) is saved back whole, not lost.
+    void after_save(basic::ConfKeyMulti& root, const std::string& path,
+                    std::int32_t& status) override;
 
     // plugin_name with every byte that is not an ASCII letter or digit replaced by "_",
     // followed by "_config_section".
@@ -75,6 +93,8 @@ private:
     std::string _default_file;
     std::string _last_error;
     std::unique_ptr<SettingAutoload> _autoload;
+    // The root of the last file that loaded; null before.
+    std::unique_ptr<basic::ConfKeyMulti> _loaded_root;
 };
 
 } // namespace plugkit

@@ -1,5 +1,6 @@
 #include "plugkit/vst2/Vst2Dispatcher.h"
 
+#include "plugkit/programs/StateFile.h"
 #include "plugkit/vst2/Vst2EditorInterface.h"
 
 #include <cstring>
@@ -81,7 +82,7 @@ Vst2Dispatcher::Vst2Dispatcher(HostCallbackFn callback, std::int32_t nbr_program
     _record.num_params = nbr_params;
     _record.io_ratio = 1.0f;
     _record.object = this;
-    _record.version = 1;
+    _record.version = static_cast<std::int32_t>(state_file::framework_plugin_version);
     _record.process_replacing = &process_replacing_entry;
 }
 

@@ -44,18 +44,17 @@ void Vst2EditorShell::close() {
 }
 
 void Vst2EditorShell::idle() {
-    if (_update.exchange(false, std::memory_order_acquire)) {
+    if (_pending_tempo.take_update()) {
         update();
     }
 }
 
 void Vst2EditorShell::set_pending_tempo(double tempo) {
-    _pending_tempo.store(tempo, std::memory_order_relaxed);
-    _update.store(true, std::memory_order_release);
+    _pending_tempo.set(tempo);
 }
 
 void Vst2EditorShell::update() {
-    const double tempo = _pending_tempo.exchange(0.0, std::memory_order_relaxed);
+    const double tempo = _pending_tempo.take_tempo();
     if (tempo > 0.0) {
         _gui.tempo_changed(static_cast<float>(tempo));
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "plugkit/ProductIdentity.h"
-
+#include "plugkit/frontend/PendingTempo.h"
 #include "plugkit/vst2/Vst2EditorInterface.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -21,9 +20,8 @@ class HostGuiInterface;
 // editor requests into GuiInterface operations and carries the host tempo from the audio
 // thread to the editor on the host's user-interface thread.
 //
-// The pending tempo and the update flag are the only state shared with the audio thread:
-// set_pending_tempo stores the tempo, then raises the flag (release); idle clears the flag
-// (acquire) and only then reads the tempo, so the last tempo before an idle call wins.
+// The pending tempo (PendingTempo) is the only state shared with the audio thread: the last
+// tempo before an idle call wins.
 class Vst2EditorShell : public vst2::Vst2EditorInterface {
 public:
     // gui: not owned. window: handed to the editor object, which owns it from then on.
@@ -45,8 +43,7 @@ private:
     GuiInterface& _gui;
     ProductIdentity _identity;
     vst2::EditorRect _rect{};
-    std::atomic<double> _pending_tempo{0.0};
-    std::atomic<bool> _update{false};
+    PendingTempo _pending_tempo;
 };
 
 } // namespace plugkit

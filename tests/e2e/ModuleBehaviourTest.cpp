@@ -2,6 +2,10 @@
 // silence and hosts that behave oddly.
 #include "tests/e2e/ModuleFixture.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -160,6 +164,36 @@ TEST_F(PriorityTest, ControllerBoundByTheAutoloadedConfigurationDrivesItsParamet
     EXPECT_TRUE(plugin->set_chunk(fresh->get_chunk(true), true));
     EXPECT_EQ(plugin->get_parameter(vin_rouge), 0.0f);
 }
+
+#ifndef _WIN32
+// An autoload that names a FIFO, a device or a huge file: the module loads at once, on its
+// defaults (a FIFO used to hang the host's scan, /dev/zero to eat its memory). The keys are
+// files here; the Windows host has its registry case in RegistrySettingsTest.
+TEST_F(PriorityTest, AnAutoloadOfAnythingButASmallRegularFileLoadsTheDefaults) {
+    const std::string home = work_folder("autoload-odd-home");
+    const std::string keys = home + "/Quarnix/Felinade/Autoload";
+    std::filesystem::create_directories(keys);
+    const std::string fifo = home + "/fifo.conf";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = home + "/huge.conf";
+    std::ofstream(huge) << "Felinade_config_section = { midi = { control_map = { id_5 = cc_7 } } }"
+                        << std::string(2 * 1024 * 1024, ' ');
+    std::ofstream(keys + "/LatestConfigAutoload") << "1";
+    set_config_home(home);
+    for (const std::string& file : {fifo, std::string("/dev/zero"), huge}) {
+        std::ofstream(keys + "/LatestConfigFile", std::ios::trunc) << file;
+        const auto plugin = make_plugin();
+        ASSERT_NE(plugin, nullptr) << file;
+        vst2host::MidiEventList list;
+        list.add_cc(0, 0, 7, 127);
+        plugin->send_midi(list);
+        EXPECT_EQ(plugin->get_parameter(vin_rouge), 0.0f) << file;
+        send_nrpn(*plugin, vin_rouge, 16383);
+        EXPECT_EQ(plugin->get_parameter(vin_rouge), 1.0f) << file;
+    }
+}
+#endif
 
 using RenderTest = ModuleTest;
 

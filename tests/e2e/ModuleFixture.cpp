@@ -3,15 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <random>
 
 namespace e2e {
-
-namespace {
-
-constexpr float noise_peak = 0.5f;
-
-} // namespace
 
 const vst2host::ModuleLibrary& use_module() {
     static const vst2host::ModuleLibrary library(FELINADE_E2E_MODULE);
@@ -81,25 +74,12 @@ Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block) {
     if (!plugin.is_resumed()) {
         plugin.resume();
     }
-    std::minstd_rand random(1);
-    std::uniform_real_distribution<float> noise(-noise_peak, noise_peak);
-    std::vector<float> in_left(static_cast<std::size_t>(block)),
-        in_right(static_cast<std::size_t>(block));
-    Rendered out;
-    out.left.resize(static_cast<std::size_t>(frames));
-    out.right.resize(static_cast<std::size_t>(frames));
-    for (int done = 0; done < frames;) {
-        const int n = std::min(block, frames - done);
-        for (int i = 0; i < n; ++i) {
-            in_left[static_cast<std::size_t>(i)] = noise(random);
-            in_right[static_cast<std::size_t>(i)] = noise(random);
-        }
-        float* inputs[] = {in_left.data(), in_right.data()};
-        float* outputs[] = {out.left.data() + done, out.right.data() + done};
-        plugin.process(inputs, outputs, n);
-        done += n;
-    }
-    return out;
+    return render_noise_blocks(frames, block, false,
+                               [&plugin](int, float* il, float* ir, float* ol, float* orr, int n) {
+                                   float* inputs[] = {il, ir};
+                                   float* outputs[] = {ol, orr};
+                                   plugin.process(inputs, outputs, n);
+                               });
 }
 
 void make_audible(vst2host::HostedEffect& plugin) {

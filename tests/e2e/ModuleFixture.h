@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,43 @@ long first_difference(const Rendered& a, const Rendered& b);
 // Renders `frames` frames of deterministic white noise in blocks of `block` frames (the
 // last may be shorter), resuming the plug-in first when it is suspended.
 Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block = test_block);
+
+// The same noise through any format: process(index, in_left, in_right, out_left, out_right, n)
+// renders block `index` of n frames; with in_place the inputs are the output buffers.
+template <class Process>
+Rendered render_noise_blocks(int frames, int block, bool in_place, Process&& process);
+
+// The noise every render feeds the plug-in: a uniform white noise of this peak, seed 1.
+inline constexpr float noise_peak = 0.5f;
+
+template <class Process>
+Rendered render_noise_blocks(int frames, int block, bool in_place, Process&& process) {
+    std::minstd_rand random(1);
+    std::uniform_real_distribution<float> noise(-noise_peak, noise_peak);
+    std::vector<float> in_left(static_cast<std::size_t>(block));
+    std::vector<float> in_right(static_cast<std::size_t>(block));
+    Rendered out;
+    out.left.resize(static_cast<std::size_t>(frames));
+    out.right.resize(static_cast<std::size_t>(frames));
+    for (int done = 0, index = 0; done < frames; ++index) {
+        const int n = std::min(block, frames - done);
+        for (int i = 0; i < n; ++i) {
+            in_left[static_cast<std::size_t>(i)] = noise(random);
+            in_right[static_cast<std::size_t>(i)] = noise(random);
+        }
+        float* left = out.left.data() + done;
+        float* right = out.right.data() + done;
+        if (in_place) {
+            std::copy_n(in_left.begin(), n, left);
+            std::copy_n(in_right.begin(), n, right);
+            process(index, left, right, left, right, n);
+        } else {
+            process(index, in_left.data(), in_right.data(), left, right, n);
+        }
+        done += n;
+    }
+    return out;
+}
 
 // Settings under which the effect is audible whatever its patterns do: cats at full level
 // and density, part of them through the Beret.

@@ -81,13 +81,52 @@ run_tool(NAME "a rendered file read back as input, with MIDI and a tail" CODE 0
          ARGS ${audible} --nrpn 0.2:1:5:0 --cc 0.3:1:7:100 --midi 100f:B00A40 --tail 0.5
               "${WORK}/noise.wav" "${WORK}/again.flac")
 run_tool(NAME "settings saved as a preset without rendering" CODE 0
-         PRESENT "${WORK}/preset.chunk" ARGS --set "Vin Rouge=75" --save-preset "${WORK}/preset.chunk")
+         PRESENT "${WORK}/preset.fxp" ARGS --set "Vin Rouge=75" --save-preset "${WORK}/preset.fxp")
 run_tool(NAME "a loaded preset shows in --info" CODE 0 OUT_MATCH "Vin Rouge +75.00"
-         ARGS --load-preset "${WORK}/preset.chunk" --info)
-run_tool(NAME "bank round trip" CODE 0 PRESENT "${WORK}/bank.chunk"
-         ARGS --noise 0.1 --nrpn 0:1:2:16383 --save-bank "${WORK}/bank.chunk")
+         ARGS --load-preset "${WORK}/preset.fxp" --info)
+run_tool(NAME "bank round trip" CODE 0 PRESENT "${WORK}/bank.fxb"
+         ARGS --noise 0.1 --nrpn 0:1:2:16383 --save-bank "${WORK}/bank.fxb")
 run_tool(NAME "a loaded bank shows in --info" CODE 0 OUT_MATCH "Gauloises +100.00"
-         ARGS --load-bank "${WORK}/bank.chunk" --info)
+         ARGS --load-bank "${WORK}/bank.fxb" --info)
+# Presets and banks are the standard containers, and the bare chunks earlier versions wrote
+# still load.
+file(READ "${WORK}/preset.fxp" preset_header LIMIT 28 HEX)
+if(NOT preset_header STREQUAL "43636e4b000000984650436800000001466c6e640000000100000006")
+  message(SEND_ERROR "the saved preset does not begin as a program file: ${preset_header}")
+  math(EXPR failures "${failures} + 1")
+endif()
+file(READ "${WORK}/bank.fxb" bank_header LIMIT 28 HEX)
+if(NOT bank_header STREQUAL "43636e4b000001044642436800000001466c6e640000000100000001")
+  message(SEND_ERROR "the saved bank does not begin as a bank file: ${bank_header}")
+  math(EXPR failures "${failures} + 1")
+endif()
+# write_bytes(<file> <hex>): the bytes the hexadecimal text spells.
+function(write_bytes path hex)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  execute_process(COMMAND printf "${escaped}" OUTPUT_FILE "${path}")
+endfunction()
+string(REPEAT "00" 61 old_name_rest)
+string(REPEAT "00000000" 5 five_zeros)
+set(six_values "${five_zeros}3f400000")
+# A program record as earlier versions saved it: named "Old", Vin Rouge at 75 %.
+write_bytes("${WORK}/old.chunk" "0000000000400006000000004f6c64${old_name_rest}${six_values}")
+string(REPEAT "00" 24 host_name_rest)
+# What a host saves for a plug-in without chunks: the values in its parameter order.
+write_bytes("${WORK}/host.fxp"
+  "43636e4b000000484678436b00000001466c6e640000000100000006486f7374${host_name_rest}${six_values}")
+string(REPEAT "00" 23 other_name_rest)
+# A program file of another plug-in.
+write_bytes("${WORK}/other.fxp"
+  "43636e4b0000003446504368000000014162636400000001000000004f74686572${other_name_rest}00000000")
+run_tool(NAME "a bare preset of an earlier version loads" CODE 0 OUT_MATCH "Vin Rouge +75.00"
+         ARGS --load-preset "${WORK}/old.chunk" --info)
+run_tool(NAME "a host's program file of values loads" CODE 0 OUT_MATCH "Vin Rouge +75.00"
+         ARGS --load-preset "${WORK}/host.fxp" --info)
+run_tool(NAME "another plug-in's preset is refused" CODE 5
+         ERR_MATCH "belongs to another plug-in \\(id 'Abcd', this one is 'Flnd'\\); nothing was changed"
+         ARGS --load-preset "${WORK}/other.fxp" --info)
+run_tool(NAME "a bank is not a preset" CODE 5 ERR_MATCH "holds a bank; load it with --load-bank"
+         ARGS --load-preset "${WORK}/bank.fxb" --info)
 # A configuration file's MIDI map drives a render, and --info shows it.
 file(WRITE "${WORK}/map.conf"
      "Felinade_config_section = { midi = { control_map = { id_1 = cc_7 id_0 = nrpn_5 } } }\n")
@@ -95,19 +134,31 @@ run_tool(NAME "--info shows the control map of --config" CODE 0
          OUT_MATCH "control map[^\n]*map.conf[^\n]*\n  Tempo +NRPN 5\n  Bof +CC 7\n"
          ARGS --config "${WORK}/map.conf" --info)
 run_tool(NAME "a controller of --config moves its parameter" CODE 0
-         PRESENT "${WORK}/mapped.chunk"
+         PRESENT "${WORK}/mapped.fxp"
          ARGS --config "${WORK}/map.conf" --silence 0.2 --cc 0.1:1:7:127
-              --save-preset "${WORK}/mapped.chunk")
+              --save-preset "${WORK}/mapped.fxp")
 run_tool(NAME "the mapped controller's value is in the preset" CODE 0 OUT_MATCH "Bof +99.22"
-         ARGS --load-preset "${WORK}/mapped.chunk" --info)
+         ARGS --load-preset "${WORK}/mapped.fxp" --info)
 run_tool(NAME "--config leaves the user's preferences alone" CODE 0
          OUT_MATCH "control map" ARGS --config "${WORK}/map.conf" --info)
 if(EXISTS "${WORK}/config/Quarnix/Felinade/Autoload/LatestConfigFile")
   message(SEND_ERROR "--config wrote the user's autoload keys")
   math(EXPR failures "${failures} + 1")
 endif()
-run_tool(NAME "missing --config file" CODE 5 ERR_MATCH "cannot read the configuration"
+run_tool(NAME "missing --config file" CODE 5 ERR_MATCH "configuration.*cannot be opened"
          ARGS --config "${WORK}/missing.conf" --info)
+# Files the module would refuse to read are refused at once, and nothing waits on them.
+execute_process(COMMAND mkfifo "${WORK}/fifo")
+string(REPEAT "x" 1048577 too_large)
+file(WRITE "${WORK}/large.conf" "${too_large}")
+run_tool(NAME "a FIFO as --config" CODE 5 ERR_MATCH "fifo\" is not a regular file"
+         ARGS --config "${WORK}/fifo" --info)
+run_tool(NAME "a device as --config" CODE 5 ERR_MATCH "is not a regular file"
+         ARGS --config /dev/zero --info)
+run_tool(NAME "a configuration over 1 MiB" CODE 5 ERR_MATCH "is larger than 1024 KiB"
+         ARGS --config "${WORK}/large.conf" --info)
+run_tool(NAME "a FIFO as --load-preset" CODE 5 ERR_MATCH "is not a regular file"
+         ARGS --load-preset "${WORK}/fifo" --info)
 
 run_tool(NAME "benchmark prints the realtime factor" CODE 0 OUT_MATCH "realtime factor: [0-9.]+x"
          ARGS --bench --quiet --noise 1)

@@ -4,6 +4,8 @@
 // clock driven by hand.
 
 #include "felinade/FelinadeDsp.h"
+#include "plugkit/clap/ClapPlugin.h"
+#include "plugkit/clap/HostDspClap.h"
 #include "plugkit/commands/PluginCmdInterface.h"
 #include "plugkit/jack/HostDspJack.h"
 #include "plugkit/jack/JackPlugin.h"
@@ -142,6 +144,34 @@ struct Vst3FrontEnd final : FrontEnd {
     std::unique_ptr<plugkit::Vst3Plugin> plugin;
 };
 
+struct ClapFrontEnd final : FrontEnd {
+    ClapFrontEnd() {
+        auto owned = std::make_unique<FelinadeDsp>();
+        FelinadeDsp* dsp = owned.get();
+        plugin = std::make_unique<plugkit::ClapPlugin>(nullptr, nullptr, std::move(owned), nullptr,
+                                                       dsp, one_program(), nullptr);
+        auto host = std::make_unique<plugkit::HostDspClap>();
+        host->set_plugin(plugin.get());
+        dsp->set_host(host.release());
+        plugin->init();
+        plugin->activate(rate, frames, frames);
+        plugin->start_processing();
+    }
+    plugkit::FrontEndCore& use_core() override { return plugin->use_core(); }
+    void process(float** in, float** out) override {
+        plugkit::clap::AudioBuffer in_buffer{in, nullptr, 2, 0, 0};
+        plugkit::clap::AudioBuffer out_buffer{out, nullptr, 2, 0, 0};
+        plugkit::clap::Process block{};
+        block.frames_count = frames;
+        block.audio_inputs = &in_buffer;
+        block.audio_outputs = &out_buffer;
+        block.audio_inputs_count = 1;
+        block.audio_outputs_count = 1;
+        plugin->process(block);
+    }
+    std::unique_ptr<plugkit::ClapPlugin> plugin;
+};
+
 struct FrontEndMaker {
     const char* name;
     std::unique_ptr<FrontEnd> (*make)();
@@ -223,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(EveryFrontEnd, FrontEndSilence,
                          ::testing::Values(FrontEndMaker{"Vst2", &make_front_end<Vst2FrontEnd>},
                                            FrontEndMaker{"Lv2", &make_front_end<Lv2FrontEnd>},
                                            FrontEndMaker{"Jack", &make_front_end<JackFrontEnd>},
-                                           FrontEndMaker{"Vst3", &make_front_end<Vst3FrontEnd>}),
+                                           FrontEndMaker{"Vst3", &make_front_end<Vst3FrontEnd>},
+
+                                           FrontEndMaker{"Clap", &make_front_end<ClapFrontEnd>}),
                          name_of);
 
 } // namespace

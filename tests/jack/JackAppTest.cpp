@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,8 +55,9 @@ protected:
         e2e::set_config_home(_home.string());
     }
 
-    bool start_server() {
-        _server = std::make_unique<PrivateJackServer>();
+    bool start_server(int rate = sample_rate, int frames_per_period = period) {
+        _server.reset(); // one server at a time: they share the name
+        _server = std::make_unique<PrivateJackServer>(rate, frames_per_period);
         std::string reason;
         if (!_server->is_running(reason)) {
             ADD_FAILURE() << reason;
@@ -221,6 +224,9 @@ TEST_F(JackAppTest, MidiMovesAParameterAndTheStateSurvivesTheStopSignals) {
     ASSERT_EQ(again.wait_for_exit(exit_limit), code(JackExitCode::ok));
     EXPECT_EQ(read_program_values(file("out.fxp")), saved);
     EXPECT_EQ(read_program_values(state_path(_home.string())), saved);
+    // Both are the program files hosts exchange.
+    EXPECT_TRUE(is_program_file(file("out.fxp")));
+    EXPECT_TRUE(is_program_file(state_path(_home.string())));
 }
 
 // A configuration saved by a plug-in, loaded at start: it names the host's MIDI stream, which
@@ -256,7 +262,7 @@ TEST_F(JackAppTest, ASavedConfigurationChoosesTheJackMidiInputAndItsBindings) {
 TEST_F(JackAppTest, TheServerGoingAwayKeepsTheStateAndEndsWithItsCode) {
     ASSERT_TRUE(start_server());
     write_program(file("busy.fxp"), busy_program);
-    AppProcess app(app_args({"--load-preset", file("busy.fxp")}));
+    AppProcess app(app_args({"--load-preset", file("busy.fxp")}), file("app.log"));
     {
         TestClients clients(_server->get_name(), {}, {}, 0);
         ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
@@ -264,6 +270,45 @@ TEST_F(JackAppTest, TheServerGoingAwayKeepsTheStateAndEndsWithItsCode) {
     _server->stop();
     EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::server_gone));
     EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
+    EXPECT_NE(read_text(file("app.log")).find("the state was saved"), std::string::npos);
+}
+
+// When the state cannot be saved the application says so, and its code says so, also when
+// the server went away: a file stands where the preference folder should be.
+TEST_F(JackAppTest, AStateThatCannotBeSavedIsToldAndEndsWithItsCode) {
+    ASSERT_TRUE(start_server());
+    std::filesystem::create_directories(_home / "Quarnix");
+    std::ofstream(_home / "Quarnix" / "Felinade") << "in the way";
+    AppProcess app(app_args(), file("app.log"));
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    }
+    _server->stop();
+    EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::unwritable));
+    const std::string log = read_text(file("app.log"));
+    EXPECT_NE(log.find("cannot save the state"), std::string::npos) << log;
+    EXPECT_NE(log.find("the state was not saved"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the state was saved"), std::string::npos) << log;
+}
+
+// A FIFO where the state should be neither hangs the start nor keeps the stop signals away: it
+// is kept aside unread, and the state is saved as a file again.
+TEST_F(JackAppTest, AFifoAsTheStateIsKeptAsideAndTheStopSignalsWork) {
+    ASSERT_TRUE(start_server());
+    std::filesystem::create_directories(_home / "Quarnix" / "Felinade");
+    const std::string state = state_path(_home.string());
+    ASSERT_EQ(mkfifo(state.c_str(), 0600), 0);
+    AppProcess app(app_args(), file("app.log"));
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    }
+    app.send(SIGTERM);
+    EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
+    EXPECT_TRUE(std::filesystem::is_fifo(state + ".damaged"));
+    EXPECT_TRUE(is_program_file(state));
+    EXPECT_NE(read_text(file("app.log")).find("is not a regular file"), std::string::npos);
 }
 
 // The Tempo parameter follows the transport's tempo: its normalized value is (bpm - 60) / 180.
@@ -346,16 +391,24 @@ TEST_F(JackAppTest, BadSituationsEndWithTheirDocumentedCodes) {
         {{"--no-gui", "--load-preset", file("missing.fxp")}, JackExitCode::bad_preset},
         {{"--bogus"}, JackExitCode::usage},
         {{"--server"}, JackExitCode::usage},
+        {{"--scale", "3"}, JackExitCode::usage},
+        {{"--scale"}, JackExitCode::usage},
         {{"--version"}, JackExitCode::ok},
         {{"--help"}, JackExitCode::ok},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run_app(c.args, exit_limit), code(c.expected)) << c.args.front();
     }
-    // A preset that is no program, on a running server, changes nothing.
+    // A preset that is no program, or another plug-in's, on a running server, changes
+    // nothing.
     ASSERT_TRUE(start_server());
     EXPECT_EQ(run_app(app_args({"--load-preset", file("junk.fxp")}), exit_limit),
               code(JackExitCode::bad_preset));
+    EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
+    write_program(file("other.fxp"), busy_program, 0x41626364); // 'Abcd'
+    EXPECT_EQ(run_app(app_args({"--load-preset", file("other.fxp")}), exit_limit, file("log")),
+              code(JackExitCode::bad_preset));
+    EXPECT_NE(read_text(file("log")).find("belongs to another plug-in"), std::string::npos);
     EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
 
     // A damaged saved state is kept aside and the application starts from the defaults.
@@ -370,6 +423,48 @@ TEST_F(JackAppTest, BadSituationsEndWithTheirDocumentedCodes) {
     EXPECT_EQ(app.wait_for_exit(exit_limit), code(JackExitCode::ok));
     EXPECT_EQ(read_program_values(state_path(_home.string())), std::vector<float>(6, 0.0f));
     EXPECT_TRUE(std::filesystem::exists(state_path(_home.string()) + ".damaged"));
+
+    // A second damaged state is kept beside the first, which stays as it was.
+    std::ofstream(state_path(_home.string()), std::ios::trunc) << "damaged again";
+    AppProcess second(app_args());
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    }
+    second.send(SIGTERM);
+    EXPECT_EQ(second.wait_for_exit(exit_limit), code(JackExitCode::ok));
+    EXPECT_EQ(read_text(state_path(_home.string()) + ".damaged"), "not a program");
+    EXPECT_EQ(read_text(state_path(_home.string()) + ".damaged-2"), "damaged again");
+
+    // When it cannot be kept aside (every name taken), the message says so.
+    for (int n = 3; n <= 100; ++n) {
+        std::ofstream(state_path(_home.string()) + ".damaged-" + std::to_string(n)) << "taken";
+    }
+    std::ofstream(state_path(_home.string()), std::ios::trunc) << "damaged once more";
+    AppProcess third(app_args(), file("third.log"));
+    {
+        TestClients clients(_server->get_name(), {}, {}, 0);
+        ASSERT_TRUE(clients.connect_to("Felinade", start_limit));
+    }
+    third.send(SIGTERM);
+    EXPECT_EQ(third.wait_for_exit(exit_limit), code(JackExitCode::ok));
+    const std::string log = read_text(file("third.log"));
+    EXPECT_NE(log.find("could not be kept aside"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(kept as"), std::string::npos) << log;
+}
+
+// A server at a rate the effect does not run at: a message and a code of its own, instead of
+// an effect whose every timing is off by the rate's ratio; the saved state stays as it was.
+TEST_F(JackAppTest, ASampleRateOutsideTheEffectsRangeIsRefused) {
+    write_program(file("saved.fxp"), busy_program);
+    std::filesystem::create_directories(_home / "Quarnix" / "Felinade");
+    std::filesystem::copy_file(file("saved.fxp"), state_path(_home.string()));
+    for (const int rate : {500, 800000}) {
+        // At 800 kHz a long period, so that the dummy driver's cycles cost the machine little.
+        ASSERT_TRUE(start_server(rate, rate > sample_rate ? 8192 : period));
+        EXPECT_EQ(run_app(app_args(), exit_limit), code(JackExitCode::bad_sample_rate)) << rate;
+        EXPECT_EQ(read_program_values(state_path(_home.string())), busy_program);
+    }
 }
 
 } // namespace

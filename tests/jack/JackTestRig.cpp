@@ -1,6 +1,7 @@
 #include "tests/jack/JackTestRig.h"
 
 #include "plugkit/programs/ProgramSlot.h"
+#include "plugkit/programs/StateFile.h"
 
 #include <jack/midiport.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace jack_test {
@@ -90,11 +92,11 @@ void quiet(const char* /*message*/) {}
 
 // ---------------------------------------------------------------- server
 
-PrivateJackServer::PrivateJackServer() : _name(make_server_name()) {
+PrivateJackServer::PrivateJackServer(int rate, int frames_per_period) : _name(make_server_name()) {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     _pid = spawn({"jackd", "--no-realtime", "--sync", "-n", _name, "-d", "dummy", "-r",
-                  std::to_string(sample_rate), "-p", std::to_string(period)},
+                  std::to_string(rate), "-p", std::to_string(frames_per_period)},
                  get_log_path());
     const auto end = Clock::now() + server_start_limit;
     while (_pid > 0 && Clock::now() < end) {
@@ -147,10 +149,10 @@ void PrivateJackServer::stop() {
 
 // ---------------------------------------------------------------- application
 
-AppProcess::AppProcess(const std::vector<std::string>& args) {
+AppProcess::AppProcess(const std::vector<std::string>& args, const std::string& log) {
     std::vector<std::string> command{FELINADE_JACK_APP};
     command.insert(command.end(), args.begin(), args.end());
-    _pid = spawn(command);
+    _pid = spawn(command, log);
 }
 
 AppProcess::~AppProcess() {
@@ -180,9 +182,17 @@ int AppProcess::wait_for_exit(std::chrono::milliseconds limit) {
     return _exited ? decode_status(_status) : -1;
 }
 
-int run_app(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
-    AppProcess app(args);
+int run_app(const std::vector<std::string>& args, std::chrono::milliseconds limit,
+            const std::string& log) {
+    AppProcess app(args, log);
     return app.wait_for_exit(limit);
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // ---------------------------------------------------------------- test clients
@@ -379,22 +389,49 @@ std::string state_path(const std::string& config_home) {
     return config_home + "/Quarnix/Felinade/JACK state.fxp";
 }
 
-std::vector<float> read_program_values(const std::string& path) {
+namespace {
+
+constexpr std::uint32_t felinade_id = 0x466C6E64; // 'Flnd'
+
+std::optional<plugkit::state_file::Contents> read_state_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
+    std::string error;
+    return plugkit::state_file::read(bytes, error);
+}
+
+} // namespace
+
+std::vector<float> read_program_values(const std::string& path) {
+    const auto contents = read_state_file(path);
     plugkit::ProgramSlot program;
-    if (program.read_record(bytes.data(), bytes.size()) != 0) {
+    if (!contents ||
+        (contents->is_container() &&
+         (contents->owner.id != felinade_id ||
+          contents->kind != plugkit::state_file::Contents::Kind::program_chunk)) ||
+        program.read_record(contents->chunk.data(), contents->chunk.size()) != 0) {
         return {};
     }
     return program.use_values();
 }
 
-void write_program(const std::string& path, const std::vector<float>& values) {
+bool is_program_file(const std::string& path) {
+    const auto contents = read_state_file(path);
+    return contents && contents->kind == plugkit::state_file::Contents::Kind::program_chunk &&
+           contents->owner.id == felinade_id;
+}
+
+void write_program(const std::string& path, const std::vector<float>& values,
+                   std::uint32_t owner_id) {
     plugkit::ProgramSlot program;
     program.use_values() = values;
     std::vector<std::uint8_t> bytes(program.get_size());
     program.write(bytes.data());
+    if (owner_id != 0) {
+        bytes = plugkit::state_file::write_program({owner_id, 1}, program.get_name(),
+                                                   static_cast<std::int32_t>(values.size()), bytes);
+    }
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

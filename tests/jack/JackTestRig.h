@@ -20,10 +20,11 @@ constexpr int sample_rate = 48000;
 constexpr int period = 256;
 
 // jackd -n NAME -d dummy -r 48000 -p 256 in synchronous mode (a late client delays the cycle
-// instead of missing it), started by the constructor and stopped by the destructor.
+// instead of missing it), started by the constructor and stopped by the destructor; rate and
+// frames_per_period choose others.
 class PrivateJackServer {
 public:
-    PrivateJackServer();
+    explicit PrivateJackServer(int rate = sample_rate, int frames_per_period = period);
     ~PrivateJackServer();
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
@@ -46,7 +47,8 @@ private:
 // The application as a child process with extra arguments; its environment is the test's.
 class AppProcess {
 public:
-    AppProcess(const std::vector<std::string>& args);
+    // log: when not empty, the file its messages go to.
+    explicit AppProcess(const std::vector<std::string>& args, const std::string& log = {});
     ~AppProcess();
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
@@ -64,7 +66,10 @@ private:
 };
 
 // Runs the application to its end (for options that make it stop at once).
-int run_app(const std::vector<std::string>& args, std::chrono::milliseconds limit);
+int run_app(const std::vector<std::string>& args, std::chrono::milliseconds limit,
+            const std::string& log = {});
+// The text of a file (a log), empty when it cannot be read.
+std::string read_text(const std::string& path);
 
 // A client of the test's own: "player" plays stereo blocks and MIDI into the application,
 // "recorder" records its outputs block by block with the frame time of each cycle. Two
@@ -136,9 +141,14 @@ private:
 
 // Every message the test needs of the preference folder: the path of the saved state.
 std::string state_path(const std::string& config_home);
-// The normalized values of a program record (empty when the bytes are no record).
+// The normalized values of a program file of the effect, or of a bare program record as
+// earlier versions saved it (empty when the file holds neither).
 std::vector<float> read_program_values(const std::string& path);
-// Writes a program record with these values.
-void write_program(const std::string& path, const std::vector<float>& values);
+// True when the file is a program file ('CcnK' ... 'FPCh') of the effect ('Flnd').
+bool is_program_file(const std::string& path);
+// Writes a bare program record with these values, as earlier versions saved the state; with
+// an owner id, a program file of that plug-in.
+void write_program(const std::string& path, const std::vector<float>& values,
+                   std::uint32_t owner_id = 0);
 
 } // namespace jack_test

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <random>
 #include <set>
 #include <thread>
 
@@ -25,7 +24,6 @@ namespace {
 
 using lv2test::Lv2Instance;
 
-constexpr float noise_peak = 0.5f;
 constexpr int nuclear_power_nrpn = 3;
 constexpr int midi_block = 2;
 
@@ -70,32 +68,12 @@ using BlockHook = std::function<void(int block)>;
 template <class Process>
 e2e::Rendered render(int frames, int block, bool in_place, const BlockHook& before_block,
                      Process&& process) {
-    std::minstd_rand random(1);
-    std::uniform_real_distribution<float> noise(-noise_peak, noise_peak);
-    std::vector<float> in_left(static_cast<std::size_t>(block));
-    std::vector<float> in_right(static_cast<std::size_t>(block));
-    e2e::Rendered out;
-    out.left.resize(static_cast<std::size_t>(frames));
-    out.right.resize(static_cast<std::size_t>(frames));
-    for (int done = 0, index = 0; done < frames; ++index) {
-        const int n = std::min(block, frames - done);
-        for (int i = 0; i < n; ++i) {
-            in_left[static_cast<std::size_t>(i)] = noise(random);
-            in_right[static_cast<std::size_t>(i)] = noise(random);
-        }
-        before_block(index);
-        float* left = out.left.data() + done;
-        float* right = out.right.data() + done;
-        if (in_place) {
-            std::copy_n(in_left.begin(), n, left);
-            std::copy_n(in_right.begin(), n, right);
-            process(left, right, left, right, n);
-        } else {
-            process(in_left.data(), in_right.data(), left, right, n);
-        }
-        done += n;
-    }
-    return out;
+    return e2e::render_noise_blocks(
+        frames, block, in_place,
+        [&](int index, const float* il, const float* ir, float* ol, float* orr, int n) {
+            before_block(index);
+            process(il, ir, ol, orr, n);
+        });
 }
 
 e2e::Rendered render_lv2(Lv2Instance& lv2, int frames, int block, bool in_place,
@@ -439,6 +417,19 @@ TEST_F(Lv2PluginTest, DescriptionsMatchTheVst2ModulesParameters) {
     std::vector<float> mins(12), maxs(12), defaults(12);
     lilv_plugin_get_port_ranges_float(plugin, mins.data(), maxs.data(), defaults.data());
     const std::uint32_t first_control = use_host().get_port_index("tempo");
+    // A fresh instance with its ports at their defaults is the fresh VST 2 module: the same
+    // preset chunk (Tempo 60, everything else 0).
+    {
+        Lv2Instance fresh(use_host(), e2e::test_rate);
+        for (int i = 0; i < vst2->get_nbr_params(); ++i) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, first_control + i);
+            const LilvNode* symbol = lilv_port_get_symbol(plugin, port);
+            fresh.set_control(lilv_node_as_string(symbol), defaults[first_control + i]);
+        }
+        render_lv2(fresh, 512, 512, false, [](int) {});
+        EXPECT_EQ(fresh.save_chunk(), vst2->get_chunk(true));
+        EXPECT_EQ(defaults[first_control], 60.0f);
+    }
     for (int i = 0; i < vst2->get_nbr_params(); ++i) {
         SCOPED_TRACE(vst2->get_param_name(i));
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, first_control + i);

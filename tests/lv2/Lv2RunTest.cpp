@@ -9,6 +9,7 @@
 #include "tests/support/PageEnd.h"
 
 #include <lv2/atom/forge.h>
+#include <lv2/log/log.h>
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
@@ -18,7 +19,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +77,52 @@ struct PluginRig {
     std::vector<float> out = std::vector<float>(block, 0.0f);
     std::array<float, nbr_controls> controls = {120.0f, 30.0f, 100.0f, 0.0f, 100.0f, 60.0f};
 };
+
+// What the plug-in wrote through the host's log:log.
+std::vector<std::string> logged;
+
+int log_line(LV2_Log_Handle /*handle*/, LV2_URID /*type*/, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char text[256];
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    logged.emplace_back(text);
+    return 0;
+}
+
+// A rate the effect does not run at gets no instance, and one line through the host's log
+// (or the debug output without one) says why, instead of an effect timed for 44.1 kHz.
+TEST(Lv2RunTest, RatesOutsideOneKilohertzTo768KilohertzAreRefused) {
+    e2e::set_config_home(FELINADE_LV2_RUN_WORK_DIR);
+    UridTable urids;
+    LV2_Log_Log log{nullptr, log_line, nullptr};
+    const LV2_Feature map_feature{LV2_URID__map, &urids.map};
+    const LV2_Feature log_feature{LV2_LOG__log, &log};
+    const LV2_Feature* const with_log[] = {&map_feature, &log_feature, nullptr};
+    const LV2_Feature* const without_log[] = {&map_feature, nullptr};
+    const LV2_Descriptor* descriptor =
+        plugkit::Lv2Entry<felinade::FelinadeDsp, felinade::lv2_recipe>::get_descriptor();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double refused : {1.0, 999.0, 768001.0, 1e7, 0.0, -44100.0, nan, inf, -inf}) {
+        logged.clear();
+        EXPECT_EQ(descriptor->instantiate(descriptor, refused, "/nowhere/", with_log), nullptr)
+            << refused;
+        ASSERT_EQ(logged.size(), 1u) << refused;
+        EXPECT_NE(logged[0].find("Cannot run at"), std::string::npos) << logged[0];
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(descriptor->instantiate(descriptor, refused, "/nowhere/", without_log), nullptr);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot run at"), std::string::npos);
+    }
+    for (const double accepted : {1000.0, 768000.0}) {
+        LV2_Handle plugin = descriptor->instantiate(descriptor, accepted, "/nowhere/", with_log);
+        EXPECT_NE(plugin, nullptr) << accepted;
+        if (plugin != nullptr) {
+            descriptor->cleanup(plugin);
+        }
+    }
+}
 
 TEST(Lv2RunTest, RunNeverAllocatesWhateverTheBlockCarries) {
     e2e::set_local_hour(9);

@@ -57,6 +57,21 @@ TEST_F(RegistrySettingsTest, AutoloadedFileGivesTheControlMapAndTheParameterOrde
     EXPECT_FLOAT_EQ(plugin->get_parameter(plugin->find_param("Vin Rouge")), 16256.0f / max_14bit);
 }
 
+// An autoload naming a device or a file over 1 MiB loads nothing: the module starts at once,
+// on its defaults.
+TEST_F(RegistrySettingsTest, AnAutoloadOfADeviceOrAHugeFileLoadsTheDefaults) {
+    const std::string huge = work_folder("autoload-huge") + "/huge.conf";
+    std::ofstream(huge) << "Felinade_config_section = { parameter_reorder_map = { 5 4 3 2 1 0 } }"
+                        << std::string(2 * 1024 * 1024, ' ');
+    for (const std::string& file : {std::string("NUL"), huge}) {
+        ASSERT_TRUE(write_registry_text(autoload_key, "LatestConfigAutoload", "1"));
+        ASSERT_TRUE(write_registry_text(autoload_key, "LatestConfigFile", file));
+        const auto plugin = make_plugin();
+        ASSERT_NE(plugin, nullptr) << file;
+        EXPECT_EQ(plugin->get_param_name(0), "Tempo") << file;
+    }
+}
+
 TEST_F(RegistrySettingsTest, AutoloadOffOrWithoutAFileLoadsNothing) {
     const std::string file = work_folder("autoload-off") + "/felinade.conf";
     std::ofstream(file)

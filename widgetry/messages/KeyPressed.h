@@ -7,10 +7,16 @@
 
 namespace widgetry {
 
-// A recognised key went down. No window of this toolkit sends it yet.
+// A key the toolkit knows went down in a window that has the keys (the host gave it the
+// keyboard focus, or the tree asked for the keys with KeyFocusRequest). The window sends it to
+// the control root first; a non-zero result takes the key.
 class KeyPressed : public MessageDown, public KeyboardMessage {
 public:
-    explicit KeyPressed(std::int32_t kind_) : MessageDown(Rect()), kind(kind_) {}
+    // The keys, by their character codes.
+    static constexpr std::int32_t enter = 13;
+    static constexpr std::int32_t escape = 27;
+
+    explicit KeyPressed(std::int32_t kind_) : MessageDown(whole_plane_area), kind(kind_) {}
 
     std::int32_t kind;
 };

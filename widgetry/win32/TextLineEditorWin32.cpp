@@ -46,7 +46,9 @@ int TextLineEditorWin32::start(const TextInputRequest& request) {
     SendMessageA(_edit, WM_SETFONT, reinterpret_cast<WPARAM>(_font), FALSE);
     const std::string initial = request.text.substr(0, max_text_bytes);
     SetWindowTextA(_edit, initial.c_str());
+    // All selected, with the caret, and so the view, at the end: a long path shows its end.
     SendMessageA(_edit, EM_SETSEL, 0, -1);
+    SendMessageA(_edit, EM_SCROLLCARET, 0, 0);
     SetWindowLongPtrA(_edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     _previous_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         _edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextLineEditorWin32::edit_proc)));

@@ -3,10 +3,12 @@
 #include "sys/DebugOutput.h"
 #include "sys/RoundingModeGuard.h"
 #include "sys/win32/ModuleInstance.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/pointer/MouseButtons.h"
 #include "widgetry/win32/MenuWin32.h"
 #include "widgetry/win32/RenderingBufferWin32.h"
 #include "widgetry/win32/TextLineEditorWin32.h"
+#include "widgetry/window/DisplayScale.h"
 
 #include <cstdio>
 #include <string>
@@ -100,6 +102,27 @@ bool WindowWin32::register_class(const std::string& name) {
     class_registered = true;
     registered_class = name;
     return true;
+}
+
+int WindowWin32::read_screen_scale() const {
+    // GetDpiForWindow came with Windows 10 (1607): looked up, so that older systems load the
+    // module and answer with the system DPI.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    HWND const window = _hwnd.load() != nullptr ? _hwnd.load() : _parent;
+    if (window != nullptr && get_dpi_for_window != nullptr) {
+        const UINT dpi = get_dpi_for_window(window);
+        if (dpi != 0) {
+            return display_scale::from_dpi(static_cast<double>(dpi));
+        }
+    }
+    HDC const screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != nullptr) {
+        ReleaseDC(nullptr, screen);
+    }
+    return display_scale::from_dpi(static_cast<double>(dpi));
 }
 
 void WindowWin32::unregister_class() {
@@ -197,6 +220,22 @@ void WindowWin32::move_pointer(Point position) {
     SetCursorPos(screen.x, screen.y);
 }
 
+void WindowWin32::want_keys(bool wanted) {
+    const HWND hwnd = _hwnd;
+    if (hwnd == nullptr) {
+        return;
+    }
+    if (wanted && GetFocus() != hwnd) {
+        _focus_before_keys = SetFocus(hwnd);
+    } else if (!wanted && _focus_before_keys != nullptr) {
+        const HWND previous = _focus_before_keys;
+        _focus_before_keys = nullptr;
+        if (GetFocus() == hwnd) {
+            SetFocus(previous);
+        }
+    }
+}
+
 Point WindowWin32::get_pointer_position() const {
     POINT position{};
     GetCursorPos(&position);
@@ -272,6 +311,15 @@ LRESULT WindowWin32::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
                            modifiers_of(keys));
         return 0;
     }
+    case WM_GETDLGCODE:
+        // Escape and Enter are the window's, not a dialog manager's.
+        return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (wparam == VK_ESCAPE || wparam == VK_RETURN) {
+            handle_key(wparam == VK_ESCAPE ? KeyPressed::escape : KeyPressed::enter);
+            return 0;
+        }
+        break;
     case WM_CAPTURECHANGED:
         handle_capture_changed();
         return 0;
@@ -281,6 +329,7 @@ LRESULT WindowWin32::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
         paint();
         return 0;
     case WM_DESTROY:
+        _focus_before_keys = nullptr;
         handle_destroyed();
         show_pointer();
         SetWindowLongPtrA(_hwnd, GWLP_USERDATA, 0);

@@ -19,6 +19,9 @@ class TextLineEditorWin32;
 // runs the toolkit's timers; paints go through the 128 × 128 tile buffer, and the area outside
 // the editor is filled with the system's button-face colour. The capture is the system's
 // mouse capture; the endless drag hides the cursor and moves it back with SetCursorPos.
+// Keys: when the window has the keyboard focus (the host gave it, or the tree asked for the
+// keys and the window took the focus, to give it back afterwards), Escape and Enter reach the
+// tree, and a host's dialog manager leaves them to the window.
 //
 // The window keeps its own size whatever the host's window does: only the editor resizes it
 // (a host that fits its window to the plug-in's would otherwise grow both without end).
@@ -41,6 +44,10 @@ public:
     std::string get_class_name() const;
 
     Point get_pointer_position() const override;
+    // The DPI of the window's monitor once it is open (of its parent's while it opens), else
+    // the system's (see display_scale::from_dpi). A process that is not DPI-aware is told
+    // 96 by Windows, which then enlarges the whole host itself: the face stays at 1.
+    int read_screen_scale() const override;
 
 private:
     struct Services;
@@ -57,6 +64,7 @@ private:
     void hide_pointer() override;
     void show_pointer() override;
     void move_pointer(Point position) override;
+    void want_keys(bool wanted) override;
 
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
     static bool register_class(const std::string& name);
@@ -74,7 +82,8 @@ private:
     HWND _parent = nullptr;
     HDC _paint_dc = nullptr; // during WM_PAINT only
     bool _cursor_hidden = false;
-    bool _counted = false; // this window counts among the module's open windows
+    bool _counted = false;             // this window counts among the module's open windows
+    HWND _focus_before_keys = nullptr; // who had the focus when the tree asked for the keys
 };
 
 } // namespace widgetry

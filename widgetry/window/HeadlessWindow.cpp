@@ -1,7 +1,10 @@
 #include "widgetry/window/HeadlessWindow.h"
 
+#include "widgetry/messages/TextInputFinished.h"
+#include "widgetry/messages/TextInputRequest.h"
 #include "widgetry/pictures/PngWriter.h"
 #include "widgetry/window/RenderingBufferMemory.h"
+#include "widgetry/window/TextLineEditorInterface.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,13 +34,70 @@ private:
     HeadlessWindow& _window;
 };
 
+// The text entry: it remembers the request until the test finishes it, or the window stops it
+// (as accepted, as the platform entries do when they lose the focus).
+class HeadlessWindow::TextEntry : public TextLineEditorInterface {
+public:
+    int start(const TextInputRequest& request) override {
+        if (request.handler == nullptr) {
+            return -1;
+        }
+        _handler = request.handler;
+        _text = request.text;
+        _area = request.area;
+        return 0;
+    }
+    int stop() override {
+        if (_handler == nullptr) {
+            return -1;
+        }
+        finish(_text, true);
+        return 0;
+    }
+    bool is_open() const override { return _handler != nullptr; }
+    void restore_focus() override {}
+
+    void finish(const std::string& text, bool accepted) {
+        MessageHandlerInterface* const handler = _handler;
+        _handler = nullptr;
+        if (handler != nullptr) {
+            TextInputFinished finished(text, accepted);
+            handler->process_message(finished);
+        }
+    }
+    const std::string& get_text() const { return _text; }
+    const Rect& get_area() const { return _area; }
+
+private:
+    MessageHandlerInterface* _handler = nullptr;
+    std::string _text;
+    Rect _area;
+};
+
 HeadlessWindow::HeadlessWindow(Point editor_size)
-    : WindowInterface(editor_size, std::make_unique<TileBuffer>(*this)) {
+    : WindowInterface(editor_size, std::make_unique<TileBuffer>(*this),
+                      std::make_unique<TextEntry>()) {
     _presented.reserve(presented_log_size);
 }
 
 HeadlessWindow::~HeadlessWindow() {
     close();
+}
+
+bool HeadlessWindow::is_text_entry_open() const {
+    return use_text_editor()->is_open();
+}
+
+Rect HeadlessWindow::get_text_entry_area() const {
+    return static_cast<const TextEntry*>(use_text_editor())->get_area();
+}
+
+std::string HeadlessWindow::get_text_entry_text() const {
+    return static_cast<const TextEntry*>(use_text_editor())->get_text();
+}
+
+void HeadlessWindow::finish_text_entry(const std::string& text, bool accepted) {
+    static_cast<TextEntry*>(use_text_editor())->finish(text, accepted);
 }
 
 void HeadlessWindow::allocate_framebuffer(Point size) {

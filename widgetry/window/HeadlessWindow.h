@@ -12,9 +12,10 @@ namespace widgetry {
 // A window without a screen, for tests and tools: the native services act on a memory
 // framebuffer and a scripted pointer. Presented tiles are copied into the framebuffer and
 // logged; invalidated areas wait until paint() is called, as they would wait for the platform's
-// paint event; timers run when tick() is called. It has no text editor and no menu (their
-// requests answer -1). Moving the pointer from the program (re-centring, putting it back)
-// changes its position without sending an event.
+// paint event; timers run when tick() is called. Its text entry only records the request, and
+// the test finishes it (finish_text_entry); it has no menu (its requests answer -1). Moving the
+// pointer from the program (re-centring, putting it back) changes its position without sending an
+// event.
 //
 // Typical use: construct with the editor size, set_background_root and set_control_root,
 // open(nullptr) (shows the tree), paint_all(), then script the pointer (move_to, press,
@@ -38,6 +39,16 @@ public:
     // The second press of a double-click (the first press and release come before it).
     void double_click(std::uint32_t button = mouse_button::left);
     void wheel(float steps);
+    // A key (KeyPressed::escape, enter) as a window with the keys hears it; whether the tree
+    // took it.
+    bool press_key(std::int32_t kind) { return handle_key(kind); }
+    // The running text entry: its area and initial text; finishing it tells its requester.
+    bool is_text_entry_open() const;
+    Rect get_text_entry_area() const;
+    std::string get_text_entry_text() const;
+    void finish_text_entry(const std::string& text, bool accepted);
+    // Whether the tree asked for the keys (KeyFocusRequest) and has not given them back.
+    bool are_keys_wanted() const { return _keys_wanted; }
     void set_modifiers(std::uint32_t modifiers) { _modifiers = modifiers; }
     // Another window takes the capture away.
     void take_capture_away();
@@ -45,6 +56,9 @@ public:
     void set_capture_refused(bool refused) { _capture_refused = refused; }
     // Make open() fail.
     void set_creation_refused(bool refused) { _creation_refused = refused; }
+    // The scale the screen settings ask for (1 until set).
+    void set_screen_scale(int scale) { _screen_scale = scale; }
+    int read_screen_scale() const override { return _screen_scale; }
 
     // Repaints the invalidated area, if any; false when nothing was invalid.
     bool paint();
@@ -72,6 +86,7 @@ public:
 
 private:
     class TileBuffer;
+    class TextEntry;
 
     bool create_native(void* parent, Point size) override;
     void destroy_native() override;
@@ -84,6 +99,7 @@ private:
     void hide_pointer() override { _pointer_visible = false; }
     void show_pointer() override { _pointer_visible = true; }
     void move_pointer(Point position) override;
+    void want_keys(bool wanted) override { _keys_wanted = wanted; }
 
     void allocate_framebuffer(Point size);
     void receive_tile(const TileBuffer& buffer, Point dest, Point size);
@@ -100,7 +116,9 @@ private:
     bool _captured = false;
     bool _capture_refused = false;
     bool _creation_refused = false;
+    int _screen_scale = 1;
     bool _pointer_visible = true;
+    bool _keys_wanted = false;
     int _nbr_pointer_moves = 0;
     Point _last_pointer_move;
 };

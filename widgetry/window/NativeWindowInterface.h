@@ -35,6 +35,12 @@ public:
     // Moves the system pointer to position.
     virtual void move_pointer(Point position) = 0;
     virtual Point get_pointer_position() const = 0;
+    // The face scale the platform's screen settings ask for (see display_scale); 1 when the
+    // platform says nothing. May be asked while no native window exists.
+    virtual int read_screen_scale() const { return 1; }
+
+    // The tree wants the keys (see KeyFocusRequest) or gives them back.
+    virtual void want_keys(bool wanted) = 0;
 };
 
 } // namespace widgetry

@@ -6,6 +6,8 @@
 #include "widgetry/messages/ClearTimer.h"
 #include "widgetry/messages/Disconnecting.h"
 #include "widgetry/messages/Invalidate.h"
+#include "widgetry/messages/KeyFocusRequest.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/MenuStop.h"
 #include "widgetry/messages/Redraw.h"
@@ -119,6 +121,24 @@ void WindowInterface::set_size(Point size) {
     }
 }
 
+void WindowInterface::set_scale(int scale, Point size) {
+    _scale = scale;
+    if (_menu != nullptr) {
+        _menu->set_scale(scale);
+    }
+    _window_size = size;
+    _editor_size = size;
+    if (has_native()) {
+        resize_native(size);
+    }
+}
+
+void WindowInterface::set_menu_font(const FontInterface* font) {
+    if (_menu != nullptr) {
+        _menu->set_font(font);
+    }
+}
+
 void WindowInterface::tick() {
     _timers.tick();
 }
@@ -220,6 +240,18 @@ void WindowInterface::handle_paint(const Rect& area) {
 
 void WindowInterface::handle_destroyed() {
     drop_capture_holder();
+}
+
+bool WindowInterface::handle_key(std::int32_t kind) {
+    KeyPressed key(kind);
+    for (MessageHandlerInterface* root :
+         {static_cast<MessageHandlerInterface*>(_control_root),
+          static_cast<MessageHandlerInterface*>(_background_root)}) {
+        if (root != nullptr && root->process_message(key) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void WindowInterface::redraw(const Rect& area) {
@@ -338,6 +370,10 @@ int WindowInterface::process_message(MessageInterface& message) {
     }
     if (dynamic_cast<MenuStop*>(&message) != nullptr) {
         return _menu != nullptr ? _menu->close() : -1;
+    }
+    if (const auto* m = dynamic_cast<KeyFocusRequest*>(&message)) {
+        want_keys(m->wanted);
+        return 0;
     }
     return -1;
 }

@@ -1,12 +1,18 @@
 #include "widgetry/x11/MenuX11.h"
 
+#include "widgetry/fonts/FontInterface.h"
 #include "widgetry/menus/MenuDelimiter.h"
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
 #include "widgetry/messages/MenuRequest.h"
+#include "widgetry/window/RenderingBufferMemory.h"
 #include "widgetry/x11/X11ErrorTrap.h"
 
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace widgetry {
 
@@ -19,9 +25,18 @@ constexpr std::uint32_t hover_rgb = 0x003060C0;
 constexpr std::uint32_t hover_text_rgb = 0x00FFFFFF;
 constexpr int text_margin = 6;
 constexpr int indent_per_depth = 12;
-constexpr long popup_events = ExposureMask | ButtonPressMask | PointerMotionMask;
+constexpr long popup_events = ExposureMask | ButtonPressMask | PointerMotionMask | KeyPressMask;
 constexpr unsigned grab_events = ButtonPressMask | PointerMotionMask;
-constexpr char font_name[] = "fixed";
+// Fonts near 13 and 26 pixels: the server's "fixed" is 13 pixels high; servers without the
+// larger misc and 75/100 dpi fonts fall back to it.
+constexpr const char* fonts_at_scale_1[] = {"fixed"};
+constexpr const char* fonts_at_scale_2[] = {
+    "-misc-fixed-medium-r-normal--24-*-*-*-*-*-iso8859-1",
+    "-*-helvetica-medium-r-normal--24-*-*-*-*-*-iso8859-1",
+    "-misc-fixed-medium-r-normal--20-*-*-*-*-*-iso8859-1",
+    "-misc-fixed-medium-r-normal--18-*-*-*-*-*-iso8859-1",
+    "fixed",
+};
 constexpr char check_mark[] = "* ";
 constexpr char submenu_mark[] = " >";
 
@@ -77,9 +92,21 @@ std::vector<MenuRow> MenuX11::build_rows(const MenuList& menu) {
 }
 
 int MenuX11::get_row_height(int index) const {
-    return _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::separator
-               ? separator_height
-               : row_height;
+    return scaled(_rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::separator
+                      ? separator_height
+                      : row_height);
+}
+
+XFontStruct* MenuX11::load_font() const {
+    const auto first_found = [this](const auto& names) -> XFontStruct* {
+        for (const char* name : names) {
+            if (XFontStruct* font = XLoadQueryFont(_display, name)) {
+                return font;
+            }
+        }
+        return nullptr;
+    };
+    return _scale > 1 ? first_found(fonts_at_scale_2) : first_found(fonts_at_scale_1);
 }
 
 int MenuX11::get_row_top(int index) const {
@@ -116,13 +143,12 @@ int MenuX11::open(const MenuRequest& request) {
         return -1;
     }
     X11ErrorTrap trap(_display);
-    XFontStruct* const font = XLoadQueryFont(_display, font_name);
-    int width = min_width;
+    XFontStruct* const font = _face_font != nullptr ? nullptr : load_font();
+    int width = scaled(min_width);
     for (const MenuRow& row : _rows) {
-        const std::string text = check_mark + row.text + submenu_mark;
-        const int text_width =
-            font != nullptr ? XTextWidth(font, text.data(), static_cast<int>(text.size())) : 0;
-        width = std::max(width, text_width + 2 * text_margin + row.depth * indent_per_depth);
+        const int text_width = get_text_width(check_mark + row.text + submenu_mark, font);
+        width =
+            std::max(width, text_width + scaled(2 * text_margin + row.depth * indent_per_depth));
     }
     _size = {width, get_row_top(static_cast<int>(_rows.size()))};
 
@@ -144,6 +170,8 @@ int MenuX11::open(const MenuRequest& request) {
     // Every press, also outside the pop-up, comes to it (in its coordinates) to be judged.
     XGrabPointer(_display, _subwindow, False, grab_events, GrabModeAsync, GrabModeAsync, None, None,
                  CurrentTime);
+    // The keys too, so that Escape closes it wherever the focus was.
+    XGrabKeyboard(_display, _subwindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (trap.sync_and_check()) {
         close();
         return -1;
@@ -156,6 +184,7 @@ int MenuX11::close() {
     if (was_open && _display != nullptr) {
         const X11ErrorTrap trap(_display);
         XUngrabPointer(_display, CurrentTime);
+        XUngrabKeyboard(_display, CurrentTime);
     }
     release_subwindow();
     _rows.clear();
@@ -163,15 +192,24 @@ int MenuX11::close() {
     return was_open ? 0 : -1;
 }
 
+bool MenuX11::is_choosable(int index) const {
+    return index >= 0 && index < static_cast<int>(_rows.size()) &&
+           _rows[static_cast<std::size_t>(index)].enabled &&
+           _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::item;
+}
+
 void MenuX11::press(Point position, bool inside) {
     const int index = inside ? find_row(position) : -1;
-    const MenuList* const model = _model;
-    const bool chosen = index >= 0 && _rows[static_cast<std::size_t>(index)].enabled &&
-                        _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::item;
-    const std::int32_t command_id = chosen ? _rows[static_cast<std::size_t>(index)].command_id : 0;
-    if (index >= 0 && !chosen) {
+    if (index >= 0 && !is_choosable(index)) {
         return; // a heading, a separator or a disabled item: the menu stays
     }
+    choose_row(index);
+}
+
+void MenuX11::choose_row(int index) {
+    const MenuList* const model = _model;
+    const bool chosen = is_choosable(index);
+    const std::int32_t command_id = chosen ? _rows[static_cast<std::size_t>(index)].command_id : 0;
     close();
     if (chosen && model != nullptr) {
         if (MenuItem* item = model->find_item(command_id)) {
@@ -180,8 +218,103 @@ void MenuX11::press(Point position, bool inside) {
     }
 }
 
+int MenuX11::find_enabled_row(int step) const {
+    const int count = static_cast<int>(_rows.size());
+    int index = _hover >= 0 ? _hover : (step > 0 ? -1 : count);
+    for (int i = 0; i < count; ++i) {
+        index = (index + step + count) % count;
+        if (is_choosable(index)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void MenuX11::key(XKeyEvent& event) {
+    const KeySym key = XLookupKeysym(&event, 0);
+    if (key == XK_Escape) {
+        close();
+    } else if (key == XK_Return || key == XK_KP_Enter) {
+        if (is_choosable(_hover)) {
+            choose_row(_hover);
+        }
+    } else if (key == XK_Down || key == XK_Up) {
+        _hover = find_enabled_row(key == XK_Down ? 1 : -1);
+        draw();
+    }
+}
+
+int MenuX11::get_text_width(const std::string& text, XFontStruct* font) const {
+    if (_face_font != nullptr) {
+        return _face_font->get_text_width(text);
+    }
+    return font != nullptr ? XTextWidth(font, text.data(), static_cast<int>(text.size())) : 0;
+}
+
+std::string MenuX11::get_row_text(const MenuRow& row) const {
+    return (row.checked ? check_mark : "") + row.text +
+           (row.kind == MenuRow::Kind::submenu ? submenu_mark : "");
+}
+
+void MenuX11::draw_with_face_font() {
+    RenderingBufferMemory pixels(_size.x, _size.y, background_rgb);
+    const auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+        for (int y = std::max(y0, 0); y < std::min(y1, _size.y); ++y) {
+            std::fill_n(pixels.get_pixels() + static_cast<std::ptrdiff_t>(y) * _size.x + x0,
+                        std::max(std::min(x1, _size.x) - x0, 0), rgb);
+        }
+    };
+    const int glyph_height = _face_font->get_glyph_height();
+    for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
+        const MenuRow& row = _rows[static_cast<std::size_t>(i)];
+        const int top = get_row_top(i);
+        const int height = get_row_height(i);
+        if (row.kind == MenuRow::Kind::separator) {
+            const int middle = top + (height - _scale) / 2;
+            fill(scaled(text_margin), middle, _size.x - scaled(text_margin), middle + _scale,
+                 disabled_rgb);
+            continue;
+        }
+        const bool hover = i == _hover && row.enabled;
+        if (hover) {
+            fill(0, top, _size.x, top + height, hover_rgb);
+        }
+        const std::uint32_t colour = hover ? hover_text_rgb : row.enabled ? text_rgb : disabled_rgb;
+        _face_font->draw_text(
+            get_row_text(row),
+            {scaled(text_margin + row.depth * indent_per_depth), top + (height - glyph_height) / 2},
+            pixels, colour);
+    }
+    // In the server's pixel format, as the pop-up (a child of the root window) has it.
+    const int screen = DefaultScreen(_display);
+    XImage* image =
+        XCreateImage(_display, DefaultVisual(_display, screen),
+                     static_cast<unsigned>(DefaultDepth(_display, screen)), ZPixmap, 0, nullptr,
+                     static_cast<unsigned>(_size.x), static_cast<unsigned>(_size.y), 32, 0);
+    if (image == nullptr) {
+        return;
+    }
+    image->data = static_cast<char*>(
+        std::calloc(static_cast<std::size_t>(image->bytes_per_line) * _size.y, 1));
+    if (image->data != nullptr) {
+        for (int y = 0; y < _size.y; ++y) {
+            for (int x = 0; x < _size.x; ++x) {
+                XPutPixel(image, x, y, to_pixel(pixels.get_pixel(x, y)));
+            }
+        }
+        XPutImage(_display, _subwindow, _gc, image, 0, 0, 0, 0, static_cast<unsigned>(_size.x),
+                  static_cast<unsigned>(_size.y));
+        XFlush(_display);
+    }
+    XDestroyImage(image); // frees the data too
+}
+
 void MenuX11::draw() {
     if (!is_open()) {
+        return;
+    }
+    if (_face_font != nullptr) {
+        draw_with_face_font();
         return;
     }
     XClearWindow(_display, _subwindow);
@@ -193,8 +326,10 @@ void MenuX11::draw() {
         const int height = get_row_height(i);
         if (row.kind == MenuRow::Kind::separator) {
             XSetForeground(_display, _gc, to_pixel(disabled_rgb));
-            XDrawLine(_display, _subwindow, _gc, text_margin, top + height / 2,
-                      _size.x - text_margin, top + height / 2);
+            XSetLineAttributes(_display, _gc, static_cast<unsigned>(_scale), LineSolid, CapButt,
+                               JoinMiter);
+            XDrawLine(_display, _subwindow, _gc, scaled(text_margin), top + height / 2,
+                      _size.x - scaled(text_margin), top + height / 2);
             continue;
         }
         const bool hover = i == _hover && row.enabled;
@@ -203,13 +338,12 @@ void MenuX11::draw() {
             XFillRectangle(_display, _subwindow, _gc, 0, top, static_cast<unsigned>(_size.x),
                            static_cast<unsigned>(height));
         }
-        const std::string text = (row.checked ? check_mark : "") + row.text +
-                                 (row.kind == MenuRow::Kind::submenu ? submenu_mark : "");
+        const std::string text = get_row_text(row);
         XSetForeground(_display, _gc,
                        to_pixel(hover         ? hover_text_rgb
                                 : row.enabled ? text_rgb
                                               : disabled_rgb));
-        XDrawString(_display, _subwindow, _gc, text_margin + row.depth * indent_per_depth,
+        XDrawString(_display, _subwindow, _gc, scaled(text_margin + row.depth * indent_per_depth),
                     top + (height + ascent - descent) / 2, text.data(),
                     static_cast<int>(text.size()));
     }
@@ -234,6 +368,9 @@ bool MenuX11::handle_event(XEvent& event) {
         }
         break;
     }
+    case KeyPress:
+        key(event.xkey);
+        break;
     case ButtonPress: {
         const Point position{event.xbutton.x, event.xbutton.y};
         const bool inside =

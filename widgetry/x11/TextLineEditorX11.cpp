@@ -22,6 +22,8 @@ constexpr std::uint32_t selected_text_rgb = 0x00FFFFFF;
 constexpr long edit_events = KeyPressMask | FocusChangeMask | ExposureMask;
 constexpr int key_buffer_size = 16;
 constexpr char fallback_font[] = "fixed";
+constexpr int text_margin = 3;
+constexpr char cut_mark[] = "...";
 
 } // namespace
 
@@ -147,6 +149,23 @@ void TextLineEditorX11::type(XKeyEvent& event) {
     draw();
 }
 
+int TextLineEditorX11::measure(const std::string& text) const {
+    return _font != nullptr ? XTextWidth(_font, text.data(), static_cast<int>(text.size())) : 0;
+}
+
+std::string TextLineEditorX11::get_shown_text(int box_width) const {
+    const int room = box_width - 2 * text_margin;
+    if (measure(_text) <= room) {
+        return _text;
+    }
+    // The end of a long path is what tells it apart: the beginning gives way to "...".
+    std::size_t start = 0;
+    while (start < _text.size() && measure(cut_mark + _text.substr(start)) > room) {
+        ++start;
+    }
+    return cut_mark + _text.substr(start);
+}
+
 void TextLineEditorX11::draw() {
     if (!is_open()) {
         return;
@@ -154,12 +173,12 @@ void TextLineEditorX11::draw() {
     XWindowAttributes size{};
     XGetWindowAttributes(_display, _subwindow, &size);
     XClearWindow(_display, _subwindow);
-    const int length = static_cast<int>(_text.size());
-    const int width = _font != nullptr ? XTextWidth(_font, _text.data(), length) : 0;
+    const std::string shown = get_shown_text(size.width);
+    const int length = static_cast<int>(shown.size());
+    const int width = measure(shown);
     const int ascent = _font != nullptr ? _font->ascent : 0;
     const int descent = _font != nullptr ? _font->descent : 0;
-    // Centred; text wider than the box keeps its end in view.
-    const int x = width <= size.width ? (size.width - width) / 2 : size.width - width;
+    const int x = std::max((size.width - width) / 2, text_margin);
     const int y = (size.height + ascent - descent) / 2;
     if (_all_selected && length > 0) {
         XSetForeground(_display, _gc, to_pixel(selection_rgb));
@@ -167,7 +186,7 @@ void TextLineEditorX11::draw() {
                        static_cast<unsigned>(size.height));
     }
     XSetForeground(_display, _gc, to_pixel(_all_selected ? selected_text_rgb : text_rgb));
-    XDrawString(_display, _subwindow, _gc, x, y, _text.data(), length);
+    XDrawString(_display, _subwindow, _gc, x, y, shown.data(), length);
     XFlush(_display);
 }
 

@@ -14,7 +14,8 @@ class MessageHandlerInterface;
 
 // The window's one-line text entry on X11: a child window over the requested area, with a
 // font as tall as the area (or the server's fixed font), the initial text shown selected (the
-// first key typed replaces it), and the keyboard focus taken from whoever had it. Enter or a
+// first key typed replaces it), and the keyboard focus taken from whoever had it. A text too
+// long for the box shows its end, after "...". Enter or a
 // loss of focus accepts, Escape refuses; either way the window closes and the requester hears
 // TextInputFinished with at most max_text_bytes of text. Latin-1 text; Backspace removes the
 // last character. Editor thread.
@@ -39,12 +40,15 @@ public:
     bool handle_event(XEvent& event);
 
     const std::string& get_text() const { return _text; }
+    // What the box of that width shows of the text.
+    std::string get_shown_text(int box_width) const;
 
 private:
     void finish(bool accepted);
     void discard();
     void type(XKeyEvent& event);
     void draw();
+    int measure(const std::string& text) const;
     XFontStruct* load_font(int height) const;
 
     MessageHandlerInterface* _handler = nullptr;

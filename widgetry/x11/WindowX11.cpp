@@ -2,15 +2,18 @@
 
 #include "sys/DebugOutput.h"
 #include "sys/RoundingModeGuard.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/pointer/MouseButtons.h"
 #include "widgetry/x11/MenuX11.h"
 #include "widgetry/x11/RenderingBufferX11.h"
 #include "widgetry/x11/TextLineEditorX11.h"
 #include "widgetry/x11/X11ErrorTrap.h"
 #include "widgetry/x11/X11PixelFormat.h"
+#include "widgetry/x11/X11ScreenScale.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +28,8 @@ namespace {
 void module_address_marker() {}
 
 constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                               PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
+                               PointerMotionMask | LeaveWindowMask | StructureNotifyMask |
+                               FocusChangeMask;
 constexpr int max_events_per_call = 1000;
 constexpr unsigned grab_events =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
@@ -95,6 +99,14 @@ WindowX11::WindowX11(Point editor_size, WindowNames names, Services services)
 WindowX11::~WindowX11() {
     close();
     release_connection();
+}
+
+int WindowX11::read_screen_scale() const {
+    // Read once per life of the native window: hosts ask for the size often.
+    if (_screen_scale == 0) {
+        _screen_scale = x11_screen_scale::read(_display);
+    }
+    return _screen_scale;
 }
 
 std::string WindowX11::get_class_name() const {
@@ -167,6 +179,9 @@ bool WindowX11::create_window(Point size) {
     _grabbed = false;
     _hidden = false;
     _window_gone = false;
+    _focused = false;
+    _keys_wanted = false;
+    _screen_scale = 0;
     _warp_serial = 0;
     _double_clicks.reset();
     _event_position = Point();
@@ -332,6 +347,19 @@ void WindowX11::dispatch(XEvent& event) {
             handle_capture_changed();
         }
         break;
+    case FocusIn:
+    case FocusOut:
+        // NotifyPointer: the focus is the host's, the pointer merely over this window.
+        // NotifyInferior on leaving: the focus went to the text entry, still this window's.
+        if (event.xfocus.detail != NotifyPointer &&
+            (event.type == FocusIn || event.xfocus.detail != NotifyInferior)) {
+            _focused = event.type == FocusIn;
+            select_key_events();
+        }
+        break;
+    case KeyPress:
+        handle_key_press(event.xkey);
+        break;
     case DestroyNotify:
         if (event.xdestroywindow.window == _window) {
             _window_gone = true;
@@ -363,7 +391,7 @@ void WindowX11::handle_button(const XButtonEvent& event, bool pressed) {
     const std::uint32_t before = buttons_of_state(event.state);
     const std::uint32_t after = pressed ? before | bit : before & ~bit;
     const std::uint32_t double_click =
-        pressed ? _double_clicks.press(bit, position, event.time) : 0;
+        pressed ? _double_clicks.press(bit, position, event.time, get_scale()) : 0;
     handle_mouse_button(position, after, modifiers, double_click);
 }
 
@@ -437,6 +465,29 @@ void WindowX11::move_pointer(Point position) {
     XWarpPointer(_display, None, _window, 0, 0, 0, 0, position.x, position.y);
     XFlush(_display);
     _event_position = position;
+}
+
+void WindowX11::want_keys(bool wanted) {
+    _keys_wanted = wanted;
+    select_key_events();
+}
+
+void WindowX11::select_key_events() {
+    if (_window == 0) {
+        return;
+    }
+    const X11ErrorTrap trap(_display);
+    XSelectInput(_display, _window, window_events | (_focused || _keys_wanted ? KeyPressMask : 0));
+    XFlush(_display);
+}
+
+void WindowX11::handle_key_press(XKeyEvent& event) {
+    const KeySym key = XLookupKeysym(&event, 0);
+    if (key == XK_Escape) {
+        handle_key(KeyPressed::escape);
+    } else if (key == XK_Return || key == XK_KP_Enter) {
+        handle_key(KeyPressed::enter);
+    }
 }
 
 Point WindowX11::get_pointer_position() const {

@@ -29,8 +29,12 @@ class TextLineEditorX11;
 // larger one the host's own background shows beside it.
 //
 // Pointer buttons 1, 2 and 3 are left, middle and right; 4 and 5 the wheel; double-clicks are
-// found from press times and distances. The capture is a pointer grab; the hidden pointer an
-// invisible cursor; the endless drag re-centres the pointer by warping it.
+// found from press times and distances (which grow with the face's scale). The screen's scale
+// is the display's Xft.dpi. Keys: only while the window holds the keyboard focus (the host gave
+// it) or the tree asked for them does it listen to the keyboard, and then it takes Escape and
+// Enter (also when the host forwards them with XSendEvent); otherwise every key stays the
+// host's, also with the pointer over the editor. The capture is a pointer grab; the hidden
+// pointer an invisible cursor; the endless drag re-centres the pointer by warping it.
 //
 // Thread: the editor's (the host's user-interface thread), except invalidation from the tree,
 // which may come from any thread and only records the area.
@@ -55,6 +59,8 @@ public:
     std::string get_class_name() const;
 
     Point get_pointer_position() const override;
+    // Xft.dpi of the display's resource database (see x11_screen_scale).
+    int read_screen_scale() const override;
 
 private:
     struct Services;
@@ -71,6 +77,7 @@ private:
     void hide_pointer() override;
     void show_pointer() override;
     void move_pointer(Point position) override;
+    void want_keys(bool wanted) override;
 
     bool create_window(Point size);
     void set_window_names();
@@ -83,6 +90,9 @@ private:
     Rect take_invalid();
     void paint_invalid();
     void apply_cursor();
+    // Listens to the keyboard while the window holds the focus or the tree wants the keys.
+    void select_key_events();
+    void handle_key_press(XKeyEvent& event);
 
     WindowNames _names;
     RenderingBufferX11& _buffer_x11; // owned by WindowInterface
@@ -99,10 +109,14 @@ private:
     bool _grabbed = false;
     bool _hidden = false;
     bool _window_gone = false;      // the server destroyed the window (with its parent)
+    bool _focused = false;          // the host gave the window the keyboard focus
+    bool _keys_wanted = false;      // the tree asked for the keys
     unsigned long _warp_serial = 0; // motion older than the last warp is dropped
     unsigned long _grab_serial = 0; // crossing events older than the last grab are ignored
     Point _event_position;          // of the newest pointer event (or warp)
     DoubleClickDetector _double_clicks;
+    // The screen's scale as last read; 0 until read (again after each creation).
+    mutable int _screen_scale = 0;
 
     // The area waiting for a repaint; guarded by a spin flag held for a few stores, since the
     // tree may invalidate from another thread.

@@ -4,6 +4,7 @@
 #include "plugkit/midi/MidiMgr.h"
 #include "plugkit/settings/SettingAutoload.h"
 #include "sys/PersistentKeyList.h"
+#include "sys/WholeFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,9 +57,13 @@ ConfigHome::ConfigHome(const std::string& config_file, const std::string& maker,
                        const std::string& product) {
     std::error_code code;
     const std::filesystem::path file = std::filesystem::absolute(config_file, code);
-    if (code || !std::filesystem::is_regular_file(file, code)) {
+    // What the module would refuse to autoload is refused here, with the reason.
+    std::vector<std::uint8_t> bytes;
+    const sys::ReadResult result =
+        code ? sys::ReadResult::cannot_open : sys::read_whole_file(file.string(), bytes);
+    if (result != sys::ReadResult::ok) {
         throw RenderFailure(ExitCode::unreadable,
-                            "cannot read the configuration \"" + config_file + "\"");
+                            "the configuration \"" + config_file + "\" " + sys::describe(result));
     }
     const std::vector<CopiedValue> options = read_midi_options(maker, product);
     std::string pattern =

@@ -12,9 +12,9 @@ std::vector<AlsaPortAddress> scan(MidiDevSelectorInterface& selector,
     std::vector<AlsaPortAddress> addresses;
     for (const auto& info : AlsaSeqClient::list_ports(direction)) {
         if (direction == AlsaSeqClient::Direction::input) {
-            selector.add_input({info.name, 0});
+            selector.add_input({info.name, 0, {}});
         } else {
-            selector.add_output({info.name, 0});
+            selector.add_output({info.name, 0, {}});
         }
         addresses.push_back(info.address);
     }

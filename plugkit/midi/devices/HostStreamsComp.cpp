@@ -18,12 +18,12 @@ int HostStreamsComp::release_ports() {
 }
 
 int HostStreamsComp::scan_inputs(int /*first*/) {
-    use_selector()->add_input({input_name, 0});
+    use_selector()->add_input({input_name, 0, jack_input_name});
     return 0;
 }
 
 int HostStreamsComp::scan_outputs(int /*first*/) {
-    use_selector()->add_output({output_name, 0});
+    use_selector()->add_output({output_name, 0, {}});
     return 0;
 }
 

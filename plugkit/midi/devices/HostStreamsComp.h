@@ -7,11 +7,15 @@ namespace plugkit {
 // The selector component of a host's MIDI streams, whatever the plug-in format: one input
 // port and one output port, both owned by the derived class for the component's whole life.
 // Their names are what configuration files choose the host's streams by ("port_in",
-// "port_out"), the same in every format.
+// "port_out"), the same in every plug-in format.
+//
+// The JACK application's MIDI input has a name of its own; since the plug-ins and the
+// application share their configuration file, each input also answers to the other's name.
 class HostStreamsComp : public MidiDevSelCompInterface {
 public:
     static constexpr const char* input_name = "VST MIDI In interface";
     static constexpr const char* output_name = "VST MIDI Out interface";
+    static constexpr const char* jack_input_name = "JACK MIDI In";
 
     // Activates the input, then the output (the first non-zero result).
     int activate_ports() override;

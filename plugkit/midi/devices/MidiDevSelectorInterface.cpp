@@ -92,6 +92,12 @@ int MidiDevSelectorInterface::find_entry(const std::vector<MidiPortEntry>& list,
             return static_cast<int>(i);
         }
     }
+    // A port's own name wins over another port's alias.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].alias.empty() && equal_ignoring_case(list[i].alias, name)) {
+            return static_cast<int>(i);
+        }
+    }
     return -1;
 }
 

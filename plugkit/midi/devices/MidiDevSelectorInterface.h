@@ -78,6 +78,7 @@ private:
     int select_port(int index, int& current, Port* (MidiMgr::*get_port)() const,
                     void (MidiMgr::*set_port)(Port*),
                     int (MidiDevSelectorInterface::*open)(int, Port*&));
+    // The first entry named name, else the first whose alias it is (letter case ignored); -1.
     static int find_entry(const std::vector<MidiPortEntry>& list, const std::string& name);
 
     MidiMgr* _midi_mgr = nullptr;

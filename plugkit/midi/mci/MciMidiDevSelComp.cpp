@@ -17,7 +17,7 @@ int scan_devices(UINT count, MMRESULT(WINAPI* get_caps)(UINT_PTR, Caps*, UINT),
         if (get_caps(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR) {
             return -1;
         }
-        (selector.*add)({caps.szPname, 0});
+        (selector.*add)({caps.szPname, 0, {}});
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include "felinade/editor/GuiEffect.h"
 #include "felinade/editor/MidiLearnPart.h"
+#include "felinade/editor/OverlayPaint.h"
+#include "felinade/editor/StatusLine.h"
 #include "plugkit/frontend/EditorChannelService.h"
 #include "plugkit/frontend/InProcessEditorChannel.h"
 #include "plugkit/midi/MidiControllerKey.h"
@@ -14,6 +16,7 @@
 #include "plugkit/settings/SettingAutoload.h"
 #include "plugkit/settings/SettingMgr.h"
 #include "sys/PersistentKeyList.h"
+#include "widgetry/messages/KeyPressed.h"
 #include "widgetry/messages/TextInputFinished.h"
 
 #include <filesystem>
@@ -117,6 +120,43 @@ TEST(MidiLearnFace, ContextClickOnAKnobLearnsItsParameter) {
     EXPECT_FALSE(rig.part().use_status_line().is_showing());
 }
 
+// The learn frame and the status line grow with the face; a frame shown while the scale changes
+// moves with its knob.
+TEST(MidiLearnFace, TheFrameAndTheStatusLineFollowTheScale) {
+    LearnRig rig;
+    rig.context_click(bof_anchor);
+    rig.choose(MidiLearnPart::learn_label);
+    ASSERT_TRUE(rig.part().use_highlight().is_lit());
+    rig.gui.set_scale(2.0);
+    rig.window->paint();
+    // The knob's box starts 80 pixels left of its anchor at (588, 452); the frame lies 6 pixels
+    // outside it, 4 pixels thick.
+    const felinade::LearnHighlight& frame = rig.part().use_highlight();
+    ASSERT_TRUE(frame.is_lit());
+    EXPECT_EQ(frame.get_box().moved(frame.get_absolute_position()),
+              (widgetry::Rect{502, 366, 674, 538}));
+    for (const int x : {502, 505}) {
+        EXPECT_EQ(rig.window->get_pixel(x, 452), felinade::LearnHighlight::colour) << x;
+    }
+    EXPECT_NE(rig.window->get_pixel(506, 452), felinade::LearnHighlight::colour);
+    // The status line: the bottom 36 pixels, its text light on dark in the large font.
+    const widgetry::Rect line{0, 732, 1024, 768};
+    EXPECT_EQ(rig.part().use_status_line().get_box().moved(
+                  rig.part().use_status_line().get_absolute_position()),
+              line);
+    EXPECT_EQ(rig.window->get_pixel(1, 733), felinade::StatusLine::back_colour);
+    // Capitals take 8 rows of the small font; in the large one they take 16.
+    int text_rows = 0;
+    for (int y = line.y0; y < line.y1; ++y) {
+        bool light = false;
+        for (int x = line.x0; x < line.x1 && !light; ++x) {
+            light = ((rig.window->get_pixel(x, y) >> 8U) & 0xFFU) > 0x80U;
+        }
+        text_rows += light ? 1 : 0;
+    }
+    EXPECT_GE(text_rows, 16);
+}
+
 TEST(MidiLearnFace, SecondChoiceOrAClickCancelsAndLeavesTheMap) {
     LearnRig rig;
     const auto map = rig.midi.get_control_map();
@@ -139,6 +179,73 @@ TEST(MidiLearnFace, SecondChoiceOrAClickCancelsAndLeavesTheMap) {
     rig.run_ms(40);
     EXPECT_FALSE(rig.part().use_highlight().is_running());
     EXPECT_EQ(rig.midi.get_control_map(), map);
+}
+
+// While a parameter waits for a controller the window has the keys, and Escape ends the
+// wait; otherwise Escape is not the face's, and the keys go back.
+TEST(MidiLearnFace, EscapeCancelsLearningWhileTheWindowHasTheKeys) {
+    LearnRig rig;
+    EXPECT_FALSE(rig.window->are_keys_wanted());
+    EXPECT_FALSE(rig.window->press_key(widgetry::KeyPressed::escape));
+    rig.context_click(bof_anchor);
+    rig.choose(MidiLearnPart::learn_label);
+    EXPECT_TRUE(rig.window->are_keys_wanted());
+    EXPECT_FALSE(rig.window->press_key(widgetry::KeyPressed::enter));
+    EXPECT_EQ(rig.midi.get_learn_target(), bof);
+    EXPECT_TRUE(rig.window->press_key(widgetry::KeyPressed::escape));
+    EXPECT_EQ(rig.midi.get_learn_target(), -1);
+    EXPECT_FALSE(rig.window->are_keys_wanted());
+    rig.run_ms(40);
+    EXPECT_FALSE(rig.part().use_highlight().is_running());
+
+    // A controller that ends the wait gives the keys back too.
+    rig.context_click(bof_anchor);
+    rig.choose(MidiLearnPart::learn_label);
+    rig.midi.apply_controller_event(make(7, 0), 100);
+    rig.run_ms(40);
+    EXPECT_FALSE(rig.window->are_keys_wanted());
+}
+
+// Each binding learned goes to the debug output too, also while autobind keeps learning.
+TEST(MidiLearnFace, LearnedBindingsGoToTheDebugOutput) {
+    for (const bool autobind : {false, true}) {
+        LearnRig rig;
+        rig.midi.set_autobind_mode(autobind);
+        rig.context_click(bof_anchor);
+        rig.choose(MidiLearnPart::learn_label);
+        testing::internal::CaptureStderr();
+        rig.midi.apply_controller_event(make(7, 0), 100);
+        rig.run_ms(40);
+        rig.midi.apply_controller_event(make(9, 0), 100);
+        rig.run_ms(40);
+        const std::string debug = testing::internal::GetCapturedStderr();
+        EXPECT_NE(debug.find("Bof follows CC 7\n"), std::string::npos) << autobind << debug;
+        EXPECT_EQ(debug.find("Bof follows CC 9") != std::string::npos, autobind) << debug;
+    }
+}
+
+// The file name entry sits on the status line after a prompt that says what it wants, below
+// the face's picture.
+TEST(MidiLearnFace, TheFileEntryFollowsItsPromptOnTheStatusLine) {
+    LearnRig rig;
+    rig.add_settings();
+    rig.context_click(empty_spot);
+    rig.choose(MidiLearnPart::load_label);
+    EXPECT_EQ(rig.status(), MidiLearnPart::entry_prompt);
+    ASSERT_TRUE(rig.window->is_text_entry_open());
+    const widgetry::Rect entry = rig.window->get_text_entry_area();
+    const widgetry::Rect line = MidiLearnPart::status_area;
+    const std::int32_t prompt_end =
+        line.x0 + felinade::StatusLine::text_margin +
+        felinade::overlay_paint::text_width(*rig.gui.get_font(0), MidiLearnPart::entry_prompt);
+    EXPECT_GT(entry.x0, prompt_end);
+    EXPECT_GE(entry.y0, line.y0);
+    EXPECT_LE(entry.y1, line.y1);
+    EXPECT_LE(entry.x1, line.x1);
+    EXPECT_GT(entry.get_width(), line.get_width() / 2);
+    // Escape closes the entry and takes the prompt away.
+    rig.window->finish_text_entry(rig.window->get_text_entry_text(), false);
+    EXPECT_FALSE(rig.part().use_status_line().is_showing());
 }
 
 TEST(MidiLearnFace, FaceMenuOffersEveryParameterAndTheOptions) {
@@ -212,10 +319,6 @@ TEST(MidiLearnFace, SaveAndLoadFromTheFaceSayWhatHappened) {
     EXPECT_EQ(shown.rfind("Cannot save ", 0), 0u) << shown;
     EXPECT_NE(shown.find("..."), std::string::npos) << shown;
     EXPECT_EQ(rig.status().substr(rig.status().size() - 4), shown.substr(shown.size() - 4));
-    // The headless window has no text entry.
-    rig.context_click(empty_spot);
-    rig.choose(MidiLearnPart::load_label);
-    EXPECT_EQ(rig.status(), "Cannot open the text entry");
 }
 
 } // namespace

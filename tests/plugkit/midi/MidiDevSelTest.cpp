@@ -33,7 +33,7 @@ public:
         return 0;
     }
     int scan_inputs(int /*first*/) override {
-        use_selector()->add_input({"Keys", 0});
+        use_selector()->add_input({"Keys", 0, {}});
         return 0;
     }
     int scan_outputs(int /*first*/) override { return 0; }
@@ -122,6 +122,11 @@ TEST(MidiDevSel, PortNamesFromTheConfiguration) {
     EXPECT_EQ(s.load("port_in = { name = \"VST MIDI IN INTERFACE\" }"), 0);
     EXPECT_EQ(s.mgr.get_input_port(), &s.host_comp.use_input());
     EXPECT_EQ(s.mgr.get_output_port(), &s.host_comp.use_output()); // no name: kept
+
+    // The JACK application's name for its input, from a file it saved, is the host's input.
+    EXPECT_EQ(s.load("port_in = { name = none }"), 0);
+    EXPECT_EQ(s.load("port_in = { name = \"JACK MIDI In\" }"), 0);
+    EXPECT_EQ(s.mgr.get_input_port(), &s.host_comp.use_input());
 
     EXPECT_EQ(s.load("port_in = { name = \"USB Keys 2\" } port_out = { other = 1 }"), 0);
     EXPECT_EQ(s.mgr.get_input_port(), nullptr);

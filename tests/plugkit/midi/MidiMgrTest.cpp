@@ -284,6 +284,9 @@ TEST(MidiMgr, ControlMapFromText) {
          "id_5 = cc_11",
          {{11 << 16, 5}},
          {make(nrpn, 5)}},
+        {"none unbinds its target", "id_3 = none id_4 = NONE", {}, {make(nrpn, 3), make(nrpn, 4)}},
+        {"none after a binding wins", "id_3 = cc_7 id_3 = none", {}, {make(nrpn, 3)}},
+        {"none followed by more text is skipped", "id_3 = none7 id_4 = \"none \"", {}, {}},
         // The controllers that select and carry (N)RPNs never fire as plain controllers, and
         // 99 or 101 as a kind would steal NRPN 0's or RPN 0's binding.
         {"controllers of the (N)RPN protocol are skipped",
@@ -296,6 +299,32 @@ TEST(MidiMgr, ControlMapFromText) {
         EXPECT_EQ(m.load("midi = { control_map = { " + c.control_map + " } }"), 0) << c.what;
         const Map expected = default_map_changed(c.added, c.removed);
         EXPECT_EQ(m.mgr.get_control_map(), expected) << c.what;
+    }
+}
+
+// What the user forgot stays forgotten: a saved file names every parameter, "none" for one
+// without a controller, so that loading it into a fresh instance (which starts with the
+// default bindings) does not bring the defaults back.
+TEST(MidiMgr, ForgottenBindingsStayForgottenThroughSaveAndLoad) {
+    struct Case {
+        const char* what;
+        std::vector<int> forgotten;
+    };
+    for (const Case& c : {Case{"one parameter", {1}}, Case{"two parameters", {0, 4}},
+                          Case{"every parameter", {0, 1, 2, 3, 4, 5}}}) {
+        Manager m;
+        for (const int target : c.forgotten) {
+            m.mgr.unbind(target);
+        }
+        basic::ConfKeyMulti root("root");
+        ASSERT_EQ(m.mgr.save_settings(root), 0);
+        for (const int target : c.forgotten) {
+            EXPECT_EQ(root.get_data_string("midi/control_map/id_" + std::to_string(target)), "none")
+                << c.what;
+        }
+        Manager fresh;
+        ASSERT_EQ(fresh.mgr.load_settings(root), 0);
+        EXPECT_EQ(fresh.mgr.get_control_map(), m.mgr.get_control_map()) << c.what;
     }
 }
 

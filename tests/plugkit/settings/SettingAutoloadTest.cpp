@@ -1,11 +1,15 @@
 #include "plugkit/settings/SettingAutoload.h"
 #include "plugkit/settings/SettingMgr.h"
 #include "sys/PersistentKeyList.h"
+#include "sys/WholeFile.h"
 #include "tests/plugkit/settings/SettingsTestSupport.h"
 #include "tests/support/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -102,6 +106,45 @@ TEST_F(SettingAutoloadTest, ReportsTheStatusOfTheFileItLoads) {
     set_values("1", _config_file.string());
     EXPECT_EQ(autoload().run(), plugkit::SettingMgr::err_section_name);
     EXPECT_TRUE(_log.empty());
+}
+
+// "LatestConfigFile" naming a FIFO, a device or a huge file would hang or bloat every new
+// instance: such files are refused unread, with one line on the debug output, and the clients
+// keep their defaults. A file right at the limit still loads.
+TEST_F(SettingAutoloadTest, LoadsOnlyRegularFilesOfAtMostOneMebibyte) {
+    const fs::path fifo = _home.root() / "fifo.conf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loaded = "Felinade_config_section = { probe = loaded }";
+    const fs::path large = _home.root() / "large.conf";
+    settings_test::write_file(large,
+                              loaded + std::string(sys::max_read_size + 1 - loaded.size(), ' '));
+    const fs::path at_limit = _home.root() / "limit.conf";
+    settings_test::write_file(at_limit,
+                              loaded + std::string(sys::max_read_size - loaded.size(), ' '));
+    struct Case {
+        std::string path;
+        std::int32_t status;
+    };
+    for (const Case& c :
+         {Case{fifo.string(), plugkit::SettingMgr::err_not_regular},
+          Case{"/dev/zero", plugkit::SettingMgr::err_not_regular},
+          Case{"/dev/urandom", plugkit::SettingMgr::err_not_regular},
+          Case{large.string(), plugkit::SettingMgr::err_too_large}, Case{at_limit.string(), 0}}) {
+        set_values("1", c.path);
+        _log.clear();
+        _client.probe.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(autoload().run(), c.status) << c.path;
+        const std::string debug = testing::internal::GetCapturedStderr();
+        if (c.status == 0) {
+            EXPECT_EQ(_client.probe, "loaded");
+            EXPECT_EQ(debug, "");
+        } else {
+            EXPECT_TRUE(_log.empty()) << c.path;
+            EXPECT_EQ(std::count(debug.begin(), debug.end(), '\n'), 1) << debug;
+            EXPECT_NE(debug.find(c.path), std::string::npos) << debug;
+        }
+    }
 }
 
 TEST_F(SettingAutoloadTest, KeysThatCannotBeOpenedTurnItOff) {

@@ -143,7 +143,7 @@ TEST_F(SettingMgrLoad, FilesThatCannotBeOpenedOrRead) {
     // A NUL would cut the path short at the directory, which exists.
     const std::string cut = (_home.root() / "files").string() + std::string("\0/x.txt", 7);
     EXPECT_EQ(_mgr.load_file(cut), SettingMgr::err_open);
-    EXPECT_EQ(_mgr.load_file((_home.root() / "files").string()), SettingMgr::err_read);
+    EXPECT_EQ(_mgr.load_file((_home.root() / "files").string()), SettingMgr::err_not_regular);
     EXPECT_TRUE(_log.empty());
 }
 

@@ -102,6 +102,43 @@ TEST(SettingSave, AHandWrittenFileStillLoadsAndSavesBackItsBindings) {
     EXPECT_EQ(again.midi.get_control_map(), plugin.midi.get_control_map());
 }
 
+// A front end without a client for some of a file's keys (the JACK application has no
+// parameter order) saves them back as it loaded them, so that the plug-ins sharing the file
+// keep them; so do settings of a later version.
+TEST(SettingSave, KeysNoClientWroteAreSavedBackAsLoaded) {
+    test_support::ScopedConfigHome home;
+    std::filesystem::create_directories(home.root() / "files");
+    const auto loaded = home.root() / "files" / "loaded.conf";
+    write_file(loaded, "Felinade_config_section = { version = 1.00 midi = { control_map = { "
+                       "id_1 = cc_7 } } parameter_reorder_map = { 5 4 3 2 1 0 } "
+                       "later = { x = 1 } }");
+    plugkit::MidiMgr midi;
+    settings_test::SettingsHost host{&midi, nullptr};
+    settings_test::SettingsDsp dsp;
+    dsp.set_host(&host);
+    midi.setup(nullptr, &dsp, nullptr, nullptr);
+    ASSERT_EQ(dsp.init(), 0);
+    midi.reset_control_map();
+    SettingMgr& settings = *dsp.use_setting_mgr();
+    ASSERT_EQ(settings.load_file(loaded.string()), 0);
+    midi.bind(2, 8, 0);
+
+    const auto saved = home.root() / "files" / "saved.conf";
+    ASSERT_EQ(settings.save_file(saved.string()), 0);
+    const std::string text = read_file(saved);
+    for (const char* once : {"version = 1.12", "midi =", "parameter_reorder_map =", "later ="}) {
+        const std::size_t at = text.find(once);
+        ASSERT_NE(at, std::string::npos) << once << " in " << text;
+        EXPECT_EQ(text.find(once, at + 1), std::string::npos) << once << " twice in " << text;
+    }
+    EXPECT_NE(text.find("id_2 = cc_8"), std::string::npos) << text;
+
+    Plugin plugin;
+    ASSERT_EQ(plugin.settings().load_file(saved.string()), 0);
+    EXPECT_EQ(plugin.reorder.to_internal(0), 5);
+    EXPECT_EQ(plugin.midi.get_control_map().at(make(7, 0)), 1);
+}
+
 TEST(SettingSave, FailuresLeaveTheOldFileWhole) {
     test_support::ScopedConfigHome home;
     const auto folder = home.root() / "files";

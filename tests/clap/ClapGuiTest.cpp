@@ -50,72 +50,72 @@ protected:
         const std::filesystem::path config = FELINADE_CLAP_GUI_WORK_DIR;
         std::filesystem::create_directories(config);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1); // no developer's settings
-        display = std::make_unique<test_support::TestDisplay>();
-        ASSERT_NE(display->get(), nullptr);
-        ASSERT_TRUE(display->has_xtest());
+        _display = std::make_unique<test_support::TestDisplay>();
+        ASSERT_NE(_display->get(), nullptr);
+        ASSERT_TRUE(_display->has_xtest());
         ASSERT_TRUE(use_file().is_ready()) << use_file().get_error();
     }
 
     void make_plugin() {
-        plugin = std::make_unique<clap_test::ClapInstance>(use_file(), host);
-        ASSERT_TRUE(plugin->is_valid());
-        gui = plugin->find<clap::PluginGui>(clap::ext_gui);
-        ASSERT_NE(gui, nullptr);
+        _plugin = std::make_unique<clap_test::ClapInstance>(use_file(), _host);
+        ASSERT_TRUE(_plugin->is_valid());
+        _gui = _plugin->find<clap::PluginGui>(clap::ext_gui);
+        ASSERT_NE(_gui, nullptr);
         clap_test::EventList values;
         for (clap::Id id = 0; id < std::size(start_values); ++id) {
-            const auto info = plugin->param_info(id);
+            const auto info = _plugin->param_info(id);
             ASSERT_TRUE(info);
             values.add_param(
                 0, id, info->min_value + (info->max_value - info->min_value) * start_values[id]);
         }
-        plugin->flush(&values);
-        plugin->take_out_events();
+        _plugin->flush(&values);
+        _plugin->take_out_events();
     }
 
     void open_editor() {
-        const clap::Plugin* p = plugin->use_plugin();
-        ASSERT_TRUE(gui->create(p, clap::window_api_x11, false));
+        const clap::Plugin* p = _plugin->use_plugin();
+        ASSERT_TRUE(_gui->create(p, clap::window_api_x11, false));
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        ASSERT_TRUE(gui->get_size(p, &width, &height));
+        ASSERT_TRUE(_gui->get_size(p, &width, &height));
         EXPECT_EQ(width, static_cast<std::uint32_t>(face_width));
         EXPECT_EQ(height, static_cast<std::uint32_t>(face_height));
-        host_window = display->create_host_window(face_width, face_height);
+        _host_window = _display->create_host_window(face_width, face_height);
         clap::Window parent{};
         parent.api = clap::window_api_x11;
-        parent.x11 = host_window;
-        ASSERT_TRUE(gui->set_parent(p, &parent));
-        ASSERT_TRUE(gui->show(p));
+        parent.x11 = _host_window;
+        ASSERT_TRUE(_gui->set_parent(p, &parent));
+        ASSERT_TRUE(_gui->show(p));
     }
 
     // The host's main loop: its timers at every tick, its descriptors when readable.
     bool run_host_until(const std::function<bool()>& done,
                         std::chrono::milliseconds limit = settle_limit) {
-        const clap::Plugin* p = plugin->use_plugin();
-        const auto* timer = plugin->find<clap::PluginTimerSupport>(clap::ext_timer_support);
-        const auto* fds = plugin->find<clap::PluginPosixFdSupport>(clap::ext_posix_fd_support);
+        const clap::Plugin* p = _plugin->use_plugin();
+        const auto* timer = _plugin->find<clap::PluginTimerSupport>(clap::ext_timer_support);
+        const auto* fds = _plugin->find<clap::PluginPosixFdSupport>(clap::ext_posix_fd_support);
         const auto deadline = Clock::now() + limit;
         while (true) {
-            display->sync();
-            for (const auto& [fd, flags] : host.fds) {
+            _display->sync();
+            for (const auto& [fd, flags] : _host.fds) {
                 pollfd watched{fd, POLLIN, 0};
                 if (fds != nullptr && poll(&watched, 1, 0) > 0) {
-                    ++fd_calls;
+                    ++_fd_calls;
                     fds->on_fd(p, fd, clap::posix_fd_flag::read);
                 }
             }
-            for (const auto& t : std::vector<clap_test::TestHost::Timer>(host.timers)) {
-                if (run_timers) {
+            for (const auto& t : std::vector<clap_test::TestHost::Timer>(_host.timers)) {
+                if (_run_timers) {
                     timer->on_timer(p, t.id);
                 }
             }
-            if (host.callbacks_requested > callbacks_served) {
-                callbacks_served = host.callbacks_requested;
+            if (_host.callbacks_requested > _callbacks_served) {
+                _callbacks_served = _host.callbacks_requested;
                 p->on_main_thread(p);
             }
-            plugin->flush();
-            for (auto& event : plugin->take_out_events()) {
-                out_events.push_back(event);
+            _plugin->flush();
+            for (auto& event : _plugin->take_out_events()) {
+                _out_events.push_back(event);
             }
             if (done()) {
                 return true;
@@ -134,10 +134,10 @@ protected:
         Window* children = nullptr;
         unsigned count = 0;
         int width = 0;
-        if (XQueryTree(display->get(), host_window, &root, &parent, &children, &count) != 0 &&
+        if (XQueryTree(_display->get(), _host_window, &root, &parent, &children, &count) != 0 &&
             count > 0) {
             XWindowAttributes attributes{};
-            XGetWindowAttributes(display->get(), children[0], &attributes);
+            XGetWindowAttributes(_display->get(), children[0], &attributes);
             width = attributes.width;
         }
         if (children != nullptr) {
@@ -148,67 +148,67 @@ protected:
 
     std::size_t differences_from_face() {
         for (std::size_t i = 0; i < std::size(start_values); ++i) {
-            renderer.set_value(static_cast<int>(i), current[i]);
+            _renderer.set_value(static_cast<int>(i), _current[i]);
         }
-        return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint());
+        return count_differences(_display->read_pixels(_host_window, face_width, face_height),
+                                 _renderer.paint());
     }
 
-    std::unique_ptr<test_support::TestDisplay> display;
-    clap_test::TestHost host;
-    std::unique_ptr<clap_test::ClapInstance> plugin;
-    const clap::PluginGui* gui = nullptr;
-    Window host_window = 0;
-    std::vector<clap_test::OutEvent> out_events;
-    int fd_calls = 0;
-    bool run_timers = true;
-    int callbacks_served = 0;
-    std::vector<float> current{std::begin(start_values), std::end(start_values)};
-    felinade::face::FaceRenderer renderer;
+    std::unique_ptr<test_support::TestDisplay> _display;
+    clap_test::TestHost _host;
+    std::unique_ptr<clap_test::ClapInstance> _plugin;
+    const clap::PluginGui* _gui = nullptr;
+    Window _host_window = 0;
+    std::vector<clap_test::OutEvent> _out_events;
+    int _fd_calls = 0;
+    bool _run_timers = true;
+    int _callbacks_served = 0;
+    std::vector<float> _current{std::begin(start_values), std::end(start_values)};
+    felinade::face::FaceRenderer _renderer;
 };
 
 TEST_F(ClapGuiTest, EmbedsTheFaceAndRunsOnTheHostsTimerAndDescriptor) {
     make_plugin();
-    const clap::Plugin* p = plugin->use_plugin();
-    EXPECT_TRUE(gui->is_api_supported(p, "x11", false));
-    EXPECT_FALSE(gui->is_api_supported(p, "x11", true)) << "embedded only";
-    EXPECT_FALSE(gui->is_api_supported(p, "win32", false));
+    const clap::Plugin* p = _plugin->use_plugin();
+    EXPECT_TRUE(_gui->is_api_supported(p, "x11", false));
+    EXPECT_FALSE(_gui->is_api_supported(p, "x11", true)) << "embedded only";
+    EXPECT_FALSE(_gui->is_api_supported(p, "win32", false));
     const char* api = nullptr;
     bool floating = true;
-    ASSERT_TRUE(gui->get_preferred_api(p, &api, &floating));
+    ASSERT_TRUE(_gui->get_preferred_api(p, &api, &floating));
     EXPECT_STREQ(api, "x11");
     EXPECT_FALSE(floating);
-    EXPECT_FALSE(gui->can_resize(p));
-    EXPECT_FALSE(gui->set_scale(p, 2.0)) << "no editor yet";
+    EXPECT_FALSE(_gui->can_resize(p));
+    EXPECT_FALSE(_gui->set_scale(p, 2.0)) << "no editor yet";
 
     open_editor();
-    ASSERT_EQ(host.timers.size(), 1u) << "the editor's clock is the host's timer";
-    ASSERT_EQ(host.fds.size(), 1u) << "and the display connection is watched";
-    EXPECT_EQ(host.fds.begin()->second, clap::posix_fd_flag::read);
-    EXPECT_FALSE(gui->set_size(p, face_width + 1, face_height));
-    EXPECT_TRUE(gui->set_size(p, face_width, face_height));
+    ASSERT_EQ(_host.timers.size(), 1u) << "the editor's clock is the host's timer";
+    ASSERT_EQ(_host.fds.size(), 1u) << "and the display connection is watched";
+    EXPECT_EQ(_host.fds.begin()->second, clap::posix_fd_flag::read);
+    EXPECT_FALSE(_gui->set_size(p, face_width + 1, face_height));
+    EXPECT_TRUE(_gui->set_size(p, face_width, face_height));
     std::uint32_t w = 700;
     std::uint32_t h = 10;
-    EXPECT_TRUE(gui->adjust_size(p, &w, &h));
+    EXPECT_TRUE(_gui->adjust_size(p, &w, &h));
     EXPECT_EQ(w, static_cast<std::uint32_t>(face_width));
     EXPECT_EQ(h, static_cast<std::uint32_t>(face_height));
 
     EXPECT_TRUE(run_host_until([&] { return differences_from_face() == 0; }))
         << differences_from_face() << " pixels differ";
 
-    gui->destroy(p);
-    EXPECT_TRUE(host.timers.empty());
-    EXPECT_TRUE(host.fds.empty());
+    _gui->destroy(p);
+    EXPECT_TRUE(_host.timers.empty());
+    EXPECT_TRUE(_host.fds.empty());
     // A second editor in the same instance.
     open_editor();
     EXPECT_TRUE(run_host_until([&] { return differences_from_face() == 0; }));
-    gui->destroy(p);
+    _gui->destroy(p);
 }
 
 TEST_F(ClapGuiTest, TheHostsScaleChoosesTheFacesSize) {
     make_plugin();
-    const clap::Plugin* p = plugin->use_plugin();
-    ASSERT_TRUE(gui->create(p, clap::window_api_x11, false));
+    const clap::Plugin* p = _plugin->use_plugin();
+    ASSERT_TRUE(_gui->create(p, clap::window_api_x11, false));
     const struct {
         double scale;
         bool taken;
@@ -217,26 +217,26 @@ TEST_F(ClapGuiTest, TheHostsScaleChoosesTheFacesSize) {
                  {NAN, false, 512}, {-2.0, false, 512}, {0.0, false, 512},  {INFINITY, false, 512}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
-        EXPECT_EQ(gui->set_scale(p, c.scale), c.taken);
+        EXPECT_EQ(_gui->set_scale(p, c.scale), c.taken);
         std::uint32_t w = 0;
         std::uint32_t h = 0;
-        ASSERT_TRUE(gui->get_size(p, &w, &h));
+        ASSERT_TRUE(_gui->get_size(p, &w, &h));
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.width * 3 / 4);
     }
     // Open at 2: the window has the larger size; a change while open asks the host for it.
-    ASSERT_TRUE(gui->set_scale(p, 2.0));
-    host_window = display->create_host_window(2 * face_width, 2 * face_height);
+    ASSERT_TRUE(_gui->set_scale(p, 2.0));
+    _host_window = _display->create_host_window(2 * face_width, 2 * face_height);
     clap::Window parent{};
     parent.api = clap::window_api_x11;
-    parent.x11 = host_window;
-    ASSERT_TRUE(gui->set_parent(p, &parent));
+    parent.x11 = _host_window;
+    ASSERT_TRUE(_gui->set_parent(p, &parent));
     run_host_until([] { return false; }, std::chrono::milliseconds(50));
-    EXPECT_TRUE(host.resizes.empty());
+    EXPECT_TRUE(_host.resizes.empty());
     EXPECT_EQ(editor_width(), 2 * face_width);
-    ASSERT_TRUE(gui->set_scale(p, 1.0));
-    EXPECT_EQ(host.resizes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{512, 384}}));
-    gui->destroy(p);
+    ASSERT_TRUE(_gui->set_scale(p, 1.0));
+    EXPECT_EQ(_host.resizes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{512, 384}}));
+    _gui->destroy(p);
 }
 
 TEST_F(ClapGuiTest, ADragReachesTheHostAsOneGestureWithRisingValues) {
@@ -252,33 +252,34 @@ TEST_F(ClapGuiTest, ADragReachesTheHostAsOneGestureWithRisingValues) {
     }
     // The drag's events reach the editor through the descriptor alone; the gesture's end
     // waits for the timer.
-    run_timers = false;
-    display->move_to(anchor.x, anchor.y);
-    display->button(Button1, true);
+    _run_timers = false;
+    _display->move_to(anchor.x, anchor.y);
+    _display->button(Button1, true);
     run_host_until([] { return false; }, std::chrono::milliseconds(30));
     for (int step = 0; step < 10; ++step) {
-        XTestFakeRelativeMotionEvent(display->get(), 0, -3, CurrentTime);
+        XTestFakeRelativeMotionEvent(_display->get(), 0, -3, CurrentTime);
         run_host_until([] { return false; }, std::chrono::milliseconds(20));
     }
-    display->button(Button1, false);
+    _display->button(Button1, false);
     run_host_until([] { return false; }, std::chrono::milliseconds(30));
-    EXPECT_GT(fd_calls, 0);
-    ASSERT_FALSE(out_events.empty()) << "the drag moved the knob";
-    EXPECT_NE(out_events.back().type, clap::event_type::param_gesture_end);
-    run_timers = true;
+    EXPECT_GT(_fd_calls, 0);
+    ASSERT_FALSE(_out_events.empty()) << "the drag moved the knob";
+    EXPECT_NE(_out_events.back().type, clap::event_type::param_gesture_end);
+    _run_timers = true;
     const auto ended = [&] {
-        return !out_events.empty() && out_events.back().type == clap::event_type::param_gesture_end;
+        return !_out_events.empty() &&
+               _out_events.back().type == clap::event_type::param_gesture_end;
     };
     ASSERT_TRUE(run_host_until(ended, std::chrono::seconds(3))) << "no gesture end";
-    EXPECT_GE(host.flushes_requested, 1) << "the editor asked for a chance to tell the host";
+    EXPECT_GE(_host.flushes_requested, 1) << "the editor asked for a chance to tell the host";
 
-    ASSERT_GE(out_events.size(), 3u);
-    EXPECT_EQ(out_events.front().type, clap::event_type::param_gesture_begin);
+    ASSERT_GE(_out_events.size(), 3u);
+    EXPECT_EQ(_out_events.front().type, clap::event_type::param_gesture_begin);
     double last = start_values[bof];
-    for (std::size_t i = 0; i < out_events.size(); ++i) {
-        const auto& event = out_events[i];
+    for (std::size_t i = 0; i < _out_events.size(); ++i) {
+        const auto& event = _out_events[i];
         EXPECT_EQ(event.param_id, static_cast<clap::Id>(bof)) << i;
-        if (i == 0 || i + 1 == out_events.size()) {
+        if (i == 0 || i + 1 == _out_events.size()) {
             continue;
         }
         EXPECT_EQ(event.type, clap::event_type::param_value) << i;
@@ -287,57 +288,57 @@ TEST_F(ClapGuiTest, ADragReachesTheHostAsOneGestureWithRisingValues) {
     }
     EXPECT_GT(last, start_values[bof]);
     EXPECT_LE(last, 1.0);
-    EXPECT_EQ(plugin->param_value(bof), last) << "the effect uses what the host heard";
-    gui->destroy(plugin->use_plugin());
+    EXPECT_EQ(_plugin->param_value(bof), last) << "the effect uses what the host heard";
+    _gui->destroy(_plugin->use_plugin());
 }
 
 TEST_F(ClapGuiTest, AHostWithoutTimersRunsTheEditorFromMainThreadCallbacks) {
-    host.offer(clap::ext_timer_support, false);
-    host.offer(clap::ext_posix_fd_support, false);
+    _host.offer(clap::ext_timer_support, false);
+    _host.offer(clap::ext_posix_fd_support, false);
     make_plugin();
     open_editor();
-    EXPECT_TRUE(host.timers.empty());
-    EXPECT_GE(host.callbacks_requested, 1);
+    EXPECT_TRUE(_host.timers.empty());
+    EXPECT_GE(_host.callbacks_requested, 1);
     EXPECT_TRUE(run_host_until([&] { return differences_from_face() == 0; }));
-    gui->destroy(plugin->use_plugin());
+    _gui->destroy(_plugin->use_plugin());
     // The chain ends with the editor.
-    const int requested = host.callbacks_requested;
-    plugin->use_plugin()->on_main_thread(plugin->use_plugin());
-    EXPECT_EQ(host.callbacks_requested, requested);
+    const int requested = _host.callbacks_requested;
+    _plugin->use_plugin()->on_main_thread(_plugin->use_plugin());
+    EXPECT_EQ(_host.callbacks_requested, requested);
 }
 
 TEST_F(ClapGuiTest, AHostThatCallsBackAtOnceIsNotFollowedDown) {
-    host.offer(clap::ext_timer_support, false);
+    _host.offer(clap::ext_timer_support, false);
     make_plugin();
-    host.call_back_at_once = plugin->use_plugin();
+    _host.call_back_at_once = _plugin->use_plugin();
     open_editor();
-    plugin->use_plugin()->on_main_thread(plugin->use_plugin());
-    EXPECT_LE(host.deepest_callback, 2);
-    host.call_back_at_once = nullptr;
-    gui->destroy(plugin->use_plugin());
+    _plugin->use_plugin()->on_main_thread(_plugin->use_plugin());
+    EXPECT_LE(_host.deepest_callback, 2);
+    _host.call_back_at_once = nullptr;
+    _gui->destroy(_plugin->use_plugin());
 }
 
 TEST_F(ClapGuiTest, RefusesAParentOfAnotherApiAndADestroyedEditorTellsNothing) {
     make_plugin();
-    const clap::Plugin* p = plugin->use_plugin();
+    const clap::Plugin* p = _plugin->use_plugin();
     std::uint32_t w = 0;
     std::uint32_t h = 0;
-    EXPECT_FALSE(gui->get_size(p, &w, &h)) << "no size before create";
-    EXPECT_FALSE(gui->create(p, "win32", false));
-    EXPECT_FALSE(gui->create(p, "x11", true));
-    ASSERT_TRUE(gui->create(p, "x11", false));
-    EXPECT_FALSE(gui->create(p, "x11", false)) << "one editor at a time";
+    EXPECT_FALSE(_gui->get_size(p, &w, &h)) << "no size before create";
+    EXPECT_FALSE(_gui->create(p, "win32", false));
+    EXPECT_FALSE(_gui->create(p, "x11", true));
+    ASSERT_TRUE(_gui->create(p, "x11", false));
+    EXPECT_FALSE(_gui->create(p, "x11", false)) << "one editor at a time";
     clap::Window parent{};
     parent.api = "win32";
-    parent.x11 = display->create_host_window(face_width, face_height);
-    EXPECT_FALSE(gui->set_parent(p, &parent));
+    parent.x11 = _display->create_host_window(face_width, face_height);
+    EXPECT_FALSE(_gui->set_parent(p, &parent));
     parent.api = "x11";
     parent.x11 = 0;
-    EXPECT_FALSE(gui->set_parent(p, &parent));
-    EXPECT_FALSE(gui->set_parent(p, nullptr));
-    gui->destroy(p);
-    gui->destroy(p);
-    EXPECT_TRUE(host.timers.empty());
+    EXPECT_FALSE(_gui->set_parent(p, &parent));
+    EXPECT_FALSE(_gui->set_parent(p, nullptr));
+    _gui->destroy(p);
+    _gui->destroy(p);
+    EXPECT_TRUE(_host.timers.empty());
 }
 
 } // namespace

@@ -63,6 +63,8 @@ TEST(ClapThirdPartyTest, ZamFilesLoadProcessAndSound) {
         std::vector<std::vector<float>> out(plugin.get_out_channels(), std::vector<float>(block));
         std::vector<const float*> in_ptrs;
         std::vector<float*> out_ptrs;
+        in_ptrs.reserve(in.size());
+        out_ptrs.reserve(out.size());
         for (auto& c : in) {
             in_ptrs.push_back(c.data());
         }

@@ -178,7 +178,7 @@ TEST_F(PriorityTest, AnAutoloadOfAnythingButASmallRegularFileLoadsTheDefaults) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = home + "/huge.conf";
     std::ofstream(huge) << "Felinade_config_section = { midi = { control_map = { id_5 = cc_7 } } }"
-                        << std::string(2 * 1024 * 1024, ' ');
+                        << std::string(std::size_t{2} * 1024 * 1024, ' ');
     std::ofstream(keys + "/LatestConfigAutoload") << "1";
     set_config_home(home);
     for (const std::string& file : {fifo, std::string("/dev/zero"), huge}) {

@@ -29,7 +29,7 @@ constexpr int warm_up_cycles = 20;
 constexpr int measured_cycles = 300;
 // A binary that loses its C++ runtime's exception pool loses 72 704 bytes a cycle, 21 MB over
 // the measured cycles; what dlopen itself keeps is a few bytes a cycle.
-constexpr std::size_t max_heap_growth = 512 * 1024;
+constexpr std::size_t max_heap_growth = std::size_t{512} * 1024;
 constexpr long max_rss_growth_kib = 2048;
 
 struct Footprint {

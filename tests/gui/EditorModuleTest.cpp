@@ -272,24 +272,24 @@ TEST_F(EditorModuleTest, AtXftDpi192TheFaceIsTwiceTheSizeAndTheRangeTakes512Pixe
     FELINADE_MERGE_X_RESOURCES(resources, "Xft.dpi: 192\n");
     constexpr int scale = 2;
     plugkit::vst2::EditorRect* rect = nullptr;
-    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_EQ(_plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->bottom, face_height * scale);
     EXPECT_EQ(rect->right, face_width * scale);
 
-    plugin->set_parameter(bof, 0.0f);
+    _plugin->set_parameter(bof, 0.0f);
     open_editor(face_width * scale, face_height * scale);
     felinade::face::FaceRenderer large(scale);
     const auto shows_large_face = [&] {
-        for (int i = 0; i < plugin->get_nbr_params(); ++i) {
-            large.set_value(i, plugin->get_parameter(i));
+        for (int i = 0; i < _plugin->get_nbr_params(); ++i) {
+            large.set_value(i, _plugin->get_parameter(i));
         }
         const widgetry::HeadlessWindow& face = large.paint();
         const std::vector<std::uint32_t> pixels =
-            display->read_pixels(host, face_width * scale, face_height * scale);
+            _display->read_pixels(_host, face_width * scale, face_height * scale);
         for (int y = 0; y < face_height * scale; ++y) {
             for (int x = 0; x < face_width * scale; ++x) {
-                if (pixels[static_cast<std::size_t>(y * face_width * scale + x)] !=
+                if (test_support::pixel_at(pixels, face_width * scale, x, y) !=
                     (face.get_pixel(x, y) & 0xFFFFFFu)) {
                     return false;
                 }
@@ -301,46 +301,46 @@ TEST_F(EditorModuleTest, AtXftDpi192TheFaceIsTwiceTheSizeAndTheRangeTakes512Pixe
     const std::vector<Window> children = host_children();
     ASSERT_EQ(children.size(), 1u);
     XWindowAttributes editor{};
-    XGetWindowAttributes(display->get(), children.front(), &editor);
+    XGetWindowAttributes(_display->get(), children.front(), &editor);
     EXPECT_EQ(editor.width, face_width * scale);
     EXPECT_EQ(editor.height, face_height * scale);
 
     // Half the range in 256 pixels, the rest in 256 more.
     const widgetry::Point anchor = bof_knob().anchor;
-    display->move_to(anchor.x * scale, anchor.y * scale);
-    display->button(Button1, true);
+    _display->move_to(anchor.x * scale, anchor.y * scale);
+    _display->button(Button1, true);
     idle_until([] { return false; }, std::chrono::milliseconds(30));
     const auto drag_up = [&](int pixels) {
         constexpr int step = 8;
         for (int moved = 0; moved < pixels; moved += step) {
-            XTestFakeRelativeMotionEvent(display->get(), 0, -step, CurrentTime);
+            XTestFakeRelativeMotionEvent(_display->get(), 0, -step, CurrentTime);
             idle_until([] { return false; }, std::chrono::milliseconds(15));
         }
     };
     drag_up(256);
-    EXPECT_TRUE(idle_until([&] { return std::abs(plugin->get_parameter(bof) - 0.5f) < 0.01f; }))
-        << plugin->get_parameter(bof);
+    EXPECT_TRUE(idle_until([&] { return std::abs(_plugin->get_parameter(bof) - 0.5f) < 0.01f; }))
+        << _plugin->get_parameter(bof);
     drag_up(256);
-    display->button(Button1, false);
-    EXPECT_TRUE(idle_until([&] { return plugin->get_parameter(bof) > 0.999f; }))
-        << plugin->get_parameter(bof);
+    _display->button(Button1, false);
+    EXPECT_TRUE(idle_until([&] { return _plugin->get_parameter(bof) > 0.999f; }))
+        << _plugin->get_parameter(bof);
 }
 
 // A host that sends its scale through the vendor call ('PreS' 'AeCs', the factor in opt):
 // before opening it sets the rectangle; while open it resizes the editor and asks the host for
 // the new size. Other vendor calls are not answered.
 TEST_F(EditorModuleTest, TheHostsScaleCallSizesTheEditorBeforeAndWhileOpen) {
-    plugin->use_config().can_do.push_back("sizeWindow");
+    _plugin->use_config().can_do.push_back("sizeWindow");
     const auto send_scale = [&](float factor) {
-        return plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index,
-                                plugkit::vst2::editor_scale_value, nullptr, factor);
+        return _plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index,
+                                 plugkit::vst2::editor_scale_value, nullptr, factor);
     };
-    EXPECT_EQ(plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index, 0,
-                               nullptr, 2.0f),
+    EXPECT_EQ(_plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index, 0,
+                                nullptr, 2.0f),
               0);
     EXPECT_EQ(send_scale(1.75f), 1);
     plugkit::vst2::EditorRect* rect = nullptr;
-    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_EQ(_plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right, 2 * face_width);
     EXPECT_EQ(rect->bottom, 2 * face_height);
@@ -350,13 +350,13 @@ TEST_F(EditorModuleTest, TheHostsScaleCallSizesTheEditorBeforeAndWhileOpen) {
         const std::vector<Window> children = host_children();
         XWindowAttributes editor{};
         if (children.size() == 1) {
-            XGetWindowAttributes(display->get(), children.front(), &editor);
+            XGetWindowAttributes(_display->get(), children.front(), &editor);
         }
         return widgetry::Point{editor.width, editor.height};
     };
     EXPECT_TRUE(idle_until([&] { return editor_size() == widgetry::Point{1024, 768}; }));
 
-    plugin->clear_calls();
+    _plugin->clear_calls();
     EXPECT_EQ(send_scale(1.0f), 1);
     EXPECT_TRUE(idle_until([&] { return editor_size() == widgetry::Point{512, 384}; }));
     const auto resized = calls_of(HostOp::size_window);
@@ -491,7 +491,7 @@ TEST_F(EditorLearnTest, ForgettingLastsThroughSaveAndANewInstance) {
         return text.str().find("id_1 = none") != std::string::npos;
     })) << file;
 
-    auto created = vst2host::HostedEffect::create(*library);
+    auto created = vst2host::HostedEffect::create(*_library);
     ASSERT_NE(created.effect, nullptr);
     created.effect->open();
     const float before = created.effect->get_parameter(bof);

@@ -81,7 +81,8 @@ struct PluginRig {
 // What the plug-in wrote through the host's log:log.
 std::vector<std::string> logged;
 
-int log_line(LV2_Log_Handle /*handle*/, LV2_URID /*type*/, const char* format, ...) {
+__attribute__((format(printf, 3, 4))) int log_line(LV2_Log_Handle /*handle*/, LV2_URID /*type*/,
+                                                   const char* format, ...) {
     va_list args;
     va_start(args, format);
     char text[256];

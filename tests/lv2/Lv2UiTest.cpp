@@ -103,32 +103,32 @@ protected:
         const std::filesystem::path config = FELINADE_LV2_UI_WORK_DIR;
         std::filesystem::create_directories(config);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1); // no developer's settings
-        display = std::make_unique<test_support::TestDisplay>();
-        ASSERT_NE(display->get(), nullptr);
-        ASSERT_TRUE(display->has_xtest());
+        _display = std::make_unique<test_support::TestDisplay>();
+        ASSERT_NE(_display->get(), nullptr);
+        ASSERT_TRUE(_display->has_xtest());
         const lv2test::UiBinary binary = lv2test::UiBinary::load(FELINADE_LV2_UI_BINARY);
         ASSERT_TRUE(binary.error.empty()) << binary.error;
-        descriptor = binary.descriptor;
-        idle = binary.idle;
-        EXPECT_STREQ(descriptor->URI, "urn:quarnix:felinade#ui");
+        _descriptor = binary.descriptor;
+        _idle = binary.idle;
+        EXPECT_STREQ(_descriptor->URI, "urn:quarnix:felinade#ui");
         EXPECT_EQ(binary.get(1), nullptr);
     }
 
     void TearDown() override {
-        if (handle != nullptr) {
-            descriptor->cleanup(handle);
+        if (_handle != nullptr) {
+            _descriptor->cleanup(_handle);
         }
         // The binary stays loaded, as hosts keep it.
     }
 
     // scale_factor: the host's ui:scaleFactor option; 0 gives none.
     void instantiate(float scale_factor = 0.0f) {
-        host_window = display->create_host_window(face_width * 2, face_height * 2);
-        const LV2_Feature map_feature{LV2_URID__map, &map};
+        _host_window = _display->create_host_window(face_width * 2, face_height * 2);
+        const LV2_Feature map_feature{LV2_URID__map, &_map};
         const LV2_Feature parent_feature{LV2_UI__parent,
-                                         test_support::window_as_pointer(host_window)};
-        const LV2_Feature touch_feature{LV2_UI__touch, &touch_host};
-        const LV2_Feature resize_feature{LV2_UI__resize, &resize_host};
+                                         test_support::window_as_pointer(_host_window)};
+        const LV2_Feature touch_feature{LV2_UI__touch, &_touch_host};
+        const LV2_Feature resize_feature{LV2_UI__resize, &_resize_host};
         const LV2_Options_Option options[] = {
             scale_option(scale_factor),
             {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
@@ -142,33 +142,33 @@ protected:
                                                scale_factor > 0.0f ? &options_feature : nullptr,
                                                nullptr};
         LV2UI_Widget widget = nullptr;
-        handle = descriptor->instantiate(descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
-                                         &record, &widget, features);
-        ASSERT_NE(handle, nullptr);
+        _handle = _descriptor->instantiate(_descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
+                                           &_record, &widget, features);
+        ASSERT_NE(_handle, nullptr);
         EXPECT_NE(widget, nullptr);
         for (std::uint32_t i = 0; i < std::size(start_values); ++i) {
-            descriptor->port_event(handle, first_control + i, sizeof(float), 0,
-                                   &start_values[i].port_value);
+            _descriptor->port_event(_handle, first_control + i, sizeof(float), 0,
+                                    &start_values[i].port_value);
         }
     }
 
     // The ui:scaleFactor option; its value lives in the fixture.
     LV2_Options_Option scale_option(float factor) {
-        scale_value = factor;
+        _scale_value = factor;
         return {LV2_OPTIONS_INSTANCE,
                 0,
-                map.map(&record, LV2_UI__scaleFactor),
+                _map.map(&_record, LV2_UI__scaleFactor),
                 sizeof(float),
-                map.map(&record, LV2_ATOM__Float),
-                &scale_value};
+                _map.map(&_record, LV2_ATOM__Float),
+                &_scale_value};
     }
 
     bool idle_until(const std::function<bool()>& done,
                     std::chrono::milliseconds limit = settle_limit) {
         const auto deadline = Clock::now() + limit;
         while (true) {
-            display->sync();
-            idle->idle(handle);
+            _display->sync();
+            _idle->idle(_handle);
             if (done()) {
                 return true;
             }
@@ -181,39 +181,40 @@ protected:
 
     std::size_t differences_from_face() {
         for (std::size_t i = 0; i < std::size(start_values); ++i) {
-            renderer.set_value(static_cast<int>(i), start_values[i].norm);
+            _renderer.set_value(static_cast<int>(i), start_values[i].norm);
         }
-        return count_differences(display->read_pixels(host_window, face_width * 2, face_height * 2),
-                                 face_width * 2, renderer.paint());
+        return count_differences(
+            _display->read_pixels(_host_window, face_width * 2, face_height * 2), face_width * 2,
+            _renderer.paint());
     }
 
-    std::unique_ptr<test_support::TestDisplay> display;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    const LV2UI_Idle_Interface* idle = nullptr;
-    HostRecord record;
-    LV2_URID_Map map{&record, map_uri};
-    LV2UI_Touch touch_host{&record, touch};
-    LV2UI_Resize resize_host{&record, resize};
-    LV2UI_Handle handle = nullptr;
-    float scale_value = 0.0f;
-    Window host_window = 0;
-    felinade::face::FaceRenderer renderer;
+    std::unique_ptr<test_support::TestDisplay> _display;
+    const LV2UI_Descriptor* _descriptor = nullptr;
+    const LV2UI_Idle_Interface* _idle = nullptr;
+    HostRecord _record;
+    LV2_URID_Map _map{&_record, map_uri};
+    LV2UI_Touch _touch_host{&_record, touch};
+    LV2UI_Resize _resize_host{&_record, resize};
+    LV2UI_Handle _handle = nullptr;
+    float _scale_value = 0.0f;
+    Window _host_window = 0;
+    felinade::face::FaceRenderer _renderer;
 };
 
 TEST_F(Lv2UiTest, ShowsTheHeadlessFaceForTheHostsValuesAndAsksThePluginForItsOwn) {
     instantiate();
     EXPECT_TRUE(idle_until([&] { return differences_from_face() == 0; }))
         << differences_from_face() << " pixels differ";
-    EXPECT_EQ(record.sizes, (std::vector<std::pair<int, int>>{{face_width, face_height}}));
-    ASSERT_FALSE(record.writes.empty());
-    EXPECT_EQ(record.writes.front().port, control_port) << "a patch:Get to the plug-in";
-    EXPECT_EQ(record.writes.front().format, map.map(&record, LV2_ATOM__eventTransfer));
+    EXPECT_EQ(_record.sizes, (std::vector<std::pair<int, int>>{{face_width, face_height}}));
+    ASSERT_FALSE(_record.writes.empty());
+    EXPECT_EQ(_record.writes.front().port, control_port) << "a patch:Get to the plug-in";
+    EXPECT_EQ(_record.writes.front().format, _map.map(&_record, LV2_ATOM__eventTransfer));
 }
 
 TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
     instantiate();
     ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
-    record.writes.clear();
+    _record.writes.clear();
 
     widgetry::Point anchor{};
     for (const auto& place : felinade::GuiEffect::knob_places) {
@@ -221,31 +222,31 @@ TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
             anchor = place.anchor;
         }
     }
-    display->move_to(anchor.x, anchor.y);
-    display->button(Button1, true);
+    _display->move_to(anchor.x, anchor.y);
+    _display->button(Button1, true);
     idle_until([] { return false; }, std::chrono::milliseconds(30));
     for (int step = 0; step < 10; ++step) {
-        XTestFakeRelativeMotionEvent(display->get(), 0, -3, CurrentTime);
+        XTestFakeRelativeMotionEvent(_display->get(), 0, -3, CurrentTime);
         idle_until([] { return false; }, std::chrono::milliseconds(20));
     }
-    display->button(Button1, false);
+    _display->button(Button1, false);
     const std::uint32_t bof_port = first_control + bof;
-    ASSERT_TRUE(idle_until([&] { return record.touches.size() >= 2; })) << "no touch end";
+    ASSERT_TRUE(idle_until([&] { return _record.touches.size() >= 2; })) << "no touch end";
     idle_until([] { return false; }, std::chrono::milliseconds(100));
 
-    EXPECT_EQ(record.touches,
+    EXPECT_EQ(_record.touches,
               (std::vector<std::pair<std::uint32_t, bool>>{{bof_port, true}, {bof_port, false}}));
-    ASSERT_GE(record.writes.size(), 3u);
-    EXPECT_EQ(record.writes.back().port, control_port) << "the values asked for again";
-    record.writes.pop_back();
-    for (std::size_t i = 0; i < record.writes.size(); ++i) {
-        EXPECT_EQ(record.writes[i].port, bof_port);
+    ASSERT_GE(_record.writes.size(), 3u);
+    EXPECT_EQ(_record.writes.back().port, control_port) << "the values asked for again";
+    _record.writes.pop_back();
+    for (std::size_t i = 0; i < _record.writes.size(); ++i) {
+        EXPECT_EQ(_record.writes[i].port, bof_port);
         if (i > 0) {
-            EXPECT_GE(record.writes[i].value, record.writes[i - 1].value) << "value " << i;
+            EXPECT_GE(_record.writes[i].value, _record.writes[i - 1].value) << "value " << i;
         }
     }
-    EXPECT_GT(record.writes.back().value, start_values[bof].port_value);
-    EXPECT_LE(record.writes.back().value, 100.0f) << "a percentage";
+    EXPECT_GT(_record.writes.back().value, start_values[bof].port_value);
+    EXPECT_LE(_record.writes.back().value, 100.0f) << "a percentage";
 }
 
 // A host that gives ui:scaleFactor 2 at instantiation: the UI asks for 1024 x 768 and shows the
@@ -253,14 +254,15 @@ TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
 // factor through opts:interface resizes it.
 TEST_F(Lv2UiTest, AScaleFactorOfTwoShowsTheFaceAtTwiceTheSize) {
     instantiate(2.0f);
-    EXPECT_EQ(record.sizes, (std::vector<std::pair<int, int>>{{2 * face_width, 2 * face_height}}));
+    EXPECT_EQ(_record.sizes, (std::vector<std::pair<int, int>>{{2 * face_width, 2 * face_height}}));
     felinade::face::FaceRenderer large(2);
     for (std::size_t i = 0; i < std::size(start_values); ++i) {
         large.set_value(static_cast<int>(i), start_values[i].norm);
     }
     const auto large_face_differences = [&] {
-        return count_differences(display->read_pixels(host_window, 2 * face_width, 2 * face_height),
-                                 2 * face_width, large.paint());
+        return count_differences(
+            _display->read_pixels(_host_window, 2 * face_width, 2 * face_height), 2 * face_width,
+            large.paint());
     };
     EXPECT_TRUE(idle_until([&] { return large_face_differences() == 0; }))
         << large_face_differences() << " pixels differ";
@@ -272,19 +274,19 @@ TEST_F(Lv2UiTest, AScaleFactorOfTwoShowsTheFaceAtTwiceTheSize) {
             anchor = place.anchor;
         }
     }
-    record.writes.clear();
-    display->move_to(2 * anchor.x, 2 * anchor.y);
-    display->button(Button1, true);
+    _record.writes.clear();
+    _display->move_to(2 * anchor.x, 2 * anchor.y);
+    _display->button(Button1, true);
     idle_until([] { return false; }, std::chrono::milliseconds(30));
     const auto drag_up = [&](int pixels) {
         for (int moved = 0; moved < pixels; moved += 8) {
-            XTestFakeRelativeMotionEvent(display->get(), 0, -8, CurrentTime);
+            XTestFakeRelativeMotionEvent(_display->get(), 0, -8, CurrentTime);
             idle_until([] { return false; }, std::chrono::milliseconds(15));
         }
     };
     const std::uint32_t bof_port = first_control + bof;
     const auto last_bof_value = [&] {
-        for (auto it = record.writes.rbegin(); it != record.writes.rend(); ++it) {
+        for (auto it = _record.writes.rbegin(); it != _record.writes.rend(); ++it) {
             if (it->port == bof_port) {
                 return it->value;
             }
@@ -295,16 +297,16 @@ TEST_F(Lv2UiTest, AScaleFactorOfTwoShowsTheFaceAtTwiceTheSize) {
     EXPECT_TRUE(idle_until([&] { return std::abs(last_bof_value() - 70.0f) < 1.0f; }))
         << last_bof_value();
     drag_up(160);
-    display->button(Button1, false);
+    _display->button(Button1, false);
     EXPECT_TRUE(idle_until([&] { return last_bof_value() > 99.9f; })) << last_bof_value();
 
     const auto* options = static_cast<const LV2_Options_Interface*>(
-        descriptor->extension_data(LV2_OPTIONS__interface));
+        _descriptor->extension_data(LV2_OPTIONS__interface));
     ASSERT_NE(options, nullptr);
     const LV2_Options_Option back_to_one[] = {scale_option(1.0f),
                                               {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
-    EXPECT_EQ(options->set(handle, back_to_one), LV2_OPTIONS_SUCCESS);
-    EXPECT_EQ(record.sizes.back(), (std::pair<int, int>{face_width, face_height}));
+    EXPECT_EQ(options->set(_handle, back_to_one), LV2_OPTIONS_SUCCESS);
+    EXPECT_EQ(_record.sizes.back(), (std::pair<int, int>{face_width, face_height}));
 }
 
 // A patch:Set from the plug-in's notify port, as the host forwards it (atom:eventTransfer).
@@ -330,16 +332,16 @@ TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
     instantiate();
     ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
     // MIDI switched Nuclear Power off inside the plug-in; the host's port still says 1.
-    const auto message = make_patch_set(map, "nuclear_power", 0.0f);
-    descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(message.size()),
-                           map.map(&record, LV2_ATOM__eventTransfer), message.data());
-    renderer.set_value(3, 0.0f);
+    const auto message = make_patch_set(_map, "nuclear_power", 0.0f);
+    _descriptor->port_event(_handle, notify_port, static_cast<std::uint32_t>(message.size()),
+                            _map.map(&_record, LV2_ATOM__eventTransfer), message.data());
+    _renderer.set_value(3, 0.0f);
     const auto shows_switch_off = [&] {
-        return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 face_width, renderer.paint()) == 0;
+        return count_differences(_display->read_pixels(_host_window, face_width, face_height),
+                                 face_width, _renderer.paint()) == 0;
     };
     EXPECT_TRUE(idle_until(shows_switch_off));
-    EXPECT_TRUE(record.writes.size() == 1) << "showing a value writes no port";
+    EXPECT_TRUE(_record.writes.size() == 1) << "showing a value writes no port";
 }
 
 // Reports cut short, at a page end (8-byte aligned, as hosts align atoms): the UI skips them,
@@ -347,8 +349,8 @@ TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
 TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     instantiate();
     ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
-    const LV2_URID transfer = map.map(&record, LV2_ATOM__eventTransfer);
-    const std::vector<std::uint8_t> whole = make_patch_set(map, "nuclear_power", 0.0f);
+    const LV2_URID transfer = _map.map(&_record, LV2_ATOM__eventTransfer);
+    const std::vector<std::uint8_t> whole = make_patch_set(_map, "nuclear_power", 0.0f);
     const auto with_size = [](std::vector<std::uint8_t> bytes, std::uint32_t size) {
         reinterpret_cast<LV2_Atom*>(bytes.data())->size = size;
         bytes.resize(sizeof(LV2_Atom) + size);
@@ -359,13 +361,13 @@ TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     std::vector<std::uint8_t> status(256);
     {
         LV2_Atom_Forge forge;
-        lv2_atom_forge_init(&forge, &map);
+        lv2_atom_forge_init(&forge, &_map);
         lv2_atom_forge_set_buffer(&forge, status.data(), status.size());
         LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_object(&forge, &frame, 0, map.map(&record, LV2_PATCH__Set));
-        lv2_atom_forge_key(&forge, map.map(&record, LV2_PATCH__property));
-        lv2_atom_forge_urid(&forge, map.map(&record, "urn:quarnix:felinade#status"));
-        lv2_atom_forge_key(&forge, map.map(&record, LV2_PATCH__value));
+        lv2_atom_forge_object(&forge, &frame, 0, _map.map(&_record, LV2_PATCH__Set));
+        lv2_atom_forge_key(&forge, _map.map(&_record, LV2_PATCH__property));
+        lv2_atom_forge_urid(&forge, _map.map(&_record, "urn:quarnix:felinade#status"));
+        lv2_atom_forge_key(&forge, _map.map(&_record, LV2_PATCH__value));
         lv2_atom_forge_string(&forge, "abcdefg", 7); // 8 bytes with its NUL: no padding
         lv2_atom_forge_pop(&forge, &frame);
         status.resize(lv2_atom_total_size(reinterpret_cast<const LV2_Atom*>(status.data())));
@@ -383,23 +385,23 @@ TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     test_support::PageEnd page;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(c.bytes.size()),
-                               transfer, page.place(c.bytes));
+        _descriptor->port_event(_handle, notify_port, static_cast<std::uint32_t>(c.bytes.size()),
+                                transfer, page.place(c.bytes));
     }
-    descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(whole.size()), transfer,
-                           whole.data());
-    renderer.set_value(3, 0.0f);
+    _descriptor->port_event(_handle, notify_port, static_cast<std::uint32_t>(whole.size()),
+                            transfer, whole.data());
+    _renderer.set_value(3, 0.0f);
     EXPECT_TRUE(idle_until([&] {
-        return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 face_width, renderer.paint()) == 0;
+        return count_differences(_display->read_pixels(_host_window, face_width, face_height),
+                                 face_width, _renderer.paint()) == 0;
     }));
 }
 
 TEST_F(Lv2UiTest, RefusesAHostWithoutUridMap) {
     const LV2_Feature* const none[] = {nullptr};
     LV2UI_Widget widget = nullptr;
-    EXPECT_EQ(descriptor->instantiate(descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
-                                      &record, &widget, none),
+    EXPECT_EQ(_descriptor->instantiate(_descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
+                                       &_record, &widget, none),
               nullptr);
 }
 

@@ -17,7 +17,9 @@ inline std::size_t count_face_differences(const std::vector<std::uint32_t>& scre
     const widgetry::Point size = face.get_framebuffer_size();
     for (int y = 0; y < size.y; ++y) {
         for (int x = 0; x < size.x; ++x) {
-            const std::uint32_t a = screen[static_cast<std::size_t>(y * screen_width + x)];
+            const std::uint32_t a =
+                screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_width) +
+                       static_cast<std::size_t>(x)];
             differ += a != (face.get_pixel(x, y) & 0xFFFFFFu) ? 1 : 0;
         }
     }

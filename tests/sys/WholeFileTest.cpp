@@ -19,7 +19,7 @@ using sys::ReadResult;
 // within the limit are read, and nothing else blocks or runs without end.
 TEST(WholeFileRead, ReadsOnlyRegularFilesWithinTheLimit) {
     const test_support::ScopedConfigHome scratch;
-    const fs::path folder = scratch.root();
+    const fs::path& folder = scratch.root();
     constexpr std::size_t limit = 64;
     const auto write = [&](const char* name, std::size_t size) {
         std::ofstream(folder / name, std::ios::binary) << std::string(size, 'x');

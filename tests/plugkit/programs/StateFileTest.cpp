@@ -32,7 +32,7 @@ std::vector<std::uint8_t> be(std::initializer_list<std::uint32_t> words) {
 }
 
 // A program of values as a host writes one for a plug-in without chunks.
-std::vector<std::uint8_t> values_program(const char* name, std::vector<float> values) {
+std::vector<std::uint8_t> values_program(const char* name, const std::vector<float>& values) {
     std::vector<std::uint8_t> out =
         be({0x43636E4B, static_cast<std::uint32_t>(48 + 4 * values.size()), 0x4678436B, 1,
             0x466C6E64, 1, static_cast<std::uint32_t>(values.size())});

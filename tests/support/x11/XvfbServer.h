@@ -70,11 +70,14 @@ private:
     std::string _failure;
 };
 
+// NAME is the name of the variable the macro declares: it cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FELINADE_MERGE_X_RESOURCES(name, text)                                                     \
     test_support::ScopedXResources name(text);                                                     \
     if (!name.get_failure().empty()) {                                                             \
         GTEST_SKIP() << name.get_failure();                                                        \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // The test's own connection, as a host has its own: it owns top-level windows, fakes input
 // with XTEST and reads pixels back.

@@ -195,8 +195,8 @@ TEST(GeneratedPictures, FontGlyphTable) {
             return n;
         };
         EXPECT_EQ(ink(' '), 0);
-        for (int code : {'A', 'Z', 'a', 'z', '0', '9', '?'}) {
-            EXPECT_GT(ink(code), 6 * scale * scale) << static_cast<char>(code);
+        for (const char code : {'A', 'Z', 'a', 'z', '0', '9', '?'}) {
+            EXPECT_GT(ink(static_cast<unsigned char>(code)), 6 * scale * scale) << code;
         }
     }
 }

@@ -57,12 +57,11 @@ public:
     static constexpr float drive_max = 1.0f;
 
 private:
-    void update_feedback();
-    void render_chunk(float* out, const float* in, int n);
+    class FramePasses;
 
-    // Frames rendered stage by stage: each stage runs over the whole chunk so that its work
-    // overlaps within the stage instead of waiting on the filter core's chain.
-    static constexpr int chunk_frames = 64;
+    void update_feedback();
+    void render_in_order(FramePasses& passes, float* out, const float* in, int n);
+    void render_pipelined(FramePasses& passes, float* out, const float* in, int n);
 
     BeretDelayLine _delay;
     BeretFilterCore _core;
@@ -81,10 +80,6 @@ private:
     float _vin_rouge = 0.0f;
     float _drive = 0.0f;
     bool _gate_open = false;
-    // Scratch of one chunk at the base, twice and four times the rate.
-    float _base[chunk_frames] = {};
-    float _twice[chunk_frames * 2] = {};
-    float _oversampled[chunk_frames * BeretFilterCore::oversampling] = {};
 };
 
 } // namespace felinade

@@ -129,32 +129,69 @@ void BM_BeretInstantiateAndFirstBlock(benchmark::State& state) {
     }
 }
 
-// The bound of the Beret: its filter core alone on as many oversampled samples as the Beret
-// filters for the same audio, in runs as long as a 209-frame call makes.
-void BM_BeretFilterCoreAlone(benchmark::State& state) {
+// Each pass of the Beret alone, stage by stage over runs of 209 frames (one call's worth), on
+// the filters the Beret uses: what each would cost if nothing overlapped it. The filter core
+// alone is the Beret's realistic bound, the recurrence that nothing can shorten.
+enum class Pass { upsampling, filter_core, downsampling };
+
+// The Beret's filters with their designed coefficients and the benchmark's settings.
+struct PassRig : felinade::BeretChain {
+    PassRig() {
+        set_sample_freq(sample_rate);
+        set_cutoff(3000.0f);
+        set_resonance(0.6f);
+        set_crush(0.3f);
+    }
+    using BeretChain::_core;
+    using BeretChain::_dc_killer;
+    using BeretChain::_down1;
+    using BeretChain::_down2;
+    using BeretChain::_limiter;
+    using BeretChain::_up1;
+    using BeretChain::_up2;
+};
+
+template <Pass pass>
+void BM_BeretPassAlone(benchmark::State& state) {
     constexpr int run_frames = 209;
     constexpr int os = felinade::BeretFilterCore::oversampling;
-    felinade::BeretFilterCore core;
-    core.set_sample_freq(sample_rate);
-    core.set_cutoff(3000.0f);
-    core.set_resonance(0.6f);
-    core.set_crush(0.3f);
+    PassRig rig;
     const std::vector<float> input = make_input(Input::noise);
-    std::vector<float> data(static_cast<std::size_t>(run_frames) * os);
-    const int frames = static_cast<int>(input.size());
+    const int runs = static_cast<int>(input.size()) / run_frames;
+    std::vector<float> base(run_frames);
+    std::vector<float> twice(2 * run_frames);
+    std::vector<float> oversampled(os * run_frames);
     for (auto _ : state) {
-        for (int done = 0; done + run_frames <= frames; done += run_frames) {
-            std::copy_n(input.begin() + done * os % (frames - run_frames * os), data.size(),
-                        data.begin());
-            core.process_block(data.data(), static_cast<int>(data.size()));
-            benchmark::DoNotOptimize(data.data());
+        for (int r = 0; r < runs; ++r) {
+            const float* in = input.data() + std::size_t{run_frames} * r;
+            // Four times as many samples for the passes at the oversampled rate.
+            const float* in_os = input.data() + (std::size_t{os * run_frames} * r) %
+                                                    (input.size() - oversampled.size());
+            if constexpr (pass == Pass::upsampling) {
+                rig._up1.process_block(twice.data(), in, run_frames);
+                rig._up2.process_block(oversampled.data(), twice.data(), 2 * run_frames);
+            } else if constexpr (pass == Pass::filter_core) {
+                std::copy_n(in_os, oversampled.size(), oversampled.data());
+                rig._core.process_block(oversampled.data(), os * run_frames);
+            } else {
+                std::copy_n(in_os, oversampled.size(), oversampled.data());
+                rig._down1.process_block(twice.data(), oversampled.data(), 2 * run_frames);
+                rig._down2.process_block(base.data(), twice.data(), run_frames);
+                rig._limiter.process_block(base.data(), run_frames, [&rig](float y) {
+                    return rig._dc_killer.process_sample(y);
+                });
+            }
+            benchmark::DoNotOptimize(oversampled.data());
+            benchmark::DoNotOptimize(base.data());
         }
     }
     const double seconds_of_audio =
-        static_cast<double>(state.iterations()) * (frames / run_frames) * run_frames / sample_rate;
+        static_cast<double>(state.iterations()) * runs * run_frames / sample_rate;
     state.counters["realtime"] = benchmark::Counter(seconds_of_audio, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BeretFilterCoreAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BeretPassAlone, Pass::upsampling)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BeretPassAlone, Pass::filter_core)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BeretPassAlone, Pass::downsampling)->Unit(benchmark::kMillisecond);
 
 using Pipelined = felinade::Beret;
 using Plain = felinade::reference::PlainBeret;

@@ -11,10 +11,13 @@ namespace felinade {
 // Precondition: positive finite sample rate. Only set_sample_freq allocates (when the capacity
 // changes); reading and writing never allocate.
 //
-// The ring (2 MB at 44.1 or 48 kHz) comes from calloc: memory that large is mapped fresh from
-// the system and handed over already zeroed, page by page as it is first touched, so that
-// constructing an instance neither clears it nor faults all its pages in at once. Clearing a
-// ring that nothing has been written to since it was zeroed is skipped for the same reason.
+// The ring (2 MB at 44.1 or 48 kHz) comes from calloc. A block that large is usually mapped
+// fresh from the system, whose pages arrive zeroed as they are first touched, so calloc need not
+// clear it and constructing an instance neither clears 2 MB nor faults every page in at once
+// (where the block reuses freed heap instead, calloc clears it itself). The price: while the
+// first pass of writes goes round the ring, the audio thread takes a minor page fault every
+// 4 KiB (1024 samples). Clearing a ring that nothing has been written to since it was zeroed
+// is skipped for the same reason.
 class BeretDelayLine {
 public:
     BeretDelayLine();

@@ -21,8 +21,9 @@ FELINADE_TEST_PACKAGES=(
   libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
   g++-mingw-w64-x86-64-posix wine wine64
   dpkg-dev file lintian
-  # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator
-  liblilv-dev lilv-utils sordi
+  # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator,
+  # jalv, the LV2 host the face's MIDI learn is tested in, and Ardour, which reads the notify port
+  liblilv-dev lilv-utils sordi jalv ardour
   # the JACK server the JACK application's tests start on the dummy driver
   jackd2
 )

@@ -33,6 +33,10 @@ void HostGuiLv2::load_program(const ProgramSlot& program, std::int32_t priority)
     }
 }
 
+EditorChannelInterface* HostGuiLv2::use_editor_channel() {
+    return _ui != nullptr ? &_ui->use_channel() : nullptr;
+}
+
 std::int32_t HostGuiLv2::resize_window(std::int32_t width, std::int32_t height) {
     return _ui != nullptr ? _ui->resize_window(width, height) : -1;
 }

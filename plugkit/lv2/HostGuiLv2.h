@@ -30,8 +30,8 @@ public:
     std::int32_t resize_window(std::int32_t width, std::int32_t height) override;
     // The UI keeps no data files: empty.
     std::string get_data_path() const override { return {}; }
-    // MIDI lives in the plug-in, not in its UI; no channel to it yet: null.
-    EditorChannelInterface* use_editor_channel() override { return nullptr; }
+    // MIDI lives in the plug-in: the channel to it through the atom ports (Lv2UiChannel).
+    EditorChannelInterface* use_editor_channel() override;
 
 private:
     Lv2Ui* _ui = nullptr;

@@ -1,5 +1,7 @@
 #include "plugkit/lv2/Lv2Entry.h"
 
+#include "plugkit/lv2/Lv2Worker.h"
+
 #include <lv2/state/state.h>
 
 #include <cstring>
@@ -52,15 +54,41 @@ LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrie
 
 constexpr LV2_State_Interface state_interface{save, restore};
 
-} // namespace
+// The host's worker runs the background jobs and the editor channel's file work.
+LV2_Worker_Status work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
+                       LV2_Worker_Respond_Handle handle, std::uint32_t size, const void* data) {
+    try {
+        return use_plugin(instance).use_worker().work(respond, handle, size, data);
+    } catch (...) {
+        return LV2_WORKER_ERR_UNKNOWN;
+    }
+}
 
-const LV2_URID_Map* find_map(const LV2_Feature* const* features) {
+LV2_Worker_Status work_response(LV2_Handle instance, std::uint32_t size, const void* body) {
+    return use_plugin(instance).use_worker().work_response(size, body);
+}
+
+constexpr LV2_Worker_Interface worker_interface{work, work_response, nullptr};
+
+const void* find_feature(const LV2_Feature* const* features, const char* uri) {
     for (std::size_t i = 0; features != nullptr && features[i] != nullptr; ++i) {
-        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0) {
-            return static_cast<const LV2_URID_Map*>(features[i]->data);
+        if (features[i]->URI != nullptr && std::strcmp(features[i]->URI, uri) == 0) {
+            return features[i]->data;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+const LV2_URID_Map* find_map(const LV2_Feature* const* features) {
+    return static_cast<const LV2_URID_Map*>(find_feature(features, LV2_URID__map));
+}
+
+const LV2_Worker_Schedule* find_schedule(const LV2_Feature* const* features) {
+    const auto* schedule =
+        static_cast<const LV2_Worker_Schedule*>(find_feature(features, LV2_WORKER__schedule));
+    return schedule != nullptr && schedule->schedule_work != nullptr ? schedule : nullptr;
 }
 
 void connect_port(LV2_Handle instance, std::uint32_t port, void* data) {
@@ -92,6 +120,9 @@ void cleanup(LV2_Handle instance) {
 const void* extension_data(const char* uri) {
     if (uri != nullptr && std::strcmp(uri, LV2_STATE__interface) == 0) {
         return &state_interface;
+    }
+    if (uri != nullptr && std::strcmp(uri, LV2_WORKER__interface) == 0) {
+        return &worker_interface;
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <cstring>
 #include <memory>
@@ -26,10 +27,12 @@ void activate(LV2_Handle instance);
 void run(LV2_Handle instance, std::uint32_t frames);
 void deactivate(LV2_Handle instance);
 void cleanup(LV2_Handle instance);
-// The state interface.
+// The state interface and the worker interface.
 const void* extension_data(const char* uri);
 // The host's urid:map, or null.
 const LV2_URID_Map* find_map(const LV2_Feature* const* features);
+// The host's work:schedule, or null.
+const LV2_Worker_Schedule* find_schedule(const LV2_Feature* const* features);
 } // namespace lv2_entry
 
 // One LV2 plug-in of the DSP class Dsp (derived from DspInterface and MidiReceiverInterface):
@@ -52,9 +55,11 @@ private:
                                                     0.0f);
             Dsp* receiver = dsp.get();
             // The adapter owns the DSP object from here on.
-            auto plugin = std::make_unique<Lv2Plugin>(std::move(dsp), receiver, bank,
-                                                      lv2_entry::find_map(features), recipe.uri,
-                                                      bundle_path != nullptr ? bundle_path : "");
+            const LV2_Worker_Schedule* schedule = lv2_entry::find_schedule(features);
+            auto plugin = std::make_unique<Lv2Plugin>(
+                std::move(dsp), receiver, bank, lv2_entry::find_map(features), recipe.uri,
+                bundle_path != nullptr ? bundle_path : "",
+                schedule != nullptr ? nullptr : make_platform_bkg_thread(), schedule);
             host->set_plugin(plugin.get());
             receiver->set_host(host.release());
             plugin->init(rate);

@@ -2,10 +2,12 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/NormalizedParamInterface.h"
+#include "plugkit/frontend/InProcessEditorChannel.h"
+#include "plugkit/lv2/Lv2AtomReader.h"
+#include "plugkit/lv2/Lv2ChannelServer.h"
+#include "plugkit/lv2/Lv2PatchForge.h"
 #include "plugkit/midi/MidiMgr.h"
 #include "sys/RoundingModeGuard.h"
-
-#include <lv2/atom/util.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +15,13 @@
 
 namespace plugkit {
 
+namespace reader = lv2_atom_reader;
+
 namespace {
 
+// The body of the bare atom:Int that asks the worker for a pass of the jobs.
+constexpr std::int32_t jobs_request_value = 1;
+constexpr double jobs_cycle_s = BkgThreadHandlerInterface::cycle_ms / 1000.0;
 constexpr float none_yet = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
@@ -23,18 +30,24 @@ constexpr float none_yet = std::numeric_limits<float>::quiet_NaN();
 
 Lv2Plugin::Lv2Plugin(std::unique_ptr<DspInterface> dsp, MidiReceiverInterface* midi_receiver,
                      const BankManager& bank, const LV2_URID_Map* map, std::string plugin_uri,
-                     std::string bundle_path, std::unique_ptr<BkgThreadHandlerInterface> worker)
-    : _core({std::move(dsp), nullptr, midi_receiver, bank, std::move(worker)}, *this,
-            midi_receiver != nullptr ? &_host_midi : nullptr),
+                     std::string bundle_path,
+                     std::unique_ptr<BkgThreadHandlerInterface> jobs_thread,
+                     const LV2_Worker_Schedule* schedule)
+    : _core({std::move(dsp), nullptr, midi_receiver, bank,
+             schedule != nullptr ? nullptr : std::move(jobs_thread)},
+            *this, midi_receiver != nullptr ? &_host_midi : nullptr),
       _dsp(_core.use_dsp()), _plugin_uri(std::move(plugin_uri)),
       _bundle_path(std::move(bundle_path)), _nbr_param(_dsp.get_nbr_param()),
-      _map(map != nullptr ? *map : _own_map.use_map()) {
+      _map(map != nullptr ? *map : _own_map.use_map()), _schedule(schedule) {
     if (MidiMgr* midi = _core.use_midi_mgr()) {
         _host_midi.attach(*midi);
     }
 }
 
 Lv2Plugin::~Lv2Plugin() {
+    // No file work and no job may run while the core goes.
+    _worker.reset();
+    _channel_server.reset();
     _core.shut_down();
 }
 
@@ -43,6 +56,28 @@ void Lv2Plugin::init(double rate) {
     // As the VST 2 module starts: defaults, then program 0, then the host's rate.
     const ProgramSlot program = _core.use_programs().get_copy(0);
     _core.start_up(program, static_cast<float>(rate), [this] { make_ports(); });
+    _frames_per_jobs_pass = static_cast<std::uint32_t>(std::max(1.0, rate * jobs_cycle_s));
+    _jobs_request.atom = {sizeof(std::int32_t), _urids->atom_int};
+    _jobs_request.body = jobs_request_value;
+    if (_core.use_midi_mgr() != nullptr) {
+        _channel_server = std::make_unique<Lv2ChannelServer>(
+            _map, *_urids, std::make_unique<InProcessEditorChannel>(_core.use_editor_service()),
+            *_core.use_midi_mgr());
+    }
+    _worker = std::make_unique<Lv2Worker>(*this, _schedule);
+    if (_channel_server != nullptr) {
+        _channel_server->set_worker(*_worker);
+    }
+}
+
+void Lv2Plugin::work(const LV2_Atom& request) {
+    std::int32_t value = 0;
+    if (reader::read(&request, _urids->atom_int, value) && value == jobs_request_value) {
+        _core.run_jobs();
+        _jobs_pending.store(false, std::memory_order_release);
+    } else if (_channel_server != nullptr) {
+        _channel_server->work(request);
+    }
 }
 
 void Lv2Plugin::make_ports() {
@@ -53,7 +88,7 @@ void Lv2Plugin::make_ports() {
     _controls.assign(static_cast<std::size_t>(_nbr_param), nullptr);
     _last_port_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
     _told_values.assign(static_cast<std::size_t>(_nbr_param), none_yet);
-    lv2_atom_forge_init(&_forge, const_cast<LV2_URID_Map*>(&_map));
+    _forge = std::make_unique<Lv2PatchForge>(_map, *_urids);
 }
 
 void Lv2Plugin::connect_port(std::uint32_t port, void* data) {
@@ -80,7 +115,7 @@ void Lv2Plugin::activate() {
 
 void Lv2Plugin::run(std::uint32_t frames) {
     const sys::RoundingModeGuard guard;
-    begin_output();
+    _notify.begin(_atom_out, _urids->atom_sequence);
     read_controls();
     read_events(frames);
     if (has_audio(frames)) {
@@ -98,9 +133,27 @@ void Lv2Plugin::run(std::uint32_t frames) {
         }
     }
     write_param_values();
-    if (_forging) {
-        lv2_atom_forge_pop(&_forge, &_sequence_frame);
-        _forging = false;
+    if (_channel_server != nullptr) {
+        _channel_server->watch_learning();
+        _channel_server->write_responses(_notify);
+    }
+    ask_for_jobs(frames);
+}
+
+// With the host's worker the jobs run there: a pass jobs_cycle_s of audio after the last one
+// ended, never two on their way at once.
+void Lv2Plugin::ask_for_jobs(std::uint32_t frames) {
+    if (_schedule == nullptr) {
+        return;
+    }
+    if (_jobs_pending.load(std::memory_order_acquire)) {
+        _frames_since_jobs = 0;
+        return;
+    }
+    _frames_since_jobs = std::min(_frames_since_jobs + std::min(frames, _frames_per_jobs_pass),
+                                  _frames_per_jobs_pass);
+    if (_frames_since_jobs == _frames_per_jobs_pass && _worker->schedule(_jobs_request.atom)) {
+        _jobs_pending.store(true, std::memory_order_release);
     }
 }
 
@@ -149,35 +202,67 @@ void Lv2Plugin::read_events(std::uint32_t frames) {
     if (_atom_in == nullptr || _atom_in->atom.type != _urids->atom_sequence) {
         return;
     }
-    LV2_ATOM_SEQUENCE_FOREACH(_atom_in, event) {
-        const LV2_Atom& body = event->body;
+    reader::for_each_event(*_atom_in, [&](const LV2_Atom_Event& event) {
+        const LV2_Atom& body = event.body;
         if (body.type == _urids->midi_event) {
-            const auto frame = std::clamp<std::int64_t>(event->time.frames, 0, frames);
-            _host_midi.use_input().decode(
-                frame, static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
-        } else if (body.type == _urids->atom_object || body.type == _urids->atom_blank) {
-            const auto& object = reinterpret_cast<const LV2_Atom_Object&>(body);
-            if (object.body.otype == _urids->time_position) {
-                read_position(object);
-            } else if (object.body.otype == _urids->patch_get) {
-                std::fill(_told_values.begin(), _told_values.end(), none_yet);
-            }
+            const auto frame = std::clamp<std::int64_t>(event.time.frames, 0, frames);
+            _host_midi.use_input().decode(frame, reinterpret_cast<const std::uint8_t*>(&body + 1),
+                                          body.size);
+        } else if (const LV2_Atom_Object* object =
+                       reader::as_object(body, _urids->atom_object, _urids->atom_blank)) {
+            read_object(*object);
         }
+    });
+}
+
+void Lv2Plugin::read_object(const LV2_Atom_Object& object) {
+    if (object.body.otype == _urids->time_position) {
+        read_position(object);
+        return;
+    }
+    if (object.body.otype == _urids->patch_get) {
+        std::fill(_told_values.begin(), _told_values.end(), none_yet);
+    } else if (object.body.otype == _urids->patch_set && read_param_set(object)) {
+        return;
+    }
+    if (_channel_server != nullptr) {
+        _channel_server->take_message(object);
     }
 }
 
-void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
-    const LV2_Atom* bpm = nullptr;
-    lv2_atom_object_get(&object, _urids->time_bpm, &bpm, 0);
-    if (bpm == nullptr) {
-        return;
+// A patch:Set of a parameter's property (its port value as an atom:Float) enters the command
+// path as a port change does. True when the message was one.
+bool Lv2Plugin::read_param_set(const LV2_Atom_Object& object) {
+    LV2_URID property = 0;
+    if (!reader::read(reader::find_property(object, _urids->patch_property), _urids->atom_urid,
+                      property)) {
+        return false;
     }
+    const auto found = std::find(_urids->params.begin(), _urids->params.end(), property);
+    if (found == _urids->params.end()) {
+        return false;
+    }
+    const int index = static_cast<int>(found - _urids->params.begin());
+    float value = 0.0f;
+    if (reader::read(reader::find_property(object, _urids->patch_value), _urids->atom_float,
+                     value) &&
+        !std::isnan(value)) {
+        const NormalizedParamInterface& param = *_dsp.use_param(index);
+        const float norm = param.conv_nat_to_norm(_port_map->from_port(index, value));
+        _core.set_param(index, norm, priority::host);
+    }
+    // Whether taken or not, the sender hears the value the effect uses.
+    _told_values[static_cast<std::size_t>(index)] = none_yet;
+    return true;
+}
+
+void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
+    const LV2_Atom* bpm = reader::find_property(object, _urids->time_bpm);
     double tempo = 0.0;
-    if (bpm->type == _urids->atom_float && bpm->size >= sizeof(float)) {
-        tempo = reinterpret_cast<const LV2_Atom_Float*>(bpm)->body;
-    } else if (bpm->type == _urids->atom_double && bpm->size >= sizeof(double)) {
-        tempo = reinterpret_cast<const LV2_Atom_Double*>(bpm)->body;
-    } else {
+    float tempo_float = 0.0f;
+    if (reader::read(bpm, _urids->atom_float, tempo_float)) {
+        tempo = tempo_float;
+    } else if (!reader::read(bpm, _urids->atom_double, tempo)) {
         return;
     }
     // Like a VST 2 host's time info with its tempo flag: the host now gives a tempo, and a
@@ -186,52 +271,27 @@ void Lv2Plugin::read_position(const LV2_Atom_Object& object) {
     _gives_tempo.store(true, std::memory_order_relaxed);
 }
 
-void Lv2Plugin::begin_output() {
-    _forging = false;
-    if (_atom_out == nullptr) {
-        return;
-    }
-    const std::uint32_t capacity = _atom_out->atom.size;
-    lv2_atom_forge_set_buffer(&_forge, reinterpret_cast<std::uint8_t*>(_atom_out), capacity);
-    _forging = lv2_atom_forge_sequence_head(&_forge, &_sequence_frame, 0) != 0;
-}
-
 void Lv2Plugin::write_midi_echoes() {
     MidiPacket packet;
+    // Without room (or without an output) the echoes are dropped.
     while (_host_midi.use_output().pop(packet)) {
-        if (!_forging) {
-            continue; // no output connected: the echoes are dropped
-        }
         const std::uint8_t bytes[3] = {packet.status, packet.data1, packet.data2};
-        if (lv2_atom_forge_frame_time(&_forge, 0) == 0 ||
-            lv2_atom_forge_atom(&_forge, sizeof(bytes), _urids->midi_event) == 0 ||
-            lv2_atom_forge_write(&_forge, bytes, sizeof(bytes)) == 0) {
-            _forging = false; // full: nothing more fits this block
-        }
+        _notify.append(0, _urids->midi_event, bytes, sizeof(bytes));
     }
 }
 
 void Lv2Plugin::write_param_values() {
-    for (int i = 0; i < _nbr_param && _forging; ++i) {
+    for (int i = 0; i < _nbr_param && _notify.is_open(); ++i) {
         const NormalizedParamInterface& param = *_dsp.use_param(i);
         float& told = _told_values[static_cast<std::size_t>(i)];
         if (param.norm == told) {
             continue;
         }
-        LV2_Atom_Forge_Frame frame;
-        const bool written =
-            lv2_atom_forge_frame_time(&_forge, 0) != 0 &&
-            lv2_atom_forge_object(&_forge, &frame, 0, _urids->patch_set) != 0 &&
-            lv2_atom_forge_key(&_forge, _urids->patch_property) != 0 &&
-            lv2_atom_forge_urid(&_forge, _urids->params[static_cast<std::size_t>(i)]) != 0 &&
-            lv2_atom_forge_key(&_forge, _urids->patch_value) != 0 &&
-            lv2_atom_forge_float(&_forge, static_cast<float>(_port_map->to_port(i, param.nat))) !=
-                0;
-        if (!written) {
-            _forging = false;
-            return;
+        const auto value = static_cast<float>(_port_map->to_port(i, param.nat));
+        const LV2_URID property = _urids->params[static_cast<std::size_t>(i)];
+        if (!_notify.append(0, _forge->make_float(Lv2PatchForge::Kind::set, property, value))) {
+            return; // full: the rest is told in a later block
         }
-        lv2_atom_forge_pop(&_forge, &frame);
         told = param.norm;
     }
 }

@@ -4,6 +4,7 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
+#include "plugkit/lv2/Lv2ChannelProperties.h"
 #include "plugkit/lv2/Lv2PortMap.h"
 #include "plugkit/programs/ProgramSlot.h"
 
@@ -30,11 +31,17 @@ constexpr const char* prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#>
                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                  "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                 "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                                  "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
                                  "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                                  "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-                                 "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+                                 "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+                                 "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
+
+// Room the host gives each atom port: the longest channel message (a file path) with its
+// event header, twice.
+constexpr int atom_buffer_size = 8192;
 
 // A decimal literal (Turtle reads "120" as an integer, "120.0" as a decimal).
 std::string decimal(double value) {
@@ -108,8 +115,9 @@ void Lv2TtlWriter::write_descriptions(std::ostream& out) const {
         << "    lv2:project <" << _info.uri << "#project> ;\n"
         << "    lv2:minorVersion " << minor << " ;\n    lv2:microVersion " << micro << " ;\n"
         << "    lv2:requiredFeature urid:map ;\n"
-        << "    lv2:optionalFeature lv2:hardRTCapable, opts:options, log:log ;\n"
-        << "    lv2:extensionData state:interface ;\n";
+        << "    lv2:optionalFeature lv2:hardRTCapable, opts:options, log:log, work:schedule ;\n"
+        << "    lv2:extensionData state:interface, work:interface ;\n";
+    write_property_lists(out);
     if (!_info.ui_uri.empty()) {
         out << "    ui:ui <" << _info.ui_uri << "> ;\n";
     }
@@ -124,7 +132,48 @@ void Lv2TtlWriter::write_descriptions(std::ostream& out) const {
     out << " , ";
     write_atom_port(out, false, index);
     out << " .\n";
+    write_properties(out);
     write_ui(out);
+}
+
+std::string Lv2TtlWriter::get_param_property(int index) const {
+    return _info.uri + "#" + Lv2PortMap::make_symbol(Lv2PortMap::get_name(*_dsp.use_param(index)));
+}
+
+// What the plug-in reports on its notify port (the parameters' values and the editor
+// channel's snapshot) and what may be set: a parameter's property as its port, and the
+// channel's commands.
+void Lv2TtlWriter::write_property_lists(std::ostream& out) const {
+    const auto write_list = [&](const char* predicate, bool writable) {
+        out << "    " << predicate << " ";
+        const char* separator = "";
+        for (int i = 0; i < _dsp.get_nbr_param(); ++i) {
+            out << separator << "<" << get_param_property(i) << ">";
+            separator = " ,\n        ";
+        }
+        for (const Lv2ChannelProperty& property : lv2_channel_properties) {
+            if (writable ? property.writable : property.readable) {
+                out << separator << "<" << _info.uri << "#" << property.name << ">";
+                separator = " ,\n        ";
+            }
+        }
+        out << " ;\n";
+    };
+    write_list("patch:readable", false);
+    write_list("patch:writable", true);
+}
+
+void Lv2TtlWriter::write_properties(std::ostream& out) const {
+    for (int i = 0; i < _dsp.get_nbr_param(); ++i) {
+        out << "\n<" << get_param_property(i) << ">\n    a lv2:Parameter ;\n    rdfs:label "
+            << quoted(Lv2PortMap::get_name(*_dsp.use_param(i)))
+            << " ;\n    rdfs:range atom:Float .\n";
+    }
+    for (const Lv2ChannelProperty& property : lv2_channel_properties) {
+        out << "\n<" << _info.uri << "#" << property.name << ">\n    a lv2:Parameter ;\n"
+            << "    rdfs:label " << quoted(property.label) << " ;\n    rdfs:range <"
+            << property.range << "> .\n";
+    }
 }
 
 void Lv2TtlWriter::write_audio_ports(std::ostream& out, bool inputs, unsigned& index) const {
@@ -179,7 +228,8 @@ void Lv2TtlWriter::write_atom_port(std::ostream& out, bool input, unsigned index
         << " ;\n        atom:bufferType atom:Sequence ;\n        atom:supports midi:MidiEvent, "
         << (input ? "time:Position, " : "") << "patch:Message ;\n"
         << "        lv2:designation lv2:control ;\n"
-        << "        lv2:portProperty lv2:connectionOptional ;\n        lv2:index " << index
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "        rsz:minimumSize " << atom_buffer_size << " ;\n        lv2:index " << index
         << " ;\n        lv2:symbol " << (input ? "\"control\"" : "\"notify\"")
         << " ;\n        lv2:name " << (input ? "\"Control\"" : "\"Notify\"") << "\n    ]";
 }

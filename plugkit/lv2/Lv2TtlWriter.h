@@ -23,7 +23,9 @@ struct Lv2BundleInfo {
 // name, maker, version ("plugin_version" a.b -> minor a, micro b in hundredths), pin names,
 // and per parameter its port symbol, name, range, default and unit (see Lv2PortMap); a
 // parameter of whole numbers becomes an enumeration whose scale points are its display
-// texts. The preset is the "Default" program: every normalized value 0.
+// texts. The preset is the "Default" program: every normalized value 0. Every property the
+// plug-in reports on its notify port is declared readable, every one its UI may set
+// writable.
 class Lv2TtlWriter {
 public:
     Lv2TtlWriter(DspInterface& dsp, Lv2BundleInfo info);
@@ -40,6 +42,10 @@ private:
     void write_control_port(std::ostream& out, int param, unsigned index) const;
     void write_atom_port(std::ostream& out, bool input, unsigned index) const;
     void write_ui(std::ostream& out) const;
+    void write_property_lists(std::ostream& out) const;
+    void write_properties(std::ostream& out) const;
+    // "<plugin URI>#<port symbol>": the property of a parameter's value on the notify port.
+    std::string get_param_property(int index) const;
 
     DspInterface& _dsp;
     Lv2BundleInfo _info;

@@ -5,23 +5,22 @@
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/commands/ParamValueRules.h"
 #include "plugkit/commands/PluginCmdInterface.h"
+#include "plugkit/lv2/Lv2AtomReader.h"
 #include "plugkit/programs/ProgramSlot.h"
 #include "sys/Clock.h"
 #include "widgetry/window/WindowInterface.h"
 #include "widgetry/x11/WindowX11.h"
 
-#include <lv2/atom/util.h>
-
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace plugkit {
 
 namespace {
 
+namespace reader = lv2_atom_reader;
+
 constexpr std::uint32_t float_protocol = 0;
-constexpr std::size_t request_size = 64;
 
 DspInterface* init_dsp(DspInterface* dsp) {
     if (dsp == nullptr) {
@@ -38,7 +37,9 @@ Lv2Ui::Lv2Ui(DspInterface* dsp, GuiInterface* gui, LV2UI_Write_Function write,
              const std::string& plugin_uri)
     : _dsp(init_dsp(dsp)), _gui(gui), _write(write), _controller(controller), _features(features),
       _nbr_param(dsp->get_nbr_param()), _ports(*dsp),
-      _urids(*features.map, plugin_uri, _ports.get_symbols()) {
+      _urids(*features.map, plugin_uri, _ports.get_symbols()),
+      _channel(*features.map, _urids, _nbr_param,
+               [this](const LV2_Atom& message) { send_message(message); }) {
     _priorities.resize(_nbr_param);
     _gesture_ready.assign(static_cast<std::size_t>(_nbr_param), 1);
     _last_change_s.assign(static_cast<std::size_t>(_nbr_param), 0.0);
@@ -78,23 +79,15 @@ void Lv2Ui::open() {
     if (_features.resize != nullptr) {
         _features.resize->ui_resize(_features.resize->handle, width, height);
     }
-    request_values();
+    // A patch:Get: the plug-in answers with every value the effect uses and the channel's
+    // whole snapshot.
+    _channel.refresh();
 }
 
-// A patch:Get to the plug-in's control port: it answers with every value the effect uses.
-void Lv2Ui::request_values() {
-    std::array<std::uint8_t, request_size> buffer{};
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(_features.map));
-    lv2_atom_forge_set_buffer(&forge, buffer.data(), buffer.size());
-    LV2_Atom_Forge_Frame frame;
-    if (lv2_atom_forge_object(&forge, &frame, 0, _urids.patch_get) == 0) {
-        return;
-    }
-    lv2_atom_forge_pop(&forge, &frame);
-    const auto* atom = reinterpret_cast<const LV2_Atom*>(buffer.data());
-    _write(_controller, _ports.atom_in(), lv2_atom_total_size(atom), _urids.atom_event_transfer,
-           atom);
+// One message to the plug-in's control port.
+void Lv2Ui::send_message(const LV2_Atom& message) {
+    _write(_controller, _ports.atom_in(), lv2_atom_total_size(&message), _urids.atom_event_transfer,
+           &message);
 }
 
 int Lv2Ui::idle() {
@@ -125,26 +118,25 @@ void Lv2Ui::port_event(std::uint32_t port, std::uint32_t size, std::uint32_t for
     }
 }
 
+// A parameter's value or a report of the editor channel; anything else, or anything cut short,
+// is ignored.
 void Lv2Ui::read_notification(const LV2_Atom& atom) {
-    if (atom.type != _urids.atom_object && atom.type != _urids.atom_blank) {
+    const LV2_Atom_Object* object = reader::as_object(atom, _urids.atom_object, _urids.atom_blank);
+    if (object == nullptr || _channel.read_report(*object) ||
+        object->body.otype != _urids.patch_set) {
         return;
     }
-    const auto& object = reinterpret_cast<const LV2_Atom_Object&>(atom);
-    if (object.body.otype != _urids.patch_set) {
+    LV2_URID key = 0;
+    float value = 0.0f;
+    if (!reader::read(reader::find_property(*object, _urids.patch_property), _urids.atom_urid,
+                      key) ||
+        !reader::read(reader::find_property(*object, _urids.patch_value), _urids.atom_float,
+                      value)) {
         return;
     }
-    const LV2_Atom* property = nullptr;
-    const LV2_Atom* value = nullptr;
-    lv2_atom_object_get(&object, _urids.patch_property, &property, _urids.patch_value, &value, 0);
-    if (property == nullptr || value == nullptr || property->type != _urids.atom_urid ||
-        value->type != _urids.atom_float) {
-        return;
-    }
-    const LV2_URID key = reinterpret_cast<const LV2_Atom_URID*>(property)->body;
     const auto found = std::find(_urids.params.begin(), _urids.params.end(), key);
     if (found != _urids.params.end()) {
-        show_port_value(static_cast<int>(found - _urids.params.begin()),
-                        reinterpret_cast<const LV2_Atom_Float*>(value)->body);
+        show_port_value(static_cast<int>(found - _urids.params.begin()), value);
     }
 }
 
@@ -228,7 +220,7 @@ void Lv2Ui::end_gestures() {
     }
     // What the plug-in said during the gesture was not shown: ask again.
     if (ended) {
-        request_values();
+        _channel.refresh();
     }
 }
 

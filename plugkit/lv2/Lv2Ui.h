@@ -2,9 +2,9 @@
 
 #include "plugkit/commands/ParamPriorityList.h"
 #include "plugkit/lv2/Lv2PortMap.h"
+#include "plugkit/lv2/Lv2UiChannel.h"
 #include "plugkit/lv2/Lv2Urids.h"
 
-#include <lv2/atom/forge.h>
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
@@ -33,6 +33,8 @@ class ProgramSlot;
 //   that a knob's glide after the button is released (a step every 30 ms) stays part of the
 //   drag.
 // - The host's idle calls (ui:idleInterface) are the editor's clock.
+// - MIDI learn, its options, the configuration file and the ports go through the editor
+//   channel (Lv2UiChannel): the plug-in's own patch: messages on the same two atom ports.
 //
 // Threads: everything on the host's UI thread.
 class Lv2Ui {
@@ -72,13 +74,14 @@ public:
     void load_program(const ProgramSlot& program, std::int32_t prio);
     // The editor's size, told to the host when it offers ui:resize. 0; -1 when refused.
     std::int32_t resize_window(std::int32_t width, std::int32_t height);
+    EditorChannelInterface& use_channel() { return _channel; }
 
 private:
     bool is_param_index(int index) const { return index >= 0 && index < _nbr_param; }
     void show_port_value(int index, float port_value);
     void read_notification(const LV2_Atom& atom);
     void write_port(int index);
-    void request_values();
+    void send_message(const LV2_Atom& message);
     void end_gestures();
     void send_touch(int index, bool grabbed);
 
@@ -90,6 +93,7 @@ private:
     int _nbr_param;
     Lv2PortMap _ports;
     Lv2Urids _urids;
+    Lv2UiChannel _channel;
     ParamPriorityList _priorities;
     std::vector<std::uint8_t> _gesture_ready;
     std::vector<int> _open_gestures;

@@ -161,6 +161,11 @@ void Lv2Instance::add_patch_get(std::int64_t frame) {
     _pending.push_back({frame, 2, {}, 0.0});
 }
 
+void Lv2Instance::add_atom(std::int64_t frame, const LV2_Atom& atom) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&atom);
+    _pending.push_back({frame, 3, {bytes, bytes + lv2_atom_total_size(&atom)}, 0.0});
+}
+
 void Lv2Instance::forge_events() {
     LV2_Atom_Forge& forge = _forge;
     lv2_atom_forge_set_buffer(&forge, _atom_in.data(), _atom_in.size());
@@ -170,6 +175,9 @@ void Lv2Instance::forge_events() {
         lv2_atom_forge_frame_time(&forge, event.frame);
         if (event.kind == 0) {
             lv2_atom_forge_atom(&forge, static_cast<std::uint32_t>(event.bytes.size()), _midi_type);
+            lv2_atom_forge_write(&forge, event.bytes.data(),
+                                 static_cast<std::uint32_t>(event.bytes.size()));
+        } else if (event.kind == 3) {
             lv2_atom_forge_write(&forge, event.bytes.data(),
                                  static_cast<std::uint32_t>(event.bytes.size()));
         } else {

@@ -78,6 +78,8 @@ public:
     void add_nrpn(std::int64_t frame, int channel, int number, int value);
     void add_tempo(std::int64_t frame, double bpm);
     void add_patch_get(std::int64_t frame);
+    // Any whole atom (header and body), as a UI's atom:eventTransfer write brings it.
+    void add_atom(std::int64_t frame, const LV2_Atom& atom);
 
     // One block: in and out may be the same buffers (in-place).
     void run(const float* in_left, const float* in_right, float* out_left, float* out_right,
@@ -102,7 +104,7 @@ private:
     std::vector<std::uint8_t> _atom_out;
     struct PendingEvent {
         std::int64_t frame;
-        int kind; // 0 MIDI, 1 tempo, 2 patch:Get
+        int kind; // 0 MIDI, 1 tempo, 2 patch:Get, 3 an atom
         std::vector<std::uint8_t> bytes;
         double bpm;
     };

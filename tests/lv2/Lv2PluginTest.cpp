@@ -6,15 +6,20 @@
 #include "host/vst2host/MidiEventList.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -305,6 +310,105 @@ TEST_F(Lv2PluginTest, AHostTempoDrivesTheTempoParameterAndBadTemposAreRefused) {
 }
 
 // ---------------------------------------------------------------- hosts and descriptions
+
+// Every property the notify output reports is declared readable; the ones it reports with
+// patch:Set (the parameters' values) writable too, as hosts such as Ardour 7.3 know only
+// those and warn "patch:Set for unknown property" about any other.
+TEST_F(Lv2PluginTest, EveryPropertyTheNotifyPortReportsIsDeclared) {
+    Lv2Instance lv2(use_host(), e2e::test_rate);
+    std::vector<float> block(256, 0.0f), out(256);
+    const LV2_URID patch_set = use_host().map(LV2_PATCH__Set);
+    const LV2_URID patch_put = use_host().map(LV2_PATCH__Put);
+    const LV2_URID patch_property = use_host().map(LV2_PATCH__property);
+    const LV2_URID patch_body = use_host().map(LV2_PATCH__body);
+    const LV2_URID object_type = use_host().map(LV2_ATOM__Object);
+    const LV2_URID midi_control = use_host().map("urn:quarnix:felinade#midiControl");
+    std::set<LV2_URID> set_reported; // by patch:Set
+    std::set<LV2_URID> put_reported; // by patch:Put
+    lv2.add_patch_get(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (put_reported.count(midi_control) == 0 && std::chrono::steady_clock::now() < deadline) {
+        lv2.run(block.data(), block.data(), out.data(), out.data(), 256);
+        for (const lv2test::OutEvent& event : lv2.get_out_events()) {
+            if (event.type != object_type) {
+                continue;
+            }
+            // The first property of the plug-in's patch:Set is patch:property; of its patch:Put,
+            // patch:body, an object whose first property is the one reported.
+            const auto* body = reinterpret_cast<const LV2_Atom_Object_Body*>(event.body.data());
+            const auto* first = reinterpret_cast<const LV2_Atom_Property_Body*>(body + 1);
+            if (body->otype == patch_set) {
+                ASSERT_EQ(first->key, patch_property);
+                set_reported.insert(reinterpret_cast<const LV2_Atom_URID*>(&first->value)->body);
+            } else if (body->otype == patch_put) {
+                ASSERT_EQ(first->key, patch_body);
+                const auto* inner = reinterpret_cast<const LV2_Atom_Property_Body*>(
+                    reinterpret_cast<const LV2_Atom_Object_Body*>(&first->value + 1) + 1);
+                put_reported.insert(inner->key);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(put_reported.count(midi_control), 1u) << "no channel report within the time limit";
+    EXPECT_EQ(set_reported.size(), 6u) << "the six values";
+    EXPECT_GE(put_reported.size(), 10u) << "the channel's snapshot";
+
+    const auto declared = [](const char* predicate) {
+        LilvWorld* world = use_host().use_world();
+        LilvNode* node = lilv_new_uri(world, predicate);
+        LilvNodes* found = lilv_world_find_nodes(
+            world, lilv_plugin_get_uri(use_host().use_plugin()), node, nullptr);
+        std::set<LV2_URID> urids;
+        LILV_FOREACH(nodes, i, found) {
+            urids.insert(use_host().map(lilv_node_as_uri(lilv_nodes_get(found, i))));
+        }
+        lilv_nodes_free(found);
+        lilv_node_free(node);
+        return urids;
+    };
+    const std::set<LV2_URID> readable = declared(LV2_PATCH__readable);
+    const std::set<LV2_URID> writable = declared(LV2_PATCH__writable);
+    const auto name = [](LV2_URID urid) {
+        return use_host().use_unmap()->unmap(use_host().use_unmap()->handle, urid);
+    };
+    for (const LV2_URID property : set_reported) {
+        EXPECT_EQ(readable.count(property) + writable.count(property), 2u) << name(property);
+    }
+    for (const LV2_URID property : put_reported) {
+        EXPECT_EQ(readable.count(property), 1u) << name(property);
+    }
+}
+
+// A host's patch:Set of a parameter's property (its generic controls for patch:writable)
+// moves the parameter as the port would, and the value is told back.
+TEST_F(Lv2PluginTest, APatchSetOfAParametersPropertyMovesIt) {
+    Lv2Instance lv2(use_host(), e2e::test_rate);
+    apply_settings(lv2);
+    std::vector<float> block(256, 0.0f), out(256);
+    const auto run = [&] { lv2.run(block.data(), block.data(), out.data(), out.data(), 256); };
+    run();
+    std::vector<std::uint8_t> message(128);
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, use_host().use_map());
+    lv2_atom_forge_set_buffer(&forge, message.data(), message.size());
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_object(&forge, &frame, 0, use_host().map(LV2_PATCH__Set));
+    lv2_atom_forge_key(&forge, use_host().map(LV2_PATCH__property));
+    const LV2_URID gauloises = use_host().map("urn:quarnix:felinade#gauloises");
+    lv2_atom_forge_urid(&forge, gauloises);
+    lv2_atom_forge_key(&forge, use_host().map(LV2_PATCH__value));
+    lv2_atom_forge_float(&forge, 25.0f);
+    lv2_atom_forge_pop(&forge, &frame);
+    lv2.add_atom(0, *reinterpret_cast<const LV2_Atom*>(message.data()));
+    run();
+    EXPECT_FLOAT_EQ(lv2.get_told_values().at(gauloises), 25.0f);
+    const std::vector<std::uint8_t> chunk = lv2.save_chunk();
+    float stored = 0.0f;
+    const std::uint8_t be[4] = {chunk[12 + 64 + 4 * 2 + 3], chunk[12 + 64 + 4 * 2 + 2],
+                                chunk[12 + 64 + 4 * 2 + 1], chunk[12 + 64 + 4 * 2]};
+    std::memcpy(&stored, be, sizeof(stored));
+    EXPECT_FLOAT_EQ(stored, 0.25f) << "the current program holds it";
+}
 
 TEST_F(Lv2PluginTest, RunsUnderAHostThatGivesNoFeaturesAndWithoutAtomPorts) {
     // lv2apply passes no features and connects neither atom port.

@@ -8,6 +8,9 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include "tests/lv2/Lv2TestLayout.h"
+#include "tests/lv2/UiBinary.h"
+#include "tests/support/PageEnd.h"
 #include "tests/support/x11/XvfbServer.h"
 
 #include "felinade/editor/GuiEffect.h"
@@ -31,12 +34,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* plugin_uri = "urn:quarnix:felinade";
-constexpr int face_width = 512;
-constexpr int face_height = 384;
-constexpr std::uint32_t first_control = 4;
-constexpr std::uint32_t control_port = 10;
-constexpr std::uint32_t notify_port = 11;
+using lv2test::control_port;
+using lv2test::face_height;
+using lv2test::face_width;
+using lv2test::first_control;
+using lv2test::notify_port;
+using lv2test::plugin_uri;
 constexpr int bof = 1;
 constexpr auto idle_interval = std::chrono::milliseconds(10);
 constexpr auto settle_limit = std::chrono::seconds(3);
@@ -107,18 +110,12 @@ protected:
         display = std::make_unique<test_support::TestDisplay>();
         ASSERT_NE(display->get(), nullptr);
         ASSERT_TRUE(display->has_xtest());
-        library = dlopen(FELINADE_LV2_UI_BINARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        using DescriptorFn = const LV2UI_Descriptor* (*)(std::uint32_t);
-        const auto get = reinterpret_cast<DescriptorFn>(dlsym(library, "lv2ui_descriptor"));
-        ASSERT_NE(get, nullptr);
-        descriptor = get(0);
-        ASSERT_NE(descriptor, nullptr);
+        const lv2test::UiBinary binary = lv2test::UiBinary::load(FELINADE_LV2_UI_BINARY);
+        ASSERT_TRUE(binary.error.empty()) << binary.error;
+        descriptor = binary.descriptor;
+        idle = binary.idle;
         EXPECT_STREQ(descriptor->URI, "urn:quarnix:felinade#ui");
-        EXPECT_EQ(get(1), nullptr);
-        idle = static_cast<const LV2UI_Idle_Interface*>(
-            descriptor->extension_data(LV2_UI__idleInterface));
-        ASSERT_NE(idle, nullptr);
+        EXPECT_EQ(binary.get(1), nullptr);
     }
 
     void TearDown() override {
@@ -172,7 +169,6 @@ protected:
     }
 
     std::unique_ptr<test_support::TestDisplay> display;
-    void* library = nullptr;
     const LV2UI_Descriptor* descriptor = nullptr;
     const LV2UI_Idle_Interface* idle = nullptr;
     HostRecord record;
@@ -265,6 +261,59 @@ TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
     };
     EXPECT_TRUE(idle_until(shows_switch_off));
     EXPECT_TRUE(record.writes.size() == 1) << "showing a value writes no port";
+}
+
+// Reports cut short, at a page end (8-byte aligned, as hosts align atoms): the UI skips them,
+// never reads past them, and still shows the next whole one.
+TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
+    instantiate();
+    ASSERT_TRUE(idle_until([&] { return differences_from_face() == 0; }));
+    const LV2_URID transfer = map.map(&record, LV2_ATOM__eventTransfer);
+    const std::vector<std::uint8_t> whole = make_patch_set(map, "nuclear_power", 0.0f);
+    const auto with_size = [](std::vector<std::uint8_t> bytes, std::uint32_t size) {
+        reinterpret_cast<LV2_Atom*>(bytes.data())->size = size;
+        bytes.resize(sizeof(LV2_Atom) + size);
+        return bytes;
+    };
+    const auto body = static_cast<std::uint32_t>(whole.size() - sizeof(LV2_Atom));
+    // A status text whose string has no NUL before the page's end.
+    std::vector<std::uint8_t> status(256);
+    {
+        LV2_Atom_Forge forge;
+        lv2_atom_forge_init(&forge, &map);
+        lv2_atom_forge_set_buffer(&forge, status.data(), status.size());
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_object(&forge, &frame, 0, map.map(&record, LV2_PATCH__Set));
+        lv2_atom_forge_key(&forge, map.map(&record, LV2_PATCH__property));
+        lv2_atom_forge_urid(&forge, map.map(&record, "urn:quarnix:felinade#status"));
+        lv2_atom_forge_key(&forge, map.map(&record, LV2_PATCH__value));
+        lv2_atom_forge_string(&forge, "abcdefg", 7); // 8 bytes with its NUL: no padding
+        lv2_atom_forge_pop(&forge, &frame);
+        status.resize(lv2_atom_total_size(reinterpret_cast<const LV2_Atom*>(status.data())));
+        status.back() = 'h'; // the NUL is gone
+    }
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"an object shorter than its header", with_size(whole, 0)},
+        {"the value's header cut", with_size(whole, body - 16)},
+        {"the value cut", with_size(whole, body - 8)},
+        {"a text without its NUL", status},
+    };
+    test_support::PageEnd page;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(c.bytes.size()),
+                               transfer, page.place(c.bytes));
+    }
+    descriptor->port_event(handle, notify_port, static_cast<std::uint32_t>(whole.size()), transfer,
+                           whole.data());
+    renderer.set_value(3, 0.0f);
+    EXPECT_TRUE(idle_until([&] {
+        return count_differences(display->read_pixels(host_window, face_width, face_height),
+                                 renderer.paint()) == 0;
+    }));
 }
 
 TEST_F(Lv2UiTest, RefusesAHostWithoutUridMap) {

@@ -4,8 +4,12 @@
 set(FELINADE_INSTALL_BIN_DIR bin)
 set(FELINADE_INSTALL_VST2_DIR lib/vst)
 set(FELINADE_INSTALL_LV2_DIR lib/lv2)
+set(FELINADE_INSTALL_VST3_DIR lib/vst3)
 set(FELINADE_INSTALL_MAN1_DIR share/man/man1)
 set(FELINADE_INSTALL_DOC_DIR share/doc/felinade)
+# The JACK application's desktop entry and its icons (the hicolor theme, one folder a size).
+set(FELINADE_INSTALL_APPLICATIONS_DIR share/applications)
+set(FELINADE_INSTALL_ICONS_DIR share/icons/hicolor)
 
 option(FELINADE_MAN_PAGES
        "Generate the tools' manual pages from their --help with help2man (default ON)" ON)

@@ -20,7 +20,8 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${FELINADE_INSTALL_DOC_DIR})
 # The README shows the editor from docs/.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/face.png DESTINATION ${FELINADE_INSTALL_DOC_DIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/face.png ${PROJECT_SOURCE_DIR}/docs/face-2x.png
+        DESTINATION ${FELINADE_INSTALL_DOC_DIR}/docs)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/felinade-jack-window.png
         DESTINATION ${FELINADE_INSTALL_DOC_DIR}/docs)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)

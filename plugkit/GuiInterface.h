@@ -33,8 +33,20 @@ public:
     // Owned from then on.
     virtual void set_window(widgetry::WindowInterface* window) = 0;
     virtual widgetry::WindowInterface* get_window() const = 0;
+    // The editor's size in pixels at its current scale (see set_scale).
     virtual void get_size(std::int32_t& width, std::int32_t& height) const = 0;
     virtual void get_resizable_size(std::int32_t& width, std::int32_t& height) const = 0;
+    // The face's pixel scale: 1, or 2 for high-density screens (drawn for twice the size,
+    // every pointer distance doubled). set_scale takes the host's content scale factor
+    // (1.0 = none), rounds it to the nearer of 1 and 2 (1.5 and above give 2; NaN, zero and
+    // negatives give 1) and answers the scale chosen; get_size then answers the size at that
+    // scale. Allowed before open and while open: an open window takes the new size and
+    // repaints at once; telling the host about the new size is the caller's job (VST 3
+    // resizeView, LV2 ui:resize, ...). Until a set_scale the editor follows the screen
+    // settings of its platform (X11: Xft.dpi; Windows: the monitor's DPI). User-interface
+    // thread.
+    virtual int set_scale(double /*factor*/) { return 1; }
+    virtual int get_scale() const { return 1; }
     // parent: the native parent window. 0 when the editor window is open inside it.
     virtual std::int32_t open(void* parent) = 0;
     // Closes the window and calls the DSP object's gui_closed.

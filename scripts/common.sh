@@ -19,6 +19,10 @@ FELINADE_TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libxext-dev libxtst-dev xvfb x11-apps xdotool imagemagick
+  # xrdb, which sets Xft.dpi for the editors' scale tests
+  x11-xserver-utils
+  # desktop-file-validate, which checks the JACK application's desktop entry
+  desktop-file-utils
   g++-mingw-w64-x86-64-posix wine wine64
   dpkg-dev file lintian
   # the LV2 tests: lilv's host library and tools (lv2apply, lv2bench, lv2info), sord's validator,
@@ -26,6 +30,9 @@ FELINADE_TEST_PACKAGES=(
   liblilv-dev lilv-utils sordi jalv ardour
   # the JACK server the JACK application's tests start on the dummy driver
   jackd2
+  # the VST 3 judges: Ardour's scanner, third-party VST 3 bundles for our own test host, and
+  # the locale definitions from which a test makes a decimal-comma locale
+  ardour zam-plugins locales
 )
 
 # felinade_missing_packages PACKAGE...: the ones not installed.

@@ -30,14 +30,18 @@ check_zip() {
   listing="$(cmake -E tar tf "$zip")"
   echo "$listing"
   local top="felinade-${version}-windows-x64"
-  for f in Felinade_vst2win.dll README.txt Where-to-put-the-plug-in.txt; do
+  local vst3=Felinade.vst3/Contents/x86_64-win/Felinade.vst3
+  for f in Felinade_vst2win.dll $vst3 README.txt Where-to-put-the-plug-in.txt; do
     grep -qx "$top/$f" <<<"$listing" || fail "the zip lacks $top/$f"
   done
-  [ "$(wc -l <<<"$listing")" -eq 3 ] || fail "the zip holds more than the module and its notes"
+  [ "$(grep -cv '/$' <<<"$listing")" -eq 4 ] ||
+    fail "the zip holds more than the modules and their notes"
   (cd "$scratch" && cmake -E tar xf "$zip")
-  if x86_64-w64-mingw32-objdump -h "$scratch/$top/Felinade_vst2win.dll" | grep -q "\.debug_"; then
-    fail "the zipped module is not stripped"
-  fi
+  for f in Felinade_vst2win.dll $vst3; do
+    if x86_64-w64-mingw32-objdump -h "$scratch/$top/$f" | grep -q "\.debug_"; then
+      fail "the zipped $f is not stripped"
+    fi
+  done
   echo "test-package: $(basename "$zip") passed"
 }
 
@@ -71,7 +75,11 @@ check_files() {
   if [ -d "$build/lv2/felinade.lv2" ]; then
     [ -f "$1/usr/lib/lv2/felinade.lv2/manifest.ttl" ] || fail "the package lacks the LV2 bundle"
   fi
-  for f in "$1"/usr/lib/vst/*.so "$1"/usr/lib/lv2/*/*.so; do
+  local vst3=usr/lib/vst3/Felinade.vst3/Contents/x86_64-linux/Felinade.so
+  if [ -d "$build/vst3/Felinade.vst3" ]; then
+    [ -f "$1/$vst3" ] || fail "the package lacks /$vst3"
+  fi
+  for f in "$1"/usr/lib/vst/*.so "$1"/usr/lib/lv2/*/*.so "$1/$vst3"; do
     [ -e "$f" ] || continue
     if file "$f" | grep -q "with debug_info\|not stripped"; then
       fail "/${f#"$1"/} is not stripped"
@@ -80,6 +88,24 @@ check_files() {
   for tool in "$1"/usr/bin/*; do
     [ -f "$1/usr/share/man/man1/$(basename "$tool").1.gz" ] ||
       fail "$(basename "$tool") has no manual page"
+  done
+  if [ -f "$1/usr/bin/felinade" ]; then
+    check_desktop_program "$1"
+  fi
+}
+
+# check_desktop_program ROOT: the JACK application's desktop entry, valid and pointing at the
+# unpacked program, and its icon at every size, each a PNG of that size.
+check_desktop_program() {
+  local entry="$1/usr/share/applications/felinade.desktop"
+  [ -f "$entry" ] || fail "the package lacks /usr/share/applications/felinade.desktop"
+  desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+  grep -qx "Exec=felinade" "$entry" || fail "the desktop entry does not start felinade"
+  grep -qx "Icon=felinade" "$entry" || fail "the desktop entry names another icon"
+  for size in 48 128 256; do
+    local icon="$1/usr/share/icons/hicolor/${size}x${size}/apps/felinade.png"
+    file "$icon" | grep -q "PNG image data, $size x $size" ||
+      fail "the package lacks a $size x $size icon"
   done
 }
 

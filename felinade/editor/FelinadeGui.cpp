@@ -5,6 +5,7 @@
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "widgetry/controls/ControlInterface.h"
+#include "widgetry/window/DisplayScale.h"
 #include "widgetry/window/WindowInterface.h"
 
 #include <cmath>
@@ -54,9 +55,18 @@ void FelinadeGui::init() {
     if (_host != nullptr) {
         _host->start_up();
     }
-    if (load_pictures(_picture_rows.data(), static_cast<int>(_picture_rows.size())) != 0 ||
+    const int nbr_rows = static_cast<int>(_picture_rows.size());
+    if (load_pictures(_picture_rows.data(), nbr_rows) != 0 ||
         load_fonts(font_table.data(), nbr_fonts) != 0) {
         throw std::runtime_error("FelinadeGui::init() : Cannot initialize GUI.");
+    }
+    // The face at twice the size is optional: without its pictures the editor stays at 1
+    // (has_scale tells). They cost no pixel memory until drawn: the pictures read the
+    // module's resource bytes in place.
+    for (int scale = widgetry::display_scale::min_scale + 1;
+         scale <= widgetry::display_scale::max_scale; ++scale) {
+        load_pictures(_picture_rows.data(), nbr_rows, scale);
+        load_fonts(font_table.data(), nbr_fonts, scale);
     }
 }
 
@@ -102,8 +112,50 @@ void FelinadeGui::set_window(widgetry::WindowInterface* window) {
 }
 
 void FelinadeGui::get_size(std::int32_t& width, std::int32_t& height) const {
-    width = _width;
-    height = _height;
+    const widgetry::Point size = get_face_size(get_scale());
+    width = size.x;
+    height = size.y;
+}
+
+widgetry::Point FelinadeGui::get_face_size(int scale) {
+    return widgetry::display_scale::scaled(widgetry::Point{face_width, face_height}, scale);
+}
+
+int FelinadeGui::set_scale(double factor) {
+    _host_scale = widgetry::display_scale::from_factor(factor);
+    const int scale = get_scale();
+    if (is_built() && scale != _layout_scale) {
+        lay_out(scale);
+    }
+    return scale;
+}
+
+int FelinadeGui::get_scale() const {
+    if (_host_scale != 0) {
+        return get_available_scale(_host_scale);
+    }
+    return get_available_scale(_window != nullptr ? _window->get_screen_scale()
+                                                  : widgetry::display_scale::min_scale);
+}
+
+int FelinadeGui::get_available_scale(int scale) const {
+    // Before init nothing is known to be missing: a host may choose its scale that early.
+    if (!has_scale(widgetry::display_scale::min_scale)) {
+        return scale;
+    }
+    return has_scale(scale) ? scale : widgetry::display_scale::min_scale;
+}
+
+void FelinadeGui::lay_out(int scale) {
+    _layout_scale = scale;
+    // A hidden control keeps its window position when it moves: placing the root places
+    // every control again. The learn part frames a control where it now is.
+    _effect.set_scale(scale);
+    _control_root.set_position({0, 0});
+    _midi_learn.set_scale(scale);
+    _control_root.set_position({0, 0});
+    _background.set_picture(get_picture(background_picture, scale));
+    attach_window();
 }
 
 void FelinadeGui::get_resizable_size(std::int32_t& width, std::int32_t& height) const {
@@ -120,6 +172,10 @@ std::int32_t FelinadeGui::open(void* parent) {
     }
     _window->set_resizable(_host != nullptr &&
                            _host->get_info_double(plugkit::info_key::can_resize_window) != 0.0);
+    // The screen's scale is read when the window opens (a host's own choice stays).
+    if (get_scale() != _layout_scale) {
+        lay_out(get_scale());
+    }
     for (MetaControl& binding : _bindings) {
         const plugkit::NormalizedParamInterface* param = binding.use_param();
         if (binding.get_control() != nullptr && param != nullptr) {
@@ -225,10 +281,10 @@ void FelinadeGui::build_face() {
     _midi_learn.set_owner(*this);
     _midi_learn.build();
     _control_root.set_listener(&_midi_learn);
-    _background.set_picture(get_picture(background_picture));
     _background.set_position({0, 0});
     _control_root.set_position({0, 0});
-    attach_window();
+    // A scale the host chose before the face existed; the screen's is read at open.
+    lay_out(_host_scale != 0 ? get_scale() : _layout_scale);
 }
 
 void FelinadeGui::attach_window() {
@@ -237,8 +293,15 @@ void FelinadeGui::attach_window() {
     }
     _window->set_background_root(&_background);
     _window->set_control_root(&_control_root);
-    _window->set_window_size({_width, _height});
-    _window->set_size({_width, _height});
+    // The menu speaks with the face's own letters, at the face's size.
+    _window->set_menu_font(get_font(0, _layout_scale));
+    const widgetry::Point size = get_face_size(_layout_scale);
+    if (_window->get_scale() != _layout_scale) {
+        _window->set_scale(_layout_scale, size);
+        return;
+    }
+    _window->set_window_size(size);
+    _window->set_size(size);
 }
 
 void FelinadeGui::note_editor_thread() {

@@ -77,6 +77,14 @@ public:
     widgetry::WindowInterface* get_window() const override { return _window.get(); }
     void get_size(std::int32_t& width, std::int32_t& height) const override;
     void get_resizable_size(std::int32_t& width, std::int32_t& height) const override;
+    // 1 or 2; see GuiInterface. The face is laid out again at the new scale (its controls
+    // keep their values) and an open window takes the new size.
+    int set_scale(double factor) override;
+    // The scale set, else the window's screen scale, else 1; 1 as well when the pictures of
+    // the other scale are missing.
+    int get_scale() const override;
+    // The face's size at scale.
+    static widgetry::Point get_face_size(int scale);
     // Refreshes every binding from its parameter, then opens the window: 0, or -1 without a
     // window or when it cannot be created.
     std::int32_t open(void* parent) override;
@@ -109,6 +117,10 @@ public:
 
 private:
     void build_face();
+    // Lays every part out for the face at scale and hands the window its new size.
+    void lay_out(int scale);
+    // scale when its pictures are loaded (or none are yet), else 1.
+    int get_available_scale(int scale) const;
     // Hands the roots and the size to the window (when both exist).
     void attach_window();
     void note_editor_thread();
@@ -129,8 +141,11 @@ private:
     // Every listener set up, hidden or shown, so that new host services reach them all.
     std::vector<ListenerBase*> _listeners;
     int _nbr_param = 0;
-    std::int32_t _width = face_width;
-    std::int32_t _height = face_height;
+    // The scale the host chose through set_scale (before checking its pictures); 0 while it
+    // chose none.
+    int _host_scale = 0;
+    // The scale the face is laid out at.
+    int _layout_scale = 1;
     std::atomic<bool> _built{false};
     std::atomic<std::thread::id> _editor_thread;
     PostedChangeTimer _posted_change_timer{*this};

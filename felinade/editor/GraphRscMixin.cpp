@@ -27,46 +27,81 @@ const widgetry::Picture empty_picture;
 
 } // namespace
 
-int GraphRscMixin::load_pictures(const PictureRow* rows, int count) {
+std::string GraphRscMixin::get_scaled_name(const char* name, int scale) {
+    return scale == 1 ? std::string(name) : std::string(name) + "_" + std::to_string(scale) + "x";
+}
+
+GraphRscMixin::ResourceSet* GraphRscMixin::find_set(int scale) {
+    return scale >= 1 && scale <= max_scale ? &_sets[static_cast<std::size_t>(scale - 1)] : nullptr;
+}
+
+const GraphRscMixin::ResourceSet& GraphRscMixin::use_set(int scale) const {
+    static const ResourceSet empty_set;
+    return scale >= 1 && scale <= max_scale ? _sets[static_cast<std::size_t>(scale - 1)]
+                                            : empty_set;
+}
+
+int GraphRscMixin::load_pictures(const PictureRow* rows, int count, int scale) {
+    ResourceSet* set = find_set(scale);
+    if (set == nullptr) {
+        return -1;
+    }
     const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
-    _pic_data.assign(size, nullptr);
-    _pictures.assign(size, widgetry::Picture());
+    set->pictures_loaded = false;
+    set->pic_data.assign(size, nullptr);
+    set->pictures.assign(size, widgetry::Picture());
     for (std::size_t i = 0; i < size; ++i) {
         std::shared_ptr<const widgetry::PicDataInterface> data =
-            widgetry::PicDataFactory::use_instance().create_pic(rows[i].name);
+            widgetry::PicDataFactory::use_instance().create_pic(
+                get_scaled_name(rows[i].name, scale).c_str());
         if (data == nullptr) {
             return -1;
         }
-        _pic_data[i] = data;
-        _pictures[i].set_pic_data(data.get(), {rows[i].hotspot_x, rows[i].hotspot_y});
+        set->pic_data[i] = data;
+        set->pictures[i].set_pic_data(data.get(),
+                                      {rows[i].hotspot_x * scale, rows[i].hotspot_y * scale});
         record_picture_index(rows[i].name, static_cast<int>(i));
     }
+    set->pictures_loaded = true;
     return 0;
 }
 
-int GraphRscMixin::load_fonts(const char* const* names, int count) {
+int GraphRscMixin::load_fonts(const char* const* names, int count, int scale) {
+    ResourceSet* set = find_set(scale);
+    if (set == nullptr) {
+        return -1;
+    }
     const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
-    _fonts.assign(size, nullptr);
+    set->fonts_loaded = false;
+    set->fonts.assign(size, nullptr);
     for (std::size_t i = 0; i < size; ++i) {
         std::shared_ptr<const widgetry::FontInterface> font =
-            widgetry::FontFactory::use_instance().create_font(names[i]);
+            widgetry::FontFactory::use_instance().create_font(
+                get_scaled_name(names[i], scale).c_str());
         if (font == nullptr) {
             return -1;
         }
-        _fonts[i] = font;
+        set->fonts[i] = font;
     }
+    set->fonts_loaded = true;
     return 0;
 }
 
-const widgetry::Picture& GraphRscMixin::get_picture(const std::string& name) const {
-    return get_picture(get_picture_index(name));
+bool GraphRscMixin::has_scale(int scale) const {
+    const ResourceSet& set = use_set(scale);
+    return set.pictures_loaded && set.fonts_loaded;
 }
 
-const widgetry::Picture& GraphRscMixin::get_picture(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= _pictures.size()) {
+const widgetry::Picture& GraphRscMixin::get_picture(const std::string& name, int scale) const {
+    return get_picture(get_picture_index(name), scale);
+}
+
+const widgetry::Picture& GraphRscMixin::get_picture(int index, int scale) const {
+    const ResourceSet& set = use_set(scale);
+    if (index < 0 || static_cast<std::size_t>(index) >= set.pictures.size()) {
         return empty_picture;
     }
-    return _pictures[static_cast<std::size_t>(index)];
+    return set.pictures[static_cast<std::size_t>(index)];
 }
 
 int GraphRscMixin::get_picture_index(const std::string& name) {
@@ -76,11 +111,12 @@ int GraphRscMixin::get_picture_index(const std::string& name) {
     return it != map.indices.end() ? it->second : -1;
 }
 
-const widgetry::FontInterface* GraphRscMixin::get_font(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= _fonts.size()) {
+const widgetry::FontInterface* GraphRscMixin::get_font(int index, int scale) const {
+    const ResourceSet& set = use_set(scale);
+    if (index < 0 || static_cast<std::size_t>(index) >= set.fonts.size()) {
         return nullptr;
     }
-    return _fonts[static_cast<std::size_t>(index)].get();
+    return set.fonts[static_cast<std::size_t>(index)].get();
 }
 
 void GraphRscMixin::record_picture_index(const std::string& name, int index) {

@@ -1,6 +1,7 @@
 #include "felinade/editor/GuiEffect.h"
 
 #include "felinade/editor/FelinadeGui.h"
+#include "widgetry/window/DisplayScale.h"
 
 namespace felinade {
 
@@ -35,36 +36,57 @@ void GuiEffect::build() {
     build_switch();
 }
 
+void GuiEffect::set_scale(int scale) {
+    for (std::size_t k = 0; k < _knobs.size(); ++k) {
+        place_knob(_knobs[k].control, knob_places[k], scale);
+    }
+    place_switch(scale);
+}
+
 void GuiEffect::build_knob(Pair<widgetry::Knob>& pair, const KnobPlace& place) {
     widgetry::Knob& knob = pair.control;
     knob.set_frame_count(knob_frame_count);
-    knob.set_pointer_picture(_owner->get_picture(place.pointer_picture));
-    knob.set_drag_picture(_owner->get_picture(drag_picture));
-    knob.set_pixels_per_range(knob_pixels_per_range);
     knob.set_horizontal_factor(knob_horizontal_factor);
     knob.set_angle_scale(knob_angle_scale);
     knob.set_angle_offset(place.angle_offset);
     knob.set_radius(knob_radius);
     knob.set_jog_factor(knob_jog_factor);
     knob.set_rotate_pointers(true);
-    knob.set_box(place.box);
-    knob.set_position(place.anchor);
+    place_knob(knob, place, widgetry::display_scale::min_scale);
     _owner->bind_control(place.param_index, knob, pair.listener);
     _owner->use_control_root().add_control(knob);
 }
 
+void GuiEffect::place_knob(widgetry::Knob& knob, const KnobPlace& place, int scale) {
+    using widgetry::display_scale::scaled;
+    knob.set_pointer_picture(_owner->get_picture(place.pointer_picture, scale));
+    knob.set_drag_picture(_owner->get_picture(drag_picture, scale));
+    // The whole range takes the same length on the screen at every scale.
+    knob.set_pixels_per_range(scaled(knob_pixels_per_range, scale));
+    knob.set_pixel_scale(scale);
+    knob.set_box(scaled(place.box, scale));
+    knob.set_position(scaled(place.anchor, scale));
+}
+
 void GuiEffect::build_switch() {
+    widgetry::FlipFlop& flip = _switch.control;
+    flip.set_state_count(2);
+    flip.set_transition_time(switch_transition_s);
+    place_switch(widgetry::display_scale::min_scale);
+    _owner->bind_control(switch_param_index, flip, _switch.listener);
+    _owner->use_control_root().add_control(flip);
+}
+
+void GuiEffect::place_switch(int scale) {
+    using widgetry::display_scale::scaled;
     widgetry::FlipFlop& flip = _switch.control;
     // The off and on pictures are loaded next to each other.
     const int off_index = GraphRscMixin::get_picture_index(switch_off_picture);
-    flip.set_state_count(2);
-    flip.set_state_picture(0, _owner->get_picture(off_index));
-    flip.set_state_picture(1, _owner->get_picture(off_index < 0 ? off_index : off_index + 1));
-    flip.set_transition_time(switch_transition_s);
-    flip.set_box(switch_box);
-    flip.set_position(switch_anchor);
-    _owner->bind_control(switch_param_index, flip, _switch.listener);
-    _owner->use_control_root().add_control(flip);
+    flip.set_state_picture(0, _owner->get_picture(off_index, scale));
+    flip.set_state_picture(1,
+                           _owner->get_picture(off_index < 0 ? off_index : off_index + 1, scale));
+    flip.set_box(scaled(switch_box, scale));
+    flip.set_position(scaled(switch_anchor, scale));
 }
 
 } // namespace felinade

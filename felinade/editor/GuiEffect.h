@@ -21,7 +21,7 @@ class GuiEffect : public GuiPart {
 public:
     static constexpr int nbr_knobs = 4;
 
-    // Where a knob sits and what it shows.
+    // Where a knob sits on the face at scale 1, and what it shows.
     struct KnobPlace {
         const char* pointer_picture;
         widgetry::Point anchor;
@@ -37,8 +37,12 @@ public:
 
     // The editor whose pictures, bindings and control root the part uses (not owned).
     void set_owner(FelinadeGui& owner) { _owner = &owner; }
-    // Configures, places, binds and adds the five controls (the owner must be set).
+    // Configures, places, binds and adds the five controls at scale 1 (the owner must be
+    // set).
     void build() override;
+    // Gives the controls the pictures of the face at scale (1 or 2, loaded by the owner) and
+    // places them for it: anchors, boxes and pointer distances times scale.
+    void set_scale(int scale) override;
 
     widgetry::Knob& use_knob(int k) { return _knobs[static_cast<std::size_t>(k)].control; }
     ListenerBase& use_knob_listener(int k) { return _knobs[static_cast<std::size_t>(k)].listener; }
@@ -53,7 +57,9 @@ private:
     };
 
     void build_knob(Pair<widgetry::Knob>& pair, const KnobPlace& place);
+    void place_knob(widgetry::Knob& knob, const KnobPlace& place, int scale);
     void build_switch();
+    void place_switch(int scale);
 
     FelinadeGui* _owner = nullptr;
     std::array<Pair<widgetry::Knob>, nbr_knobs> _knobs;

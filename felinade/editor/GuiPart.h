@@ -10,6 +10,9 @@ public:
 
     // Builds the part's controls once the editor's pictures and bindings exist.
     virtual void build() = 0;
+    // Lays the built controls out again for the face at scale (1 or 2: pictures, places and
+    // sizes); the editor's pictures at that scale are loaded.
+    virtual void set_scale(int scale) = 0;
 };
 
 } // namespace felinade

@@ -7,7 +7,8 @@ namespace felinade {
 void LearnHighlight::start(const widgetry::Rect& area, double now) {
     stop();
     // The parent group sits at the window's origin, so relative and window coordinates agree.
-    set_box({-margin, -margin, area.get_width() + margin, area.get_height() + margin});
+    const std::int32_t m = margin * _scale;
+    set_box({-m, -m, area.get_width() + m, area.get_height() + m});
     set_position(area.get_origin());
     _running = true;
     _lit = true;
@@ -33,7 +34,8 @@ void LearnHighlight::tick(double now) {
 
 int LearnHighlight::on_redraw(widgetry::Redraw& message) {
     if (is_lit()) {
-        overlay_paint::frame(message, get_box().moved(get_absolute_position()), thickness, colour);
+        overlay_paint::frame(message, get_box().moved(get_absolute_position()), thickness * _scale,
+                             colour);
     }
     return 0;
 }

@@ -20,6 +20,8 @@ public:
         set_box({0, 0, 1, 1});
     }
 
+    // Pixels per face unit: the frame's margin and thickness grow with the face.
+    void set_scale(int scale) { _scale = scale; }
     // Frames area (window coordinates), blinking from now on.
     void start(const widgetry::Rect& area, double now);
     void stop();
@@ -33,6 +35,7 @@ protected:
     int on_redraw(widgetry::Redraw& message) override;
 
 private:
+    int _scale = 1;
     bool _running = false;
     bool _lit = false;
     double _next_toggle = 0.0;

@@ -10,6 +10,7 @@
 #include "widgetry/messages/MenuRequest.h"
 #include "widgetry/messages/TextInputFinished.h"
 #include "widgetry/messages/TextInputRequest.h"
+#include "widgetry/window/DisplayScale.h"
 
 namespace felinade {
 
@@ -17,6 +18,17 @@ void MidiLearnPart::build() {
     _status.configure(status_area, _owner->get_font(0));
     _owner->use_control_root().add_control(_highlight);
     _owner->use_control_root().add_control(_status);
+}
+
+void MidiLearnPart::set_scale(int scale) {
+    _scale = scale;
+    _status.configure(widgetry::display_scale::scaled(status_area, scale),
+                      _owner->get_font(0, scale), scale);
+    _highlight.set_scale(scale);
+    if (_highlight.is_running()) {
+        _shown_target = -1; // frames the waiting control again, where it now is
+        follow_learn_target(sys::get_time_s());
+    }
 }
 
 plugkit::EditorChannelInterface* MidiLearnPart::channel() const {
@@ -192,7 +204,8 @@ void MidiLearnPart::ask_configuration_file() {
         return;
     }
     channel()->refresh();
-    widgetry::TextInputRequest request(*this, state().latest_config_file, entry_area);
+    widgetry::TextInputRequest request(*this, state().latest_config_file,
+                                       widgetry::display_scale::scaled(entry_area, _scale));
     if (_status.process_message(request) != 0) {
         report("Cannot open the text entry");
     }

@@ -40,7 +40,7 @@ public:
     static constexpr const char* save_label = "Save Configuration";
     static constexpr const char* load_label = "Load Configuration...";
     static constexpr const char* forget_all_label = "Forget All Controllers";
-    // Where the status line and the file name entry go on the face.
+    // Where the status line and the file name entry go on the face at scale 1.
     static constexpr widgetry::Rect status_area{0, 366, 512, 384};
     static constexpr widgetry::Rect entry_area{8, 342, 504, 362};
 
@@ -48,6 +48,8 @@ public:
     void set_owner(FelinadeGui& owner) { _owner = &owner; }
     // Adds the learn frame and the status line over the face's controls.
     void build() override;
+    // The status line, the file name entry and the learn frame follow the face's scale.
+    void set_scale(int scale) override;
 
     void context_click(widgetry::Point position) override;
     bool takes_click(widgetry::Point position) override;
@@ -99,6 +101,7 @@ private:
     MenuModel _menu;
     StatusLine _status;
     LearnHighlight _highlight;
+    int _scale = 1;
     std::int32_t _shown_target = -1;
     plugkit::EditorChannelState::Learned _shown_learned;
 };

@@ -58,11 +58,7 @@ std::int32_t text(widgetry::Redraw& redraw, const widgetry::FontInterface& font,
 }
 
 std::int32_t text_width(const widgetry::FontInterface& font, const std::string& text) {
-    std::int32_t width = 0;
-    for (const char c : text) {
-        width += font.get_glyph_rect(static_cast<unsigned char>(c)).get_width();
-    }
-    return width;
+    return font.get_text_width(text);
 }
 
 std::string fit_width(const widgetry::FontInterface& font, const std::string& text,

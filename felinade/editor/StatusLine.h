@@ -19,8 +19,9 @@ public:
     static constexpr std::uint32_t back_colour = 0x202020;
     static constexpr std::uint32_t text_colour = 0xF0E8C8;
 
-    // area: where the line goes, relative to the parent group; font: not owned.
-    void configure(const widgetry::Rect& area, const widgetry::FontInterface* font);
+    // area: where the line goes, relative to the parent group; font: not owned; scale: of
+    // the face (the text's margin grows with it).
+    void configure(const widgetry::Rect& area, const widgetry::FontInterface* font, int scale = 1);
     // Shows text from now on (toolkit time, seconds) for shown_s, or until the next show;
     // keep_shown holds it until clear.
     void show(const std::string& text, double now, bool keep_shown = false);
@@ -37,6 +38,7 @@ protected:
 
 private:
     const widgetry::FontInterface* _font = nullptr;
+    std::int32_t _text_margin = 0;
     std::string _text;
     // What fits the line: a text too long loses its middle.
     std::string _shown_text;

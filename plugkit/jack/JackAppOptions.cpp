@@ -20,6 +20,14 @@ bool JackAppOptions::parse(const std::vector<std::string>& args, JackAppOptions&
             *flag->second = true;
             continue;
         }
+        if (arg == "--scale") {
+            if (i + 1 >= args.size() || (args[i + 1] != "1" && args[i + 1] != "2")) {
+                error = "option --scale takes 1 or 2";
+                return false;
+            }
+            options.scale = args[++i] == "2" ? 2 : 1;
+            continue;
+        }
         const auto value = values.find(arg);
         if (value == values.end()) {
             error = "unknown option \"" + arg + "\"";
@@ -48,6 +56,9 @@ std::string JackAppOptions::get_help(const std::string& program) {
            "  --server NAME        use the JACK server NAME instead of the default one\n"
            "  --load-preset FILE   start with the program chunk in FILE (.fxp)\n"
            "  --save-preset FILE   store the program chunk into FILE on exit\n"
+           "  --scale 1|2          the face at its size (512 x 384) or at twice its size\n"
+           "                       (1024 x 768); without it the desktop's Xft.dpi decides\n"
+           "                       (144 dpi and more: twice the size)\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"

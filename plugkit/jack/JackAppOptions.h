@@ -25,6 +25,7 @@ struct JackAppOptions {
     std::string server;      // empty: the default server
     std::string load_preset; // empty: none
     std::string save_preset; // empty: none
+    int scale = 0;           // the face's scale, 1 or 2; 0: as the screen's settings say
 
     // Parses the arguments after the program name. False, with error, for an unknown option
     // or an option without its value.

@@ -20,9 +20,10 @@ widgetry::Point get_face_size(const GuiInterface& gui) {
 
 } // namespace
 
-JackAppWindowX11::JackAppWindowX11(GuiInterface& gui, const ProductIdentity& identity)
-    : _gui(gui), _editor_names{identity.product, identity.get_window_class_prefix()},
-      _frame(identity.product, identity.product, get_face_size(gui)) {}
+JackAppWindowX11::JackAppWindowX11(GuiInterface& gui, const ProductIdentity& identity, int scale)
+    : _gui(gui),
+      _title(identity.product), _editor_names{identity.product, identity.get_window_class_prefix()},
+      _scale(scale) {}
 
 JackAppWindowX11::~JackAppWindowX11() {
     if (_open) {
@@ -31,16 +32,22 @@ JackAppWindowX11::~JackAppWindowX11() {
 }
 
 bool JackAppWindowX11::open() {
-    if (!_frame.open()) {
+    // The toolkit window first: without a scale asked for, it reads the screen's.
+    _gui.set_window(new widgetry::WindowX11(initial_window_size, _editor_names));
+    if (_scale != 0) {
+        _gui.set_scale(_scale);
+    }
+    _frame.emplace(_title, _title, get_face_size(_gui));
+    if (!_frame->open()) {
+        _frame.reset();
         return false;
     }
-    _gui.set_window(new widgetry::WindowX11(initial_window_size, _editor_names));
-    _open = _gui.open(_frame.get_parent_handle()) == 0;
+    _open = _gui.open(_frame->get_parent_handle()) == 0;
     return _open;
 }
 
 bool JackAppWindowX11::process_events() {
-    const bool close_asked = _frame.process_events();
+    const bool close_asked = _frame.has_value() && _frame->process_events();
     // The editor object owns the window; ask for it each time rather than keep a pointer.
     if (auto* window = dynamic_cast<widgetry::WindowX11*>(_gui.get_window())) {
         window->process_events();

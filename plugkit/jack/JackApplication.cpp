@@ -216,7 +216,7 @@ int Application::run() {
     if (GuiInterface* gui = _plugin->use_gui()) {
         // The knobs read "MouseCompatibility" below the maker's key, as in the plug-ins.
         _plugin->use_core().apply_editor_preferences();
-        _window = std::make_unique<JackAppWindowX11>(*gui, _identity);
+        _window = std::make_unique<JackAppWindowX11>(*gui, _identity, _options.scale);
         if (!_window->open()) {
             _window.reset();
             say("cannot open the display; running without the window");

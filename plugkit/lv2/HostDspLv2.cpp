@@ -15,7 +15,7 @@ double HostDspLv2::get_info_double(const std::string& key) const {
 
 void HostDspLv2::set_plugin(Lv2Plugin* plugin) {
     _plugin = plugin;
-    set_cmd(plugin != nullptr ? &plugin->use_core() : nullptr);
+    set_core(plugin != nullptr ? &plugin->use_core() : nullptr);
 }
 
 void HostDspLv2::get_time_info(HostTimeInfo& info) {
@@ -35,24 +35,6 @@ bool HostDspLv2::is_in_connected(int group, int pin) const {
 
 bool HostDspLv2::is_out_connected(int group, int pin) const {
     return _plugin != nullptr && _plugin->is_audio_connected(false, group, pin);
-}
-
-MidiMgr* HostDspLv2::use_midi_mgr() {
-    return _plugin != nullptr ? _plugin->use_midi_mgr() : nullptr;
-}
-
-std::int32_t HostDspLv2::start_bkg_job() {
-    return _plugin != nullptr ? _plugin->use_core().start_dsp_job() : -1;
-}
-
-void HostDspLv2::stop_bkg_job() {
-    if (_plugin != nullptr) {
-        _plugin->use_core().stop_dsp_job();
-    }
-}
-
-ParamReorder* HostDspLv2::use_param_reorder() {
-    return _plugin != nullptr ? &_plugin->use_param_reorder() : nullptr;
 }
 
 std::string HostDspLv2::get_data_path() const {

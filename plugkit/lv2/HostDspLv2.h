@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugkit/commands/HostDspCmdForwarder.h"
+#include "plugkit/frontend/HostDspCoreForwarder.h"
 
 namespace plugkit {
 
@@ -9,7 +9,7 @@ class Lv2Plugin;
 // The DSP object's host services on an LV2 host: forwards to the adapter. get_time_info and
 // the pin queries run on the audio thread and read only what the adapter took from the
 // current block's ports.
-class HostDspLv2 : public HostDspCmdForwarder {
+class HostDspLv2 : public HostDspCoreForwarder {
 public:
     // The adapter (not owned), given before the DSP object's init.
     void set_plugin(Lv2Plugin* plugin);
@@ -22,13 +22,8 @@ public:
     // A pin whose audio port has a buffer.
     bool is_in_connected(int group, int pin) const override;
     bool is_out_connected(int group, int pin) const override;
-    MidiMgr* use_midi_mgr() override;
-    ParamReorder* use_param_reorder() override;
     // An LV2 plug-in has one program and no bank: ignored.
     void send_bank(const BankManager& /*bank*/) override {}
-    // The DSP object's job joins the plug-in's background jobs.
-    std::int32_t start_bkg_job() override;
-    void stop_bkg_job() override;
     // The bundle's folder, without a final separator.
     std::string get_data_path() const override;
 

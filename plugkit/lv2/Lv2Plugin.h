@@ -2,8 +2,8 @@
 
 #include "plugkit/frontend/FrontEndCore.h"
 #include "plugkit/frontend/FrontEndFormatInterface.h"
+#include "plugkit/frontend/HostMidiStreams.h"
 #include "plugkit/lv2/Lv2EventWriter.h"
-#include "plugkit/lv2/Lv2HostMidi.h"
 #include "plugkit/lv2/Lv2OwnUridMap.h"
 #include "plugkit/lv2/Lv2PortMap.h"
 #include "plugkit/lv2/Lv2Urids.h"
@@ -112,7 +112,7 @@ private:
     void write_param_values();
 
     // Declared before the core, which holds it as the host's MIDI component.
-    Lv2HostMidi _host_midi;
+    HostMidiStreams _host_midi;
     FrontEndCore _core;
     DspInterface& _dsp;
     std::string _plugin_uri;

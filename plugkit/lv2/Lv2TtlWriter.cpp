@@ -240,8 +240,9 @@ void Lv2TtlWriter::write_ui(std::ostream& out) const {
     }
     out << "\n<" << _info.ui_uri << ">\n    a ui:X11UI ;\n"
         << "    lv2:requiredFeature urid:map, ui:idleInterface ;\n"
-        << "    lv2:optionalFeature ui:parent, ui:resize, ui:touch ;\n"
-        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    lv2:optionalFeature ui:parent, ui:resize, ui:touch, opts:options ;\n"
+        << "    lv2:extensionData ui:idleInterface, opts:interface ;\n"
+        << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    ui:portNotification [\n        ui:plugin <" << _info.uri
         << "> ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer\n"
         << "    ] .\n";

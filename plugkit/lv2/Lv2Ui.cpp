@@ -11,7 +11,10 @@
 #include "widgetry/window/WindowInterface.h"
 #include "widgetry/x11/WindowX11.h"
 
+#include <lv2/atom/atom.h>
+
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace plugkit {
@@ -39,7 +42,9 @@ Lv2Ui::Lv2Ui(DspInterface* dsp, GuiInterface* gui, LV2UI_Write_Function write,
       _nbr_param(dsp->get_nbr_param()), _ports(*dsp),
       _urids(*features.map, plugin_uri, _ports.get_symbols()),
       _channel(*features.map, _urids, _nbr_param,
-               [this](const LV2_Atom& message) { send_message(message); }) {
+               [this](const LV2_Atom& message) { send_message(message); }),
+      _scale_factor_key(features.map->map(features.map->handle, LV2_UI__scaleFactor)),
+      _float_type(features.map->map(features.map->handle, LV2_ATOM__Float)) {
     _priorities.resize(_nbr_param);
     _gesture_ready.assign(static_cast<std::size_t>(_nbr_param), 1);
     _last_change_s.assign(static_cast<std::size_t>(_nbr_param), 0.0);
@@ -63,10 +68,10 @@ Lv2Ui::~Lv2Ui() {
 
 void Lv2Ui::open() {
     _gui->init();
+    if (_features.options != nullptr) {
+        set_options(_features.options); // the host's scale, before the face is built
+    }
     _gui->set_default_state();
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    _gui->get_size(width, height);
     if (_gui->open(_features.parent) != 0) {
         throw std::runtime_error("plugkit::Lv2Ui::open(): cannot open the editor window.");
     }
@@ -76,12 +81,47 @@ void Lv2Ui::open() {
                   ? reinterpret_cast<LV2UI_Widget>( // NOLINT(performance-no-int-to-ptr)
                         window->get_native_window())
                   : nullptr;
-    if (_features.resize != nullptr) {
-        _features.resize->ui_resize(_features.resize->handle, width, height);
-    }
+    tell_size();
     // A patch:Get: the plug-in answers with every value the effect uses and the channel's
     // whole snapshot.
     _channel.refresh();
+}
+
+void Lv2Ui::tell_size() {
+    if (_features.resize == nullptr) {
+        return;
+    }
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    _gui->get_size(width, height);
+    _features.resize->ui_resize(_features.resize->handle, width, height);
+}
+
+std::uint32_t Lv2Ui::set_options(const LV2_Options_Option* options) {
+    std::uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (const LV2_Options_Option* option = options; option != nullptr && option->key != 0;
+         ++option) {
+        if (option->key != _scale_factor_key) {
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+        } else if (option->type != _float_type || option->size != sizeof(float) ||
+                   option->value == nullptr) {
+            status |= LV2_OPTIONS_ERR_BAD_VALUE;
+        } else {
+            float factor = 0.0f;
+            std::memcpy(&factor, option->value, sizeof(factor));
+            set_scale_factor(factor);
+        }
+    }
+    return status;
+}
+
+void Lv2Ui::set_scale_factor(float factor) {
+    const int before = _gui->get_scale();
+    _gui->set_scale(factor);
+    const widgetry::WindowInterface* window = _gui->get_window();
+    if (_gui->get_scale() != before && window != nullptr && window->is_open()) {
+        tell_size();
+    }
 }
 
 // One message to the plug-in's control port.

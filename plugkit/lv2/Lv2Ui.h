@@ -5,6 +5,7 @@
 #include "plugkit/lv2/Lv2UiChannel.h"
 #include "plugkit/lv2/Lv2Urids.h"
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
@@ -35,6 +36,9 @@ class ProgramSlot;
 // - The host's idle calls (ui:idleInterface) are the editor's clock.
 // - MIDI learn, its options, the configuration file and the ports go through the editor
 //   channel (Lv2UiChannel): the plug-in's own patch: messages on the same two atom ports.
+// - The face's scale: the host's ui:scaleFactor option (opts:options at instantiation, or
+//   later through opts:interface), rounded to 1 or 2; without it the screen's (Xft.dpi). The
+//   host hears of a new size through ui:resize when it offers it.
 //
 // Threads: everything on the host's UI thread.
 class Lv2Ui {
@@ -46,6 +50,8 @@ public:
         void* parent = nullptr; // the host's X11 window
         const LV2UI_Resize* resize = nullptr;
         const LV2UI_Touch* touch = nullptr;
+        // The host's options (opts:options), ended by an option of key 0; may be null.
+        const LV2_Options_Option* options = nullptr;
     };
 
     // dsp and gui: owned, gui already given its window and host services. The DSP object is
@@ -65,6 +71,10 @@ public:
                     const void* buffer);
     // Handles the window's events and timers, then ends the gestures whose claims expired. 0.
     int idle();
+    // opts:interface's set: takes ui:scaleFactor (an atom:Float) and answers
+    // LV2_OPTIONS_SUCCESS; any other option is LV2_OPTIONS_ERR_BAD_KEY, a scale factor of
+    // another type LV2_OPTIONS_ERR_BAD_VALUE.
+    std::uint32_t set_options(const LV2_Options_Option* options);
 
     // ------------------------------------------------------------ for the host services
     bool can_take(int index, std::int32_t prio);
@@ -84,6 +94,9 @@ private:
     void send_message(const LV2_Atom& message);
     void end_gestures();
     void send_touch(int index, bool grabbed);
+    // The face at factor's scale; an open face that changed size is told to the host.
+    void set_scale_factor(float factor);
+    void tell_size();
 
     DspInterface* _dsp;
     GuiInterface* _gui;
@@ -99,6 +112,8 @@ private:
     std::vector<int> _open_gestures;
     std::vector<double> _last_change_s; // per parameter, of the editor's last taken change
     LV2UI_Widget _widget = nullptr;
+    LV2_URID _scale_factor_key;
+    LV2_URID _float_type;
 };
 
 } // namespace plugkit

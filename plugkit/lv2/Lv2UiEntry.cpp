@@ -25,6 +25,21 @@ int idle(LV2UI_Handle ui) {
 
 constexpr LV2UI_Idle_Interface idle_interface{idle};
 
+// Nothing is reported back: the scale factor is the host's own.
+std::uint32_t get_options(LV2_Handle /*ui*/, LV2_Options_Option* /*options*/) {
+    return LV2_OPTIONS_ERR_UNKNOWN;
+}
+
+std::uint32_t set_options(LV2_Handle ui, const LV2_Options_Option* options) {
+    try {
+        return static_cast<Lv2Ui*>(ui)->set_options(options);
+    } catch (...) {
+        return LV2_OPTIONS_ERR_UNKNOWN;
+    }
+}
+
+constexpr LV2_Options_Interface options_interface{get_options, set_options};
+
 } // namespace
 
 Lv2Ui::HostFeatures find_features(const LV2_Feature* const* features) {
@@ -39,6 +54,8 @@ Lv2Ui::HostFeatures find_features(const LV2_Feature* const* features) {
             found.resize = static_cast<const LV2UI_Resize*>(feature.data);
         } else if (std::strcmp(feature.URI, LV2_UI__touch) == 0) {
             found.touch = static_cast<const LV2UI_Touch*>(feature.data);
+        } else if (std::strcmp(feature.URI, LV2_OPTIONS__options) == 0) {
+            found.options = static_cast<const LV2_Options_Option*>(feature.data);
         }
     }
     return found;
@@ -66,6 +83,9 @@ void port_event(LV2UI_Handle ui, std::uint32_t port, std::uint32_t size, std::ui
 const void* extension_data(const char* uri) {
     if (uri != nullptr && std::strcmp(uri, LV2_UI__idleInterface) == 0) {
         return &idle_interface;
+    }
+    if (uri != nullptr && std::strcmp(uri, LV2_OPTIONS__interface) == 0) {
+        return &options_interface;
     }
     return nullptr;
 }

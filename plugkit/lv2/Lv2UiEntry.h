@@ -20,7 +20,7 @@ namespace lv2_ui_entry {
 void cleanup(LV2UI_Handle ui);
 void port_event(LV2UI_Handle ui, std::uint32_t port, std::uint32_t size, std::uint32_t format,
                 const void* buffer);
-// ui:idleInterface.
+// ui:idleInterface and opts:interface (the scale factor).
 const void* extension_data(const char* uri);
 // The host's features the UI uses; map is null when the host gives none.
 Lv2Ui::HostFeatures find_features(const LV2_Feature* const* features);

@@ -28,6 +28,10 @@ using GetParameterFn = float (*)(EffectRecord* effect, std::int32_t index);
 inline constexpr std::int32_t effect_magic = 0x56737450;
 // The kit's answer to effIdentify: 'NvEf'.
 inline constexpr std::int32_t identify_answer = 0x4E764566;
+// effVendorSpecific with index 'PreS' and value 'AeCs': the host's scale for the editor,
+// a float in opt (1.0 = none), as some Linux hosts send it.
+inline constexpr std::int32_t editor_scale_index = 0x50726553;
+inline constexpr std::intptr_t editor_scale_value = 0x41654373;
 
 // The record the entry returns; the plug-in owns it and the host only reads it (but `user`).
 struct EffectRecord {

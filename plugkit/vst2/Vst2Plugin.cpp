@@ -2,11 +2,13 @@
 
 #include "plugkit/DspInterface.h"
 #include "plugkit/GuiInterface.h"
+#include "plugkit/HostGuiInterface.h"
 #include "plugkit/InfoKeys.h"
 #include "plugkit/NormalizedParamInterface.h"
 #include "plugkit/PinGroup.h"
 #include "plugkit/ProductIdentity.h"
 #include "plugkit/vst2/midi/Vst2MidiDevSelComp.h"
+#include "widgetry/window/WindowInterface.h"
 
 #include <algorithm>
 #include <cctype>
@@ -581,6 +583,25 @@ std::int32_t Vst2Plugin::get_vendor_version() {
     d = (d - b) * 10.0;
     const double c = std::floor(d);
     return static_cast<std::int32_t>((a * 16.0 + b) * 16.0 + c);
+}
+
+std::intptr_t Vst2Plugin::vendor_specific(std::int32_t index, std::intptr_t value, void* /*ptr*/,
+                                          float opt) {
+    GuiInterface* gui = use_gui();
+    if (index != vst2::editor_scale_index || value != vst2::editor_scale_value || gui == nullptr) {
+        return 0;
+    }
+    const int before = gui->get_scale();
+    gui->set_scale(opt);
+    const widgetry::WindowInterface* window = gui->get_window();
+    if (gui->get_scale() != before && window != nullptr && window->is_open() &&
+        gui->get_host() != nullptr) {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        gui->get_size(width, height);
+        gui->get_host()->resize_window(width, height);
+    }
+    return 1;
 }
 
 std::int32_t Vst2Plugin::can_do(const char* text) {

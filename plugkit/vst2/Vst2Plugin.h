@@ -133,6 +133,11 @@ public:
     bool get_vendor_string(char* text) override;
     bool get_product_string(char* text) override;
     std::int32_t get_vendor_version() override;
+    // The host's editor scale ('PreS' 'AeCs', see vst2::editor_scale_index): the editor takes
+    // it (rounded to 1 or 2) and, when open, the host is asked for the new size. 1 when
+    // taken; 0 for every other vendor call and without an editor.
+    std::intptr_t vendor_specific(std::int32_t index, std::intptr_t value, void* ptr,
+                                  float opt) override;
     std::int32_t can_do(const char* text) override;
     std::int32_t idle() override { return 1; }
     bool get_parameter_properties(std::int32_t index, vst2::ParameterProperties& props) override;

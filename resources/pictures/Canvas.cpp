@@ -50,10 +50,22 @@ double ellipse_distance(Vec p, Vec c, double rx, double ry, double rotation) {
 
 } // namespace
 
-Canvas::Canvas(int width, int height)
-    : _width(width), _height(height),
-      _ink(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0),
+Canvas::Canvas(int width, int height, int scale)
+    : Canvas(width * scale, height * scale, {0.0, 0.0}, static_cast<double>(scale)) {}
+
+Canvas::Canvas(int pixel_width, int pixel_height, Vec origin, double scale)
+    : _origin(origin), _scale(scale), _width(pixel_width), _height(pixel_height),
+      _ink(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0.0),
       _coverage(_ink.size(), 0.0) {}
+
+std::vector<Vec> Canvas::to_pixels(const std::vector<Vec>& points) const {
+    std::vector<Vec> out;
+    out.reserve(points.size());
+    for (const Vec& p : points) {
+        out.push_back(to_pixels(p));
+    }
+    return out;
+}
 
 template <typename Coverage>
 void Canvas::paint(double x0, double y0, double x1, double y1, double ink, Coverage coverage) {
@@ -74,39 +86,54 @@ void Canvas::paint(double x0, double y0, double x1, double y1, double ink, Cover
     }
 }
 
-void Canvas::fill_circle(Vec c, double r, double ink) {
+void Canvas::fill_circle(Vec centre, double radius, double ink) {
+    const Vec c = to_pixels(centre);
+    const double r = to_pixels(radius);
     paint(c.x - r, c.y - r, c.x + r, c.y + r, ink, [&](int x, int y) {
         return edge_coverage(std::hypot(x + 0.5 - c.x, y + 0.5 - c.y) - r);
     });
 }
 
-void Canvas::stroke_circle(Vec c, double r, double line_width, double ink) {
-    const double h = line_width / 2.0;
+void Canvas::stroke_circle(Vec centre, double radius, double line_width, double ink) {
+    const Vec c = to_pixels(centre);
+    const double r = to_pixels(radius);
+    const double h = to_pixels(line_width) / 2.0;
     paint(c.x - r - h, c.y - r - h, c.x + r + h, c.y + r + h, ink, [&](int x, int y) {
         return edge_coverage(std::fabs(std::hypot(x + 0.5 - c.x, y + 0.5 - c.y) - r) - h);
     });
 }
 
-void Canvas::stroke_arc(Vec c, double r, double a0, double a1, double line_width, double ink) {
+void Canvas::stroke_arc(Vec centre, double radius, double a0, double a1, double line_width,
+                        double ink) {
+    const Vec c = to_pixels(centre);
+    const double r = to_pixels(radius);
     const int steps = std::max(4, static_cast<int>(std::fabs(a1 - a0) * r / 2.0));
     std::vector<Vec> points;
     for (int i = 0; i <= steps; ++i) {
         points.push_back(polar(c, r, a0 + (a1 - a0) * i / steps));
     }
-    stroke_segments(points, line_width, ink);
+    stroke_pixel_segments(points, to_pixels(line_width), ink);
 }
 
-void Canvas::fill_ellipse(Vec c, double rx, double ry, double rotation, double ink) {
+void Canvas::fill_ellipse(Vec centre, double radius_x, double radius_y, double rotation,
+                          double ink) {
+    const Vec c = to_pixels(centre);
+    const double rx = to_pixels(radius_x);
+    const double ry = to_pixels(radius_y);
     const double r = std::max(rx, ry);
     paint(c.x - r, c.y - r, c.x + r, c.y + r, ink, [&](int x, int y) {
         return edge_coverage(ellipse_distance({x + 0.5, y + 0.5}, c, rx, ry, rotation));
     });
 }
 
-void Canvas::stroke_ellipse(Vec c, double rx, double ry, double rotation, double line_width,
-                            double ink) {
-    const double r = std::max(rx, ry) + line_width;
-    const double h = line_width / 2.0;
+void Canvas::stroke_ellipse(Vec centre, double radius_x, double radius_y, double rotation,
+                            double line_width, double ink) {
+    const Vec c = to_pixels(centre);
+    const double rx = to_pixels(radius_x);
+    const double ry = to_pixels(radius_y);
+    const double w = to_pixels(line_width);
+    const double r = std::max(rx, ry) + w;
+    const double h = w / 2.0;
     paint(c.x - r, c.y - r, c.x + r, c.y + r, ink, [&](int x, int y) {
         return edge_coverage(std::fabs(ellipse_distance({x + 0.5, y + 0.5}, c, rx, ry, rotation)) -
                              h);
@@ -114,16 +141,16 @@ void Canvas::stroke_ellipse(Vec c, double rx, double ry, double rotation, double
 }
 
 void Canvas::line(Vec a, Vec b, double line_width, double ink) {
-    stroke_segments({a, b}, line_width, ink);
+    stroke_pixel_segments({to_pixels(a), to_pixels(b)}, to_pixels(line_width), ink);
 }
 
 void Canvas::polyline(const std::vector<Vec>& points, double line_width, double ink) {
-    stroke_segments(points, line_width, ink);
+    stroke_pixel_segments(to_pixels(points), to_pixels(line_width), ink);
 }
 
 // The stroke is painted as one shape (the distance to the nearest segment), so that joints
 // are not painted twice.
-void Canvas::stroke_segments(const std::vector<Vec>& points, double line_width, double ink) {
+void Canvas::stroke_pixel_segments(const std::vector<Vec>& points, double line_width, double ink) {
     if (points.empty()) {
         return;
     }
@@ -150,9 +177,14 @@ void Canvas::stroke_segment_set(const std::vector<std::pair<Vec, Vec>>& segments
     if (segments.empty()) {
         return;
     }
-    const double h = line_width / 2.0;
-    double x0 = segments[0].first.x, x1 = x0, y0 = segments[0].first.y, y1 = y0;
+    std::vector<std::pair<Vec, Vec>> pixel_segments;
+    pixel_segments.reserve(segments.size());
     for (const auto& [a, b] : segments) {
+        pixel_segments.emplace_back(to_pixels(a), to_pixels(b));
+    }
+    const double h = to_pixels(line_width) / 2.0;
+    double x0 = pixel_segments[0].first.x, x1 = x0, y0 = pixel_segments[0].first.y, y1 = y0;
+    for (const auto& [a, b] : pixel_segments) {
         x0 = std::min({x0, a.x, b.x});
         x1 = std::max({x1, a.x, b.x});
         y0 = std::min({y0, a.y, b.y});
@@ -161,19 +193,22 @@ void Canvas::stroke_segment_set(const std::vector<std::pair<Vec, Vec>>& segments
     paint(x0 - h, y0 - h, x1 + h, y1 + h, ink, [&](int x, int y) {
         const Vec p{x + 0.5, y + 0.5};
         double d = h + 1.0; // beyond the reach of the stroke
-        for (const auto& [a, b] : segments) {
+        for (const auto& [a, b] : pixel_segments) {
             d = std::min(d, distance_to_segment(p, a, b));
         }
         return edge_coverage(d - h);
     });
 }
 
-void Canvas::curve(const std::vector<Vec>& points, double line_width, double ink) {
+void Canvas::curve(const std::vector<Vec>& control_points, double line_width, double ink) {
+    const std::vector<Vec> points = to_pixels(control_points);
+    const double w = to_pixels(line_width);
     if (points.size() < 3) {
-        stroke_segments(points, line_width, ink);
+        stroke_pixel_segments(points, w, ink);
         return;
     }
-    constexpr int steps_per_span = 10;
+    // Finer steps on a finer canvas, so that the curve stays as smooth at every scale.
+    const int steps_per_span = std::max(10, static_cast<int>(std::ceil(10.0 * _scale)));
     std::vector<Vec> path;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec p0 = points[i == 0 ? 0 : i - 1], p1 = points[i], p2 = points[i + 1];
@@ -189,13 +224,14 @@ void Canvas::curve(const std::vector<Vec>& points, double line_width, double ink
         }
     }
     path.push_back(points.back());
-    stroke_segments(path, line_width, ink);
+    stroke_pixel_segments(path, w, ink);
 }
 
-void Canvas::fill_polygon(const std::vector<Vec>& points, double ink) {
-    if (points.size() < 3) {
+void Canvas::fill_polygon(const std::vector<Vec>& corners, double ink) {
+    if (corners.size() < 3) {
         return;
     }
+    const std::vector<Vec> points = to_pixels(corners);
     double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
     for (const Vec& p : points) {
         x0 = std::min(x0, p.x);
@@ -219,6 +255,15 @@ void Canvas::fill_polygon(const std::vector<Vec>& points, double ink) {
 
 void Canvas::fill_rect(double x0, double y0, double x1, double y1, double ink) {
     fill_polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, ink);
+}
+
+void Canvas::fill_rounded_rect(double x0, double y0, double x1, double y1, double r, double ink) {
+    fill_rect(x0 + r, y0, x1 - r, y1, ink);
+    fill_rect(x0, y0 + r, x1, y1 - r, ink);
+    for (const Vec corner :
+         {Vec{x0 + r, y0 + r}, Vec{x1 - r, y0 + r}, Vec{x0 + r, y1 - r}, Vec{x1 - r, y1 - r}}) {
+        fill_circle(corner, r, ink);
+    }
 }
 
 void Canvas::set_pixel(int x, int y, double ink) {

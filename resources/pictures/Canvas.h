@@ -15,12 +15,24 @@ struct Vec {
 // A grey-level drawing surface with coverage: each pixel holds a premultiplied ink value
 // (0 black … 1 white, times coverage) and a coverage 0…1. Shapes are painted over what is
 // there with anti-aliased edges; the result is then reduced to the two-colour APIC forms.
+//
+// Shapes are given in drawing units; a canvas of scale s has s × s pixels per unit, so the
+// same drawing made at scale 2 is painted for twice the size (edges computed at that size,
+// not enlarged). At scale 1 a unit is a pixel.
 class Canvas {
 public:
-    Canvas(int width, int height);
+    // width × height units of scale × scale pixels each.
+    Canvas(int width, int height, int scale = 1);
+    // A view of part of the drawing plane: pixel (0, 0) starts at origin (units), scale pixels
+    // per unit (any positive factor: an icon shows a part of the face smaller or larger).
+    Canvas(int pixel_width, int pixel_height, Vec origin, double scale);
 
+    // In pixels.
     int get_width() const { return _width; }
     int get_height() const { return _height; }
+    double get_scale() const { return _scale; }
+    // Half a pixel in units: the offset from a unit's corner to the centre of its first pixel.
+    double get_half_pixel() const { return 0.5 / _scale; }
 
     // Ink levels for the shapes.
     static constexpr double black = 0.0;
@@ -43,10 +55,13 @@ public:
     void curve(const std::vector<Vec>& points, double line_width, double ink);
     void fill_polygon(const std::vector<Vec>& points, double ink);
     void fill_rect(double x0, double y0, double x1, double y1, double ink);
-    // A crisp pixel, fully covered.
+    // A rectangle whose corners are quarter circles of radius r.
+    void fill_rounded_rect(double x0, double y0, double x1, double y1, double r, double ink);
+    // A crisp pixel, fully covered; x and y in pixels, whatever the scale.
     void set_pixel(int x, int y, double ink);
 
-    // Ink (0…1, not premultiplied; white where uncovered) and coverage of a pixel.
+    // Ink (0…1, not premultiplied; white where uncovered) and coverage of a pixel (x and y in
+    // pixels).
     double get_ink(int x, int y) const;
     double get_coverage(int x, int y) const;
 
@@ -54,8 +69,15 @@ private:
     // Paints coverage(x, y) ∈ [0, 1] of the given ink over the pixels of the box.
     template <typename Coverage>
     void paint(double x0, double y0, double x1, double y1, double ink, Coverage coverage);
-    void stroke_segments(const std::vector<Vec>& points, double line_width, double ink);
+    // Units to pixels.
+    Vec to_pixels(Vec v) const { return {(v.x - _origin.x) * _scale, (v.y - _origin.y) * _scale}; }
+    std::vector<Vec> to_pixels(const std::vector<Vec>& points) const;
+    double to_pixels(double length) const { return length * _scale; }
+    // The pixel-space strokes behind line, polyline, stroke_arc and curve.
+    void stroke_pixel_segments(const std::vector<Vec>& points, double line_width, double ink);
 
+    Vec _origin;
+    double _scale;
     int _width;
     int _height;
     std::vector<double> _ink; // premultiplied

@@ -18,21 +18,12 @@ constexpr double thumb_top = 3.0, thumb_bottom = 22.0;
 constexpr double rail_y = 12.5, rail_width = 3.0;
 constexpr double rail_start = 4.0, rail_end = 35.0; // in the switch's box
 
-void rounded_rect(Canvas& c, double x0, double y0, double x1, double y1, double r, double ink) {
-    c.fill_rect(x0 + r, y0, x1 - r, y1, ink);
-    c.fill_rect(x0, y0 + r, x1, y1 - r, ink);
-    for (const Vec corner :
-         {Vec{x0 + r, y0 + r}, Vec{x1 - r, y0 + r}, Vec{x0 + r, y1 - r}, Vec{x1 - r, y1 - r}}) {
-        c.fill_circle(corner, r, ink);
-    }
-}
-
 } // namespace
 
-Canvas draw_knob(const KnobLayout& k) {
-    Canvas c(k.width, k.height);
-    // Pixel (hx, hy) is the turning centre, so the cap is centred on that pixel's middle.
-    const Vec centre{k.hotspot_x + 0.5, k.hotspot_y + 0.5};
+Canvas draw_knob(const KnobLayout& k, int scale) {
+    Canvas c(k.width, k.height, scale);
+    // The hotspot's pixel is the turning centre, so the cap is centred on that pixel's middle.
+    const Vec centre{k.hotspot_x + c.get_half_pixel(), k.hotspot_y + c.get_half_pixel()};
     const double r = k.cap_radius;
     const double line = std::max(1.5, r / 12.0);
     c.fill_circle(centre, r, Canvas::black);
@@ -52,8 +43,8 @@ Canvas draw_knob(const KnobLayout& k) {
     return c;
 }
 
-Canvas draw_switch(bool on) {
-    Canvas c(switch_picture_width, switch_picture_height);
+Canvas draw_switch(bool on, int scale) {
+    Canvas c(switch_picture_width, switch_picture_height, scale);
     // Off: a white thumb at the left end of the rail. On: a black thumb at the right end
     // (the picture itself is drawn 8 pixels further right).
     const double x0 = on ? switch_picture_width - thumb_width - 1.0 : 1.0;
@@ -63,7 +54,7 @@ Canvas draw_switch(bool on) {
     c.line({std::max(rail_start, shift + rail_half_cap) - shift, rail_y},
            {std::min(rail_end, shift + switch_picture_width - rail_half_cap) - shift, rail_y},
            rail_width, Canvas::black);
-    rounded_rect(c, x0, thumb_top, x1, thumb_bottom, 4.0, Canvas::black);
+    c.fill_rounded_rect(x0, thumb_top, x1, thumb_bottom, 4.0, Canvas::black);
     if (on) {
         // Three white grip lines on the black thumb.
         for (int i = -1; i <= 1; ++i) {
@@ -71,8 +62,8 @@ Canvas draw_switch(bool on) {
             c.line({x, thumb_top + 5.0}, {x, thumb_bottom - 5.0}, 1.5, Canvas::white);
         }
     } else {
-        rounded_rect(c, x0 + 2.0, thumb_top + 2.0, x1 - 2.0, thumb_bottom - 2.0, 2.5,
-                     Canvas::white);
+        c.fill_rounded_rect(x0 + 2.0, thumb_top + 2.0, x1 - 2.0, thumb_bottom - 2.0, 2.5,
+                            Canvas::white);
         for (int i = -1; i <= 1; ++i) {
             const double x = (x0 + x1) / 2.0 + i * 4.0;
             c.line({x, thumb_top + 5.0}, {x, thumb_bottom - 5.0}, 1.5, Canvas::black);
@@ -81,9 +72,9 @@ Canvas draw_switch(bool on) {
     return c;
 }
 
-Canvas draw_drag_arrow() {
-    Canvas c(arrow_size, arrow_size);
-    const double cx = arrow_hotspot + 0.5;
+Canvas draw_drag_arrow(int scale) {
+    Canvas c(arrow_size, arrow_size, scale);
+    const double cx = arrow_hotspot + c.get_half_pixel();
     constexpr double top = 1.0, bottom = 18.0, head = 6.0, half_width = 5.5;
     c.line({cx, top + 3.0}, {cx, bottom - 3.0}, 2.5, Canvas::white);
     c.fill_polygon({{cx, top}, {cx + half_width, top + head}, {cx - half_width, top + head}},

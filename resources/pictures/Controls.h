@@ -5,9 +5,10 @@
 
 namespace resources::pictures {
 
-// The pictures that move: knob caps, the switch's two states and the drag arrow.
-Canvas draw_knob(const KnobLayout& knob);
-Canvas draw_switch(bool on);
-Canvas draw_drag_arrow();
+// The pictures that move: knob caps, the switch's two states and the drag arrow, at scale
+// pixels per unit (1 or 2; the hotspots scale with the pictures).
+Canvas draw_knob(const KnobLayout& knob, int scale = 1);
+Canvas draw_switch(bool on, int scale = 1);
+Canvas draw_drag_arrow(int scale = 1);
 
 } // namespace resources::pictures

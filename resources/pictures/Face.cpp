@@ -56,44 +56,6 @@ void draw_awning(Canvas& c) {
     c.line({left - 2.0, awning_top - 2.0}, {right + 2.0, awning_top - 2.0}, 1.0, black);
 }
 
-// The enlarged glyphs of text as strokes through their pixel centres: each ink pixel joins
-// its ink neighbours, so the bitmap reads as smooth lettering.
-std::vector<std::pair<Vec, Vec>> text_strokes(double x, double y, std::string_view text,
-                                              int scale) {
-    std::vector<std::pair<Vec, Vec>> strokes;
-    for (char ch : text) {
-        const int code = static_cast<unsigned char>(ch);
-        const auto centre = [&](int gx, int gy) {
-            return Vec{x + (gx + 0.5) * scale, y + (gy + 0.5) * scale};
-        };
-        const auto ink = [code](int gx, int gy) { return glyph_ink(code, gx, gy); };
-        for (int gy = 0; gy < glyph_rows; ++gy) {
-            for (int gx = 0; gx < glyph_width(code); ++gx) {
-                if (!ink(gx, gy)) {
-                    continue;
-                }
-                const bool right = ink(gx + 1, gy), below = ink(gx, gy + 1);
-                strokes.emplace_back(centre(gx, gy), centre(gx, gy)); // a lone dot
-                if (right) {
-                    strokes.emplace_back(centre(gx, gy), centre(gx + 1, gy));
-                }
-                if (below) {
-                    strokes.emplace_back(centre(gx, gy), centre(gx, gy + 1));
-                }
-                // Diagonal steps join only where no straight neighbour already does.
-                if (ink(gx + 1, gy + 1) && !right && !below) {
-                    strokes.emplace_back(centre(gx, gy), centre(gx + 1, gy + 1));
-                }
-                if (ink(gx - 1, gy + 1) && !below && !ink(gx - 1, gy)) {
-                    strokes.emplace_back(centre(gx, gy), centre(gx - 1, gy + 1));
-                }
-            }
-        }
-        x += glyph_width(code) * scale;
-    }
-    return strokes;
-}
-
 // The name as a café sign: white rounded letters with a black outline and a solid shadow.
 void draw_title(Canvas& c) {
     constexpr std::string_view name = "Felinade";
@@ -116,8 +78,13 @@ void draw_title(Canvas& c) {
                       black);
 }
 
+// Centred on the middle of the anchor's pixel, where the knob picture turns.
+Vec knob_centre(const Canvas& c, const KnobLayout& k) {
+    return {k.anchor_x + c.get_half_pixel(), k.anchor_y + c.get_half_pixel()};
+}
+
 void draw_scale(Canvas& c, const KnobLayout& k) {
-    const Vec centre{k.anchor_x + 0.5, k.anchor_y + 0.5};
+    const Vec centre = knob_centre(c, k);
     const double r0 = k.box + 2.0;
     for (int i = 0; i < scale_ticks; ++i) {
         const double v = static_cast<double>(i) / (scale_ticks - 1);
@@ -203,7 +170,46 @@ void draw_notes(Canvas& c) {
     }
 }
 
-// A cat sitting at the right, in a striped sailor shirt and a beret.
+// The café table: a round top on a pedestal, a bottle, a glass and a smoking cigarette.
+void draw_table(Canvas& c) {
+    constexpr double top_y = 352.0;
+    c.fill_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, white);
+    c.stroke_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, 2.0, black);
+    c.line({278.0, top_y + 9.0}, {278.0, 369.0}, 3.0, black);
+    c.line({256.0, 370.0}, {300.0, 370.0}, 3.0, black);
+    // Bottle of red.
+    c.fill_polygon({{224.0, 348.0},
+                    {224.0, 314.0},
+                    {229.0, 306.0},
+                    {229.0, 294.0},
+                    {235.0, 294.0},
+                    {235.0, 306.0},
+                    {240.0, 314.0},
+                    {240.0, 348.0}},
+                   black);
+    c.fill_rect(227.0, 322.0, 237.0, 336.0, white);
+    // Glass of wine.
+    c.stroke_ellipse({260.0, 324.0}, 8.0, 3.0, 0.0, 1.5, black);
+    c.curve({{252.0, 324.0}, {253.0, 334.0}, {260.0, 339.0}}, 1.5, black);
+    c.curve({{268.0, 324.0}, {267.0, 334.0}, {260.0, 339.0}}, 1.5, black);
+    c.fill_polygon({{254.0, 330.0}, {266.0, 330.0}, {260.0, 338.0}}, black);
+    c.line({260.0, 339.0}, {260.0, 348.0}, 1.5, black);
+    c.line({254.0, 349.0}, {266.0, 349.0}, 2.0, black);
+    // Ashtray with a cigarette and its smoke.
+    c.fill_ellipse({314.0, 348.0}, 13.0, 4.0, 0.0, black);
+    c.line({312.0, 345.0}, {332.0, 339.0}, 3.0, black);
+    c.curve({{333.0, 336.0}, {328.0, 326.0}, {336.0, 316.0}, {330.0, 306.0}, {337.0, 296.0}}, 1.2,
+            black);
+    // An onion.
+    c.fill_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, white);
+    c.stroke_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, 1.5, black);
+    c.curve({{346.0, 334.0}, {344.0, 330.0}, {348.0, 325.0}}, 1.5, black);
+    c.curve({{342.0, 336.0}, {346.0, 342.0}, {342.0, 349.0}}, 1.0, black);
+    c.curve({{350.0, 336.0}, {346.0, 342.0}, {350.0, 349.0}}, 1.0, black);
+}
+
+} // namespace
+
 void draw_cat(Canvas& c) {
     const Vec head{440.0, 200.0};
     constexpr double line = 2.5;
@@ -258,48 +264,8 @@ void draw_cat(Canvas& c) {
     c.fill_polygon({{430.0, 232.0}, {452.0, 232.0}, {441.0, 242.0}}, black);
 }
 
-// The café table: a round top on a pedestal, a bottle, a glass and a smoking cigarette.
-void draw_table(Canvas& c) {
-    constexpr double top_y = 352.0;
-    c.fill_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, white);
-    c.stroke_ellipse({278.0, top_y}, 78.0, 9.0, 0.0, 2.0, black);
-    c.line({278.0, top_y + 9.0}, {278.0, 369.0}, 3.0, black);
-    c.line({256.0, 370.0}, {300.0, 370.0}, 3.0, black);
-    // Bottle of red.
-    c.fill_polygon({{224.0, 348.0},
-                    {224.0, 314.0},
-                    {229.0, 306.0},
-                    {229.0, 294.0},
-                    {235.0, 294.0},
-                    {235.0, 306.0},
-                    {240.0, 314.0},
-                    {240.0, 348.0}},
-                   black);
-    c.fill_rect(227.0, 322.0, 237.0, 336.0, white);
-    // Glass of wine.
-    c.stroke_ellipse({260.0, 324.0}, 8.0, 3.0, 0.0, 1.5, black);
-    c.curve({{252.0, 324.0}, {253.0, 334.0}, {260.0, 339.0}}, 1.5, black);
-    c.curve({{268.0, 324.0}, {267.0, 334.0}, {260.0, 339.0}}, 1.5, black);
-    c.fill_polygon({{254.0, 330.0}, {266.0, 330.0}, {260.0, 338.0}}, black);
-    c.line({260.0, 339.0}, {260.0, 348.0}, 1.5, black);
-    c.line({254.0, 349.0}, {266.0, 349.0}, 2.0, black);
-    // Ashtray with a cigarette and its smoke.
-    c.fill_ellipse({314.0, 348.0}, 13.0, 4.0, 0.0, black);
-    c.line({312.0, 345.0}, {332.0, 339.0}, 3.0, black);
-    c.curve({{333.0, 336.0}, {328.0, 326.0}, {336.0, 316.0}, {330.0, 306.0}, {337.0, 296.0}}, 1.2,
-            black);
-    // An onion.
-    c.fill_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, white);
-    c.stroke_ellipse({346.0, 342.0}, 9.0, 8.0, 0.0, 1.5, black);
-    c.curve({{346.0, 334.0}, {344.0, 330.0}, {348.0, 325.0}}, 1.5, black);
-    c.curve({{342.0, 336.0}, {346.0, 342.0}, {342.0, 349.0}}, 1.0, black);
-    c.curve({{350.0, 336.0}, {346.0, 342.0}, {350.0, 349.0}}, 1.0, black);
-}
-
-} // namespace
-
-Canvas draw_face() {
-    Canvas c(face_width, face_height);
+Canvas draw_face(int scale) {
+    Canvas c(face_width, face_height, scale);
     c.fill_rect(0, 0, face_width, face_height, white);
     draw_frame(c);
     draw_awning(c);
@@ -314,13 +280,16 @@ Canvas draw_face() {
     draw_labels(c);
     // Keep the controls' boxes clean: nothing of the drawing shows through the turning caps.
     for (const KnobLayout& k : knob_layouts) {
-        c.fill_circle({k.anchor_x + 0.5, k.anchor_y + 0.5}, k.box, white);
+        c.fill_circle(knob_centre(c, k), k.box, white);
     }
     c.fill_rect(switch_x, switch_y, switch_x + switch_width, switch_y + switch_height, white);
     return c;
 }
 
-std::vector<std::uint8_t> draw_font() {
+namespace {
+
+// The font at scale 1: every glyph pixel is full ink or none.
+std::vector<std::uint8_t> draw_crisp_glyphs() {
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(font_width) * font_height, 0);
     constexpr std::uint8_t ink = 255;
     int x0 = 0;
@@ -332,13 +301,49 @@ std::vector<std::uint8_t> draw_font() {
                     coverage[static_cast<std::size_t>(y) * font_width + x0 + x] = ink;
                 }
             }
-            // Marker row: glyph i is the i-th run, alternating 0 and 255.
-            coverage[static_cast<std::size_t>(glyph_rows) * font_width + x0 + x] =
-                code % 2 == 0 ? 0 : ink;
         }
         x0 += w;
     }
-    if (x0 != font_width) {
+    return coverage;
+}
+
+// The font on a finer canvas: each glyph stroked at that resolution, anti-aliased.
+std::vector<std::uint8_t> draw_stroked_glyphs(int scale) {
+    Canvas canvas(font_width, glyph_rows, scale);
+    int x0 = 0;
+    for (int code = 0; code < nbr_glyphs; ++code) {
+        const char ch = static_cast<char>(code);
+        draw_text(canvas, x0, 0, std::string_view(&ch, 1), 1, Canvas::black);
+        x0 += glyph_width(code);
+    }
+    std::vector<std::uint8_t> coverage(
+        static_cast<std::size_t>(get_font_width(scale)) * get_font_height(scale), 0);
+    for (int y = 0; y < canvas.get_height(); ++y) {
+        for (int x = 0; x < canvas.get_width(); ++x) {
+            coverage[static_cast<std::size_t>(y) * canvas.get_width() + x] =
+                static_cast<std::uint8_t>(std::lround(canvas.get_coverage(x, y) * 255.0));
+        }
+    }
+    return coverage;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> draw_font(int scale) {
+    std::vector<std::uint8_t> coverage =
+        scale == 1 ? draw_crisp_glyphs() : draw_stroked_glyphs(scale);
+    const int width = get_font_width(scale);
+    const std::size_t marker_row = static_cast<std::size_t>(glyph_rows * scale) * width;
+    int x0 = 0;
+    for (int code = 0; code < nbr_glyphs; ++code) {
+        // Marker row: glyph i is the i-th run, alternating 0 and 255.
+        const int w = glyph_width(code) * scale;
+        for (int x = 0; x < w; ++x) {
+            coverage[marker_row + x0 + x] = code % 2 == 0 ? 0 : 255;
+        }
+        x0 += w;
+    }
+    if (x0 != width) {
         throw std::logic_error("glyph widths do not sum to the font width");
     }
     return coverage;

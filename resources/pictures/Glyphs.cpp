@@ -11,7 +11,9 @@ namespace {
 constexpr int first_printable = 32;
 constexpr int last_printable = 126;
 constexpr int box_glyph_width = 8;
-constexpr int top_blank_rows = 2; // the designs below start at row 2; caps end at row 9
+constexpr int top_blank_rows = 2;
+// Width of a stroked glyph's lines, in glyph pixels: as bold as the crisp blocks.
+constexpr double glyph_stroke_width = 1.0; // the designs below start at row 2; caps end at row 9
 
 // Glyph designs, rows from row 2 downwards separated by spaces ('#' ink, '.' blank); rows
 // not given are blank. The row length is the ink width; one blank column follows.
@@ -190,7 +192,47 @@ int text_width(std::string_view text, int scale) {
     return w;
 }
 
+std::vector<std::pair<Vec, Vec>> text_strokes(double x, double y, std::string_view text,
+                                              int scale) {
+    std::vector<std::pair<Vec, Vec>> strokes;
+    for (char ch : text) {
+        const int code = static_cast<unsigned char>(ch);
+        const auto centre = [&](int gx, int gy) {
+            return Vec{x + (gx + 0.5) * scale, y + (gy + 0.5) * scale};
+        };
+        const auto ink = [code](int gx, int gy) { return glyph_ink(code, gx, gy); };
+        for (int gy = 0; gy < glyph_rows; ++gy) {
+            for (int gx = 0; gx < glyph_width(code); ++gx) {
+                if (!ink(gx, gy)) {
+                    continue;
+                }
+                const bool right = ink(gx + 1, gy), below = ink(gx, gy + 1);
+                strokes.emplace_back(centre(gx, gy), centre(gx, gy)); // a lone dot
+                if (right) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx + 1, gy));
+                }
+                if (below) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx, gy + 1));
+                }
+                // Diagonal steps join only where no straight neighbour already does.
+                if (ink(gx + 1, gy + 1) && !right && !below) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx + 1, gy + 1));
+                }
+                if (ink(gx - 1, gy + 1) && !below && !ink(gx - 1, gy)) {
+                    strokes.emplace_back(centre(gx, gy), centre(gx - 1, gy + 1));
+                }
+            }
+        }
+        x += glyph_width(code) * scale;
+    }
+    return strokes;
+}
+
 void draw_text(Canvas& canvas, int x, int y, std::string_view text, int scale, double ink) {
+    if (canvas.get_scale() != 1.0) {
+        canvas.stroke_segment_set(text_strokes(x, y, text, scale), scale * glyph_stroke_width, ink);
+        return;
+    }
     for (char ch : text) {
         const int code = static_cast<unsigned char>(ch);
         for (int gy = 0; gy < glyph_rows; ++gy) {

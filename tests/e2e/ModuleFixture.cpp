@@ -65,6 +65,18 @@ bool Rendered::all_finite() const {
            std::all_of(right.begin(), right.end(), finite);
 }
 
+long first_difference(const Rendered& a, const Rendered& b) {
+    if (a.left.size() != b.left.size()) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < a.left.size(); ++i) {
+        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
 Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block) {
     if (!plugin.is_resumed()) {
         plugin.resume();

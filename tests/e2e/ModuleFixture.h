@@ -47,6 +47,9 @@ struct Rendered {
     bool all_finite() const;
 };
 
+// The first frame at which two renders differ (0 when their lengths differ), or -1.
+long first_difference(const Rendered& a, const Rendered& b);
+
 // Renders `frames` frames of deterministic white noise in blocks of `block` frames (the
 // last may be shorter), resuming the plug-in first when it is suspended.
 Rendered render_noise(vst2host::HostedEffect& plugin, int frames, int block = test_block);

@@ -11,6 +11,8 @@
 #include "plugkit/lv2/Lv2Plugin.h"
 #include "plugkit/vst2/HostDspVst2.h"
 #include "plugkit/vst2/Vst2PlatformPlugin.h"
+#include "plugkit/vst3/HostDspVst3.h"
+#include "plugkit/vst3/Vst3Plugin.h"
 #include "sys/ManualClock.h"
 #include "tests/support/ScopedConfigHome.h"
 
@@ -106,6 +108,40 @@ struct JackFrontEnd final : FrontEnd {
     std::unique_ptr<plugkit::JackPlugin> plugin;
 };
 
+struct Vst3FrontEnd final : FrontEnd {
+    Vst3FrontEnd() {
+        plugkit::FrontEndParts parts;
+        auto owned = std::make_unique<FelinadeDsp>();
+        FelinadeDsp* dsp = owned.get();
+        parts.dsp = std::move(owned);
+        parts.midi_receiver = dsp;
+        parts.bank = one_program();
+        plugin = std::make_unique<plugkit::Vst3Plugin>(std::move(parts), nullptr);
+        auto host = std::make_unique<plugkit::HostDspVst3>();
+        host->set_plugin(plugin.get());
+        dsp->set_host(host.release());
+        plugin->init();
+        plugin->set_sample_rate(rate);
+    }
+    plugkit::FrontEndCore& use_core() override { return plugin->use_core(); }
+    void process(float** in, float** out) override {
+        plugkit::vst3::AudioBusBuffers in_bus{};
+        in_bus.num_channels = 2;
+        in_bus.channel_buffers32 = in;
+        plugkit::vst3::AudioBusBuffers out_bus{};
+        out_bus.num_channels = 2;
+        out_bus.channel_buffers32 = out;
+        plugkit::vst3::ProcessData data{};
+        data.num_samples = frames;
+        data.num_inputs = 1;
+        data.num_outputs = 1;
+        data.inputs = &in_bus;
+        data.outputs = &out_bus;
+        plugin->process(data);
+    }
+    std::unique_ptr<plugkit::Vst3Plugin> plugin;
+};
+
 struct FrontEndMaker {
     const char* name;
     std::unique_ptr<FrontEnd> (*make)();
@@ -186,7 +222,8 @@ std::string name_of(const ::testing::TestParamInfo<FrontEndMaker>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryFrontEnd, FrontEndSilence,
                          ::testing::Values(FrontEndMaker{"Vst2", &make_front_end<Vst2FrontEnd>},
                                            FrontEndMaker{"Lv2", &make_front_end<Lv2FrontEnd>},
-                                           FrontEndMaker{"Jack", &make_front_end<JackFrontEnd>}),
+                                           FrontEndMaker{"Jack", &make_front_end<JackFrontEnd>},
+                                           FrontEndMaker{"Vst3", &make_front_end<Vst3FrontEnd>}),
                          name_of);
 
 } // namespace

@@ -264,6 +264,107 @@ TEST_F(EditorModuleTest, DragUpOnTheBofKnobIsAHostGestureWithRisingValues) {
     EXPECT_EQ(calls_of(HostOp::end_edit).back().index, bof);
 }
 
+// A desktop set for a high-density screen (Xft.dpi 192) and a host that says nothing about
+// scale: the editor asks for 1024 x 768, shows the face drawn for that size, and a knob's whole
+// range takes 512 pixels of drag.
+TEST_F(EditorModuleTest, AtXftDpi192TheFaceIsTwiceTheSizeAndTheRangeTakes512Pixels) {
+    FELINADE_MERGE_X_RESOURCES(resources, "Xft.dpi: 192\n");
+    constexpr int scale = 2;
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->bottom, face_height * scale);
+    EXPECT_EQ(rect->right, face_width * scale);
+
+    plugin->set_parameter(bof, 0.0f);
+    open_editor(face_width * scale, face_height * scale);
+    felinade::face::FaceRenderer large(scale);
+    const auto shows_large_face = [&] {
+        for (int i = 0; i < plugin->get_nbr_params(); ++i) {
+            large.set_value(i, plugin->get_parameter(i));
+        }
+        const widgetry::HeadlessWindow& face = large.paint();
+        const std::vector<std::uint32_t> pixels =
+            display->read_pixels(host, face_width * scale, face_height * scale);
+        for (int y = 0; y < face_height * scale; ++y) {
+            for (int x = 0; x < face_width * scale; ++x) {
+                if (pixels[static_cast<std::size_t>(y * face_width * scale + x)] !=
+                    (face.get_pixel(x, y) & 0xFFFFFFu)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(idle_until(shows_large_face));
+    const std::vector<Window> children = host_children();
+    ASSERT_EQ(children.size(), 1u);
+    XWindowAttributes editor{};
+    XGetWindowAttributes(display->get(), children.front(), &editor);
+    EXPECT_EQ(editor.width, face_width * scale);
+    EXPECT_EQ(editor.height, face_height * scale);
+
+    // Half the range in 256 pixels, the rest in 256 more.
+    const widgetry::Point anchor = bof_knob().anchor;
+    display->move_to(anchor.x * scale, anchor.y * scale);
+    display->button(Button1, true);
+    idle_until([] { return false; }, std::chrono::milliseconds(30));
+    const auto drag_up = [&](int pixels) {
+        constexpr int step = 8;
+        for (int moved = 0; moved < pixels; moved += step) {
+            XTestFakeRelativeMotionEvent(display->get(), 0, -step, CurrentTime);
+            idle_until([] { return false; }, std::chrono::milliseconds(15));
+        }
+    };
+    drag_up(256);
+    EXPECT_TRUE(idle_until([&] { return std::abs(plugin->get_parameter(bof) - 0.5f) < 0.01f; }))
+        << plugin->get_parameter(bof);
+    drag_up(256);
+    display->button(Button1, false);
+    EXPECT_TRUE(idle_until([&] { return plugin->get_parameter(bof) > 0.999f; }))
+        << plugin->get_parameter(bof);
+}
+
+// A host that sends its scale through the vendor call ('PreS' 'AeCs', the factor in opt):
+// before opening it sets the rectangle; while open it resizes the editor and asks the host for
+// the new size. Other vendor calls are not answered.
+TEST_F(EditorModuleTest, TheHostsScaleCallSizesTheEditorBeforeAndWhileOpen) {
+    plugin->use_config().can_do.push_back("sizeWindow");
+    const auto send_scale = [&](float factor) {
+        return plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index,
+                                plugkit::vst2::editor_scale_value, nullptr, factor);
+    };
+    EXPECT_EQ(plugin->dispatch(EffOp::vendor_specific, plugkit::vst2::editor_scale_index, 0,
+                               nullptr, 2.0f),
+              0);
+    EXPECT_EQ(send_scale(1.75f), 1);
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, 2 * face_width);
+    EXPECT_EQ(rect->bottom, 2 * face_height);
+
+    open_editor(2 * face_width, 2 * face_height);
+    const auto editor_size = [&] {
+        const std::vector<Window> children = host_children();
+        XWindowAttributes editor{};
+        if (children.size() == 1) {
+            XGetWindowAttributes(display->get(), children.front(), &editor);
+        }
+        return widgetry::Point{editor.width, editor.height};
+    };
+    EXPECT_TRUE(idle_until([&] { return editor_size() == widgetry::Point{1024, 768}; }));
+
+    plugin->clear_calls();
+    EXPECT_EQ(send_scale(1.0f), 1);
+    EXPECT_TRUE(idle_until([&] { return editor_size() == widgetry::Point{512, 384}; }));
+    const auto resized = calls_of(HostOp::size_window);
+    ASSERT_EQ(resized.size(), 1u);
+    EXPECT_EQ(resized.front().index, face_width);
+    EXPECT_EQ(resized.front().value, face_height);
+    EXPECT_TRUE(idle_until([&] { return screen_shows_face(); }));
+}
+
 TEST_F(EditorModuleTest, ManyOpenCloseCyclesLeaveNoWindowBehind) {
     host = display->create_host_window(face_width, face_height);
     for (int cycle = 0; cycle < 25; ++cycle) {

@@ -9,6 +9,7 @@
 #include "sys/ManualClock.h"
 #include "widgetry/controls/FlipFlop.h"
 #include "widgetry/controls/Knob.h"
+#include "widgetry/fonts/UnicolorFont.h"
 #include "widgetry/menus/MenuDelimiter.h"
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
@@ -28,6 +29,7 @@
 #include "widgetry/x11/DoubleClickDetector.h"
 #include "widgetry/x11/MenuX11.h"
 #include "widgetry/x11/WindowX11.h"
+#include "widgetry/x11/X11ScreenScale.h"
 #include <cstdlib>
 
 #include <X11/Xutil.h>
@@ -36,6 +38,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -440,26 +443,31 @@ TEST(DoubleClickDetector, PairsPressesByButtonTimeAndDistance) {
         std::uint32_t second_button;
         Point second_position;
         std::uint32_t second_time_ms;
+        int scale; // of the face: the reach grows with it
         std::uint32_t expected;
     };
     const Point first{100, 100};
     const std::uint32_t t0 = 0xFFFFFF00u; // the server's clock wraps in between
     const std::vector<Case> cases = {
-        {mouse_button::left, {102, 97}, t0 + 250, mouse_button::left},
+        {mouse_button::left, {102, 97}, t0 + 250, 1, mouse_button::left},
         {mouse_button::left,
          {104, 96},
          t0 + DoubleClickDetector::max_interval_ms,
+         1,
          mouse_button::left},
-        {mouse_button::left, {100, 100}, t0 + DoubleClickDetector::max_interval_ms + 1, 0},
-        {mouse_button::left, {105, 100}, t0 + 100, 0},
-        {mouse_button::right, {100, 100}, t0 + 100, 0},
+        {mouse_button::left, {100, 100}, t0 + DoubleClickDetector::max_interval_ms + 1, 1, 0},
+        {mouse_button::left, {105, 100}, t0 + 100, 1, 0},
+        {mouse_button::right, {100, 100}, t0 + 100, 1, 0},
+        {mouse_button::left, {108, 92}, t0 + 100, 2, mouse_button::left},
+        {mouse_button::left, {109, 100}, t0 + 100, 2, 0},
     };
     for (const Case& c : cases) {
         DoubleClickDetector detector;
-        EXPECT_EQ(detector.press(mouse_button::left, first, t0), 0u);
-        EXPECT_EQ(detector.press(c.second_button, c.second_position, c.second_time_ms), c.expected)
-            << c.second_position.x << "," << c.second_position.y << " at +"
-            << c.second_time_ms - t0;
+        EXPECT_EQ(detector.press(mouse_button::left, first, t0, c.scale), 0u);
+        EXPECT_EQ(detector.press(c.second_button, c.second_position, c.second_time_ms, c.scale),
+                  c.expected)
+            << c.second_position.x << "," << c.second_position.y << " at +" << c.second_time_ms - t0
+            << ", scale " << c.scale;
     }
 }
 
@@ -651,34 +659,141 @@ TEST(MenuX11Rows, ShownNodesInOrderWithSubmenusInPlace) {
     EXPECT_EQ(rows[4].kind, MenuRow::Kind::separator);
 }
 
+// At scale 2 the rows are twice as tall: the same clicks, at twice the offsets, choose the same
+// rows.
 TEST_F(X11WindowFixture, MenuChoosesTheClickedItemAndDismissesOnAPressOutside) {
     open_in_host(editor_size);
-    ChoiceRecorder recorder;
-    MenuList menu;
-    MenuItem one("One", &recorder);
-    MenuItem two("Two", &recorder);
-    MenuItem off("Off", &recorder);
-    off.set_disabled(true);
-    menu.add(one);
-    menu.add(two);
-    menu.add(off);
-    const Point at{60, 60};
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        window.set_scale(scale, editor_size);
+        ChoiceRecorder recorder;
+        MenuList menu;
+        MenuItem one("One", &recorder);
+        MenuItem two("Two", &recorder);
+        MenuItem off("Off", &recorder);
+        off.set_disabled(true);
+        menu.add(one);
+        menu.add(two);
+        menu.add(off);
+        const Point at{60, 60};
 
-    MenuRequest request(menu, at);
-    ASSERT_EQ(window.process_message(request), 0);
-    pump();
-    const int row_middle = MenuX11::row_height / 2;
-    click_at({at.x + 10, at.y + MenuX11::row_height * 2 + row_middle}); // disabled: stays open
-    click_at({at.x + 10, at.y + MenuX11::row_height + row_middle});
-    EXPECT_EQ(recorder.chosen, (std::vector<std::string>{"Two"}));
-    MenuStop stop;
-    EXPECT_EQ(window.process_message(stop), -1) << "the choice closed the menu";
+        MenuRequest request(menu, at);
+        ASSERT_EQ(window.process_message(request), 0);
+        pump();
+        const int row = MenuX11::row_height * scale;
+        click_at({at.x + 10, at.y + row * 2 + row / 2}); // disabled: stays open
+        click_at({at.x + 10, at.y + row + row / 2});
+        EXPECT_EQ(recorder.chosen, (std::vector<std::string>{"Two"}));
+        MenuStop stop;
+        EXPECT_EQ(window.process_message(stop), -1) << "the choice closed the menu";
 
-    ASSERT_EQ(window.process_message(request), 0);
-    pump();
-    click_at({450, 350});
-    EXPECT_EQ(recorder.chosen.size(), 1u);
-    EXPECT_EQ(window.process_message(stop), -1);
+        ASSERT_EQ(window.process_message(request), 0);
+        pump();
+        click_at({450, 350});
+        EXPECT_EQ(recorder.chosen.size(), 1u);
+        EXPECT_EQ(window.process_message(stop), -1);
+    }
+}
+
+// A font of 256 solid glyphs, glyph_width × glyph_rows each: what a row writes with it shows as
+// dark blocks of exactly that height.
+class BlockFont {
+public:
+    static constexpr int glyph_width = 4;
+    static constexpr int glyph_rows = 8;
+    static constexpr int width = 256 * glyph_width;
+
+    const FontInterface& get() const { return _font; }
+
+private:
+    static std::vector<std::uint8_t> make_coverage() {
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * (glyph_rows + 1), 255);
+        for (int x = 0; x < width; ++x) {
+            coverage[static_cast<std::size_t>(glyph_rows) * width + x] =
+                (x / glyph_width) % 2 == 0 ? 0 : 255; // the marker row: one run a glyph
+        }
+        return coverage;
+    }
+
+    std::vector<std::uint8_t> _coverage = make_coverage();
+    UnicolorFont _font{width, glyph_rows + 1, _coverage.data()};
+};
+
+// Given the face's font, the menu writes with it: the first row's label is a dark block as tall
+// as the font's glyphs and three glyphs wide, centred in the row at each scale.
+TEST_F(X11WindowFixture, MenuWritesItsRowsWithTheFacesFont) {
+    open_in_host(editor_size);
+    const BlockFont font;
+    window.set_menu_font(&font.get());
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        window.set_scale(scale, editor_size);
+        ChoiceRecorder recorder;
+        MenuList menu;
+        MenuItem one("One", &recorder);
+        MenuItem two("Two", &recorder);
+        menu.add(one);
+        menu.add(two);
+        const Point at{60, 60};
+        MenuRequest request(menu, at);
+        ASSERT_EQ(window.process_message(request), 0);
+        pump();
+        const int row = MenuX11::row_height * scale;
+        const std::vector<std::uint32_t> screen =
+            display->read_pixels(DefaultRootWindow(display->get()), 400, 200);
+        int dark = 0;
+        int top = 1000;
+        int bottom = -1;
+        constexpr int border = 1;
+        for (int y = at.y + border; y < at.y + border + row; ++y) {
+            for (int x = at.x + border; x < at.x + border + MenuX11::min_width * scale; ++x) {
+                if (((screen[static_cast<std::size_t>(y) * 400 + x] >> 8U) & 0xFFU) < 0x40U) {
+                    ++dark;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        EXPECT_EQ(dark, 3 * BlockFont::glyph_width * BlockFont::glyph_rows);
+        EXPECT_EQ(bottom - top + 1, BlockFont::glyph_rows);
+        EXPECT_EQ(top - (at.y + border), (row - BlockFont::glyph_rows) / 2);
+        MenuStop stop;
+        window.process_message(stop);
+    }
+}
+
+TEST(X11ScreenScale, FindsXftDpiInTheResourceText) {
+    struct Case {
+        const char* resources;
+        double dpi; // 0: none found
+    };
+    for (const Case c :
+         {Case{"Xft.dpi:\t192\n", 192.0}, Case{"Xft.antialias: 1\nXft.dpi: 144", 144.0},
+          Case{"Xft.dpi: 96\nXft.dpi: 120.5\n", 120.5}, Case{"*.dpi: 192\nXft.dpi2: 192\n", 0.0},
+          Case{"Xft.dpi: lots\n", 0.0}, Case{"Xft.dpi: 0\n", 0.0}, Case{"", 0.0}}) {
+        SCOPED_TRACE(c.resources);
+        const std::optional<double> dpi = x11_screen_scale::find_xft_dpi(c.resources);
+        EXPECT_EQ(dpi.value_or(0.0), c.dpi);
+    }
+}
+
+// A desktop set for a high-density screen writes Xft.dpi into the server's resource database:
+// 144 dpi and more make the window ask for twice the size.
+TEST(X11ScreenScale, TheDisplaysXftDpiChoosesTheScale) {
+    FELINADE_REQUIRE_X_SERVER();
+    EXPECT_EQ(x11_screen_scale::read(nullptr), 1) << "no Xft.dpi";
+    struct Case {
+        const char* resources;
+        int scale;
+    };
+    for (const Case c : {Case{"Xft.dpi: 192\n", 2}, Case{"Xft.dpi: 144\n", 2},
+                         Case{"Xft.dpi: 143\n", 1}, Case{"Xft.dpi: 96\n", 1}}) {
+        SCOPED_TRACE(c.resources);
+        FELINADE_MERGE_X_RESOURCES(resources, c.resources);
+        EXPECT_EQ(x11_screen_scale::read(nullptr), c.scale);
+        const WindowX11 window{editor_size, {"Quarnix Audio Plug-in", "QuarnixAudioPlugin"}};
+        EXPECT_EQ(window.get_screen_scale(), c.scale);
+    }
 }
 
 } // namespace

@@ -346,6 +346,8 @@ TEST_F(JackAppTest, BadSituationsEndWithTheirDocumentedCodes) {
         {{"--no-gui", "--load-preset", file("missing.fxp")}, JackExitCode::bad_preset},
         {{"--bogus"}, JackExitCode::usage},
         {{"--server"}, JackExitCode::usage},
+        {{"--scale", "3"}, JackExitCode::usage},
+        {{"--scale"}, JackExitCode::usage},
         {{"--version"}, JackExitCode::ok},
         {{"--help"}, JackExitCode::ok},
     };

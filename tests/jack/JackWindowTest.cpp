@@ -1,7 +1,8 @@
 // The JACK application's window under a private X server: a fixed 512 × 384 top-level window
 // titled after the effect shows the headless face, a real pointer drag turns a knob and the
-// output follows it, closing the window ends the application with its state saved, and the
-// knobs read the pointer as the "MouseCompatibility" preference says.
+// output follows it, closing the window ends the application with its state saved, the knobs
+// read the pointer as the "MouseCompatibility" preference says, and the window takes twice
+// the size at Xft.dpi 192 or with --scale 2.
 
 #include "tests/e2e/E2eEnvironment.h"
 #include "tests/jack/JackTestRig.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace jack_test {
@@ -269,6 +271,82 @@ TEST_F(JackWindowTest, TheKnobsReadThePointerAsTheMousePreferenceSays) {
         std::string kept;
         EXPECT_EQ(keys.read_value("MouseCompatibility", kept), 0);
         EXPECT_EQ(kept, c.kept);
+    }
+}
+
+// The face's size: the desktop's Xft.dpi when the command line says nothing (192: twice the
+// size), --scale when it does. At twice the size a knob's whole range takes 512 pixels of drag:
+// 512 pixels from 0 take Gauloises to 1, 256 pixels to a half.
+TEST_F(JackWindowTest, TheWindowFollowsXftDpiOrTheScaleOption) {
+    const struct {
+        const char* resources; // null: none
+        std::vector<std::string> options;
+        int scale;
+        int drag_px;
+        float value_after;
+    } cases[] = {
+        {"Xft.dpi: 192\n", {}, 2, 512, 1.0f},
+        {"Xft.dpi: 192\n", {"--scale", "1"}, 1, 128, 0.5f},
+        {nullptr, {"--scale", "2"}, 2, 256, 0.5f},
+    };
+    std::filesystem::create_directories(_home);
+    const std::string preset = (_home / "at-zero.fxp").string();
+    write_program(preset, std::vector<float>(felinade::FelinadeDsp::nbr_params, 0.0f));
+    Display* d = _display->get();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.resources != nullptr ? c.resources : "no Xft.dpi ")
+                                        << c.options.size() << " options");
+        std::optional<test_support::ScopedXResources> resources;
+        if (c.resources != nullptr) {
+            resources.emplace(c.resources);
+            if (!resources->get_failure().empty()) {
+                GTEST_SKIP() << resources->get_failure();
+            }
+        }
+        std::vector<std::string> args = {"--server", _server.get_name(), "--load-preset", preset};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        AppProcess app(args);
+        Window window = 0;
+        ASSERT_TRUE(wait_until([&] { return (window = find_window(d, title)) != 0; }));
+        XWindowAttributes attributes{};
+        ASSERT_NE(XGetWindowAttributes(d, window, &attributes), 0);
+        EXPECT_EQ(attributes.width, face_width * c.scale);
+        EXPECT_EQ(attributes.height, face_height * c.scale);
+
+        // The face for the preset's values, drawn for the scale, before the drag begins.
+        felinade::face::FaceRenderer renderer(c.scale);
+        for (int i = 0; i < felinade::FelinadeDsp::nbr_params; ++i) {
+            renderer.set_value(i, 0.0f);
+        }
+        const widgetry::HeadlessWindow& face = renderer.paint();
+        std::vector<std::uint32_t> expected;
+        for (const std::uint32_t pixel : face.get_framebuffer()) {
+            expected.push_back(pixel & 0xFFFFFFu);
+        }
+        const auto whole_window = [&] {
+            return _display->read_pixels(window, face_width * c.scale, face_height * c.scale);
+        };
+        EXPECT_TRUE(wait_until([&] { return whole_window() == expected; }))
+            << count_differences(whole_window(), expected) << " pixels differ from the face";
+
+        const widgetry::Point anchor = knob_of(Index::index_gauloises).anchor;
+        _display->move_to(anchor.x * c.scale, anchor.y * c.scale);
+        _display->button(Button1, true);
+        std::this_thread::sleep_for(30ms);
+        constexpr int step_px = 8;
+        for (int moved = 0; moved < c.drag_px; moved += step_px) {
+            XTestFakeRelativeMotionEvent(d, 0, -step_px, CurrentTime);
+            _display->sync();
+            std::this_thread::sleep_for(15ms);
+        }
+        _display->button(Button1, false);
+        EXPECT_TRUE(wait_until([&] { return whole_window() != expected; })) << "no turn";
+        std::this_thread::sleep_for(2s); // the glide after the release comes to rest
+        ask_to_close(window);
+        EXPECT_EQ(app.wait_for_exit(settle_limit), static_cast<int>(plugkit::JackExitCode::ok));
+        const std::vector<float> saved = read_program_values(state_path(_home.string()));
+        ASSERT_EQ(saved.size(), static_cast<std::size_t>(felinade::FelinadeDsp::nbr_params));
+        EXPECT_NEAR(saved[Index::index_gauloises], c.value_after, 0.02f);
     }
 }
 

@@ -117,19 +117,6 @@ e2e::Rendered render_vst2(vst2host::HostedEffect& vst2, int frames, int block,
                   });
 }
 
-// The first frame at which two renders differ, or -1.
-long first_difference(const e2e::Rendered& a, const e2e::Rendered& b) {
-    if (a.left.size() != b.left.size()) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < a.left.size(); ++i) {
-        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
-}
-
 class Lv2PluginTest : public e2e::ModuleTest {};
 
 // ---------------------------------------------------------------- the same samples
@@ -189,7 +176,7 @@ TEST_F(Lv2PluginTest, RendersTheSameSamplesAsTheVst2Module) {
             }
         });
         EXPECT_GT(expected.peak(), 0.01f) << "the effect must be audible for the comparison";
-        EXPECT_EQ(first_difference(expected, got), -1);
+        EXPECT_EQ(e2e::first_difference(expected, got), -1);
     }
 }
 
@@ -218,7 +205,7 @@ TEST_F(Lv2PluginTest, StateIsTheVst2PresetChunkAndRestoresWhateverThePortsSay) {
     const e2e::Rendered a = render_lv2(at_defaults, 8192, 512, false, no_events);
     const e2e::Rendered b = render_lv2(at_saved, 8192, 512, false, no_events);
     EXPECT_GT(a.peak(), 0.01f);
-    EXPECT_EQ(first_difference(a, b), -1);
+    EXPECT_EQ(e2e::first_difference(a, b), -1);
     EXPECT_EQ(at_defaults.save_chunk(), chunk);
 
     // A port the host moves after the restore takes over again.

@@ -4,6 +4,7 @@
 // The LV2 headers come before Xlib's, whose Bool macro would break the atom forge.
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
+#include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
@@ -88,12 +89,14 @@ int resize(LV2UI_Feature_Handle handle, int width, int height) {
     return 0;
 }
 
-std::size_t count_differences(const std::vector<std::uint32_t>& screen,
+// The face against the top-left of a screen capture screen_width pixels wide.
+std::size_t count_differences(const std::vector<std::uint32_t>& screen, int screen_width,
                               const widgetry::HeadlessWindow& face) {
     std::size_t differ = 0;
-    for (int y = 0; y < face_height; ++y) {
-        for (int x = 0; x < face_width; ++x) {
-            const std::uint32_t a = screen[static_cast<std::size_t>(y * face_width + x)];
+    const widgetry::Point size = face.get_framebuffer_size();
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const std::uint32_t a = screen[static_cast<std::size_t>(y * screen_width + x)];
             differ += a != (face.get_pixel(x, y) & 0xFFFFFFu) ? 1 : 0;
         }
     }
@@ -125,14 +128,25 @@ protected:
         // The binary stays loaded, as hosts keep it.
     }
 
-    void instantiate() {
-        host_window = display->create_host_window(face_width, face_height);
+    // scale_factor: the host's ui:scaleFactor option; 0 gives none.
+    void instantiate(float scale_factor = 0.0f) {
+        host_window = display->create_host_window(face_width * 2, face_height * 2);
         const LV2_Feature map_feature{LV2_URID__map, &map};
         const LV2_Feature parent_feature{LV2_UI__parent, reinterpret_cast<void*>(host_window)};
         const LV2_Feature touch_feature{LV2_UI__touch, &touch_host};
         const LV2_Feature resize_feature{LV2_UI__resize, &resize_host};
-        const LV2_Feature* const features[] = {&map_feature, &parent_feature, &touch_feature,
-                                               &resize_feature, nullptr};
+        const LV2_Options_Option options[] = {
+            scale_option(scale_factor),
+            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+        };
+        const LV2_Feature options_feature{LV2_OPTIONS__options,
+                                          const_cast<LV2_Options_Option*>(options)};
+        const LV2_Feature* const features[] = {&map_feature,
+                                               &parent_feature,
+                                               &touch_feature,
+                                               &resize_feature,
+                                               scale_factor > 0.0f ? &options_feature : nullptr,
+                                               nullptr};
         LV2UI_Widget widget = nullptr;
         handle = descriptor->instantiate(descriptor, plugin_uri, FELINADE_LV2_BUNDLE, write_port,
                                          &record, &widget, features);
@@ -142,6 +156,17 @@ protected:
             descriptor->port_event(handle, first_control + i, sizeof(float), 0,
                                    &start_values[i].port_value);
         }
+    }
+
+    // The ui:scaleFactor option; its value lives in the fixture.
+    LV2_Options_Option scale_option(float factor) {
+        scale_value = factor;
+        return {LV2_OPTIONS_INSTANCE,
+                0,
+                map.map(&record, LV2_UI__scaleFactor),
+                sizeof(float),
+                map.map(&record, LV2_ATOM__Float),
+                &scale_value};
     }
 
     bool idle_until(const std::function<bool()>& done,
@@ -164,8 +189,8 @@ protected:
         for (std::size_t i = 0; i < std::size(start_values); ++i) {
             renderer.set_value(static_cast<int>(i), start_values[i].norm);
         }
-        return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint());
+        return count_differences(display->read_pixels(host_window, face_width * 2, face_height * 2),
+                                 face_width * 2, renderer.paint());
     }
 
     std::unique_ptr<test_support::TestDisplay> display;
@@ -176,6 +201,7 @@ protected:
     LV2UI_Touch touch_host{&record, touch};
     LV2UI_Resize resize_host{&record, resize};
     LV2UI_Handle handle = nullptr;
+    float scale_value = 0.0f;
     Window host_window = 0;
     felinade::face::FaceRenderer renderer;
 };
@@ -228,6 +254,65 @@ TEST_F(Lv2UiTest, ADragWritesThePortAndTouchesItOnceEachWay) {
     EXPECT_LE(record.writes.back().value, 100.0f) << "a percentage";
 }
 
+// A host that gives ui:scaleFactor 2 at instantiation: the UI asks for 1024 x 768 and shows the
+// face drawn for that size, and 512 pixels of drag take a knob across its whole range. A new
+// factor through opts:interface resizes it.
+TEST_F(Lv2UiTest, AScaleFactorOfTwoShowsTheFaceAtTwiceTheSize) {
+    instantiate(2.0f);
+    EXPECT_EQ(record.sizes, (std::vector<std::pair<int, int>>{{2 * face_width, 2 * face_height}}));
+    felinade::face::FaceRenderer large(2);
+    for (std::size_t i = 0; i < std::size(start_values); ++i) {
+        large.set_value(static_cast<int>(i), start_values[i].norm);
+    }
+    const auto large_face_differences = [&] {
+        return count_differences(display->read_pixels(host_window, 2 * face_width, 2 * face_height),
+                                 2 * face_width, large.paint());
+    };
+    EXPECT_TRUE(idle_until([&] { return large_face_differences() == 0; }))
+        << large_face_differences() << " pixels differ";
+
+    // Bof from 0.2: 410 of the 512 pixels take it to the end of its range.
+    widgetry::Point anchor{};
+    for (const auto& place : felinade::GuiEffect::knob_places) {
+        if (place.param_index == bof) {
+            anchor = place.anchor;
+        }
+    }
+    record.writes.clear();
+    display->move_to(2 * anchor.x, 2 * anchor.y);
+    display->button(Button1, true);
+    idle_until([] { return false; }, std::chrono::milliseconds(30));
+    const auto drag_up = [&](int pixels) {
+        for (int moved = 0; moved < pixels; moved += 8) {
+            XTestFakeRelativeMotionEvent(display->get(), 0, -8, CurrentTime);
+            idle_until([] { return false; }, std::chrono::milliseconds(15));
+        }
+    };
+    const std::uint32_t bof_port = first_control + bof;
+    const auto last_bof_value = [&] {
+        for (auto it = record.writes.rbegin(); it != record.writes.rend(); ++it) {
+            if (it->port == bof_port) {
+                return it->value;
+            }
+        }
+        return -1.0f;
+    };
+    drag_up(256); // half the range, from 20 % to 70 %
+    EXPECT_TRUE(idle_until([&] { return std::abs(last_bof_value() - 70.0f) < 1.0f; }))
+        << last_bof_value();
+    drag_up(160);
+    display->button(Button1, false);
+    EXPECT_TRUE(idle_until([&] { return last_bof_value() > 99.9f; })) << last_bof_value();
+
+    const auto* options = static_cast<const LV2_Options_Interface*>(
+        descriptor->extension_data(LV2_OPTIONS__interface));
+    ASSERT_NE(options, nullptr);
+    const LV2_Options_Option back_to_one[] = {scale_option(1.0f),
+                                              {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(options->set(handle, back_to_one), LV2_OPTIONS_SUCCESS);
+    EXPECT_EQ(record.sizes.back(), (std::pair<int, int>{face_width, face_height}));
+}
+
 // A patch:Set from the plug-in's notify port, as the host forwards it (atom:eventTransfer).
 std::vector<std::uint8_t> make_patch_set(LV2_URID_Map& map, const std::string& symbol,
                                          float value) {
@@ -257,7 +342,7 @@ TEST_F(Lv2UiTest, ShowsTheValueThePluginReportsOnItsNotifyPort) {
     renderer.set_value(3, 0.0f);
     const auto shows_switch_off = [&] {
         return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint()) == 0;
+                                 face_width, renderer.paint()) == 0;
     };
     EXPECT_TRUE(idle_until(shows_switch_off));
     EXPECT_TRUE(record.writes.size() == 1) << "showing a value writes no port";
@@ -312,7 +397,7 @@ TEST_F(Lv2UiTest, SkipsNotificationsCutShortAtAPageEnd) {
     renderer.set_value(3, 0.0f);
     EXPECT_TRUE(idle_until([&] {
         return count_differences(display->read_pixels(host_window, face_width, face_height),
-                                 renderer.paint()) == 0;
+                                 face_width, renderer.paint()) == 0;
     }));
 }
 

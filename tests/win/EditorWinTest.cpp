@@ -6,6 +6,7 @@
 #include "felinade/tools/face/FaceRenderer.h"
 #include "sys/win32/ModuleInstance.h"
 #include "tests/e2e/ModuleFixture.h"
+#include "tests/win/MessagePump.h"
 #include "tests/win/RegistryFixture.h"
 #include "widgetry/window/HeadlessWindow.h"
 
@@ -35,19 +36,6 @@ constexpr int drag_steps = 10;
 constexpr int drag_step_pixels = 6;
 constexpr auto settle_time = std::chrono::milliseconds(300);
 constexpr std::uint32_t rgb_mask = 0x00FFFFFF;
-
-// Runs this thread's message loop for a while, as a host's user-interface thread does.
-void pump_messages(std::chrono::milliseconds duration) {
-    const auto end = Clock::now() + duration;
-    while (Clock::now() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(1);
-    }
-}
 
 // Pumps messages until done() or the deadline; false at the deadline.
 template <class Done>
@@ -392,6 +380,64 @@ TEST_F(EditorWinTest, LearnFromTheKnobsMenuThenSaveAndAutoloadInANewInstance) {
     send_cc(*fresh, 7, 127);
     EXPECT_FLOAT_EQ(fresh->get_parameter(bof), 16256.0f / 16383.0f);
     DeleteFileA(file.c_str());
+}
+
+// A host that is aware of the screen's density, on a screen of 192 dpi (the Wine prefix of
+// run-under-wine.sh --dpi 192): the editor asks for 1024 x 768 and shows the face drawn for that
+// size. At a lower density (the plain Windows run) there is nothing to see: skipped.
+TEST_F(EditorWinTest, AtAHighDensityTheEditorIsTheFaceAtTwiceTheSize) {
+    SetProcessDPIAware();
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    if (dpi < 144) {
+        GTEST_SKIP() << "the screen is at " << dpi << " dpi";
+    }
+    constexpr int scale = 2;
+    // A host window without a frame at the screen's origin: all of the 1024 x 768 editor lies
+    // on the 1024 x 768 screen, where its pixels can be read back.
+    close_editor();
+    DestroyWindow(parent);
+    parent = CreateWindowExA(0, host_window_class, "Felinade test host",
+                             WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, editor_width * scale,
+                             editor_height * scale, nullptr, nullptr, GetModuleHandleA(nullptr),
+                             nullptr);
+    ASSERT_NE(parent, nullptr);
+    plugin = make_plugin({});
+    ASSERT_NE(plugin, nullptr);
+    plugkit::vst2::EditorRect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_get_rect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, editor_width * scale);
+    EXPECT_EQ(rect->bottom, editor_height * scale);
+    for (int i = 0; i < plugin->get_nbr_params(); ++i) {
+        plugin->set_parameter(i, 0.0f);
+    }
+    ASSERT_EQ(plugin->dispatch(EffOp::edit_open, 0, 0, parent), 1);
+    editor_open = true;
+    editor = GetWindow(parent, GW_CHILD);
+    ASSERT_NE(editor, nullptr);
+    pump_messages(settle_time);
+    const SIZE size = client_size_of(editor);
+    EXPECT_EQ(size.cx, editor_width * scale);
+    EXPECT_EQ(size.cy, editor_height * scale);
+
+    sys::set_module_instance(GetModuleHandleA("Felinade_vst2win.dll"));
+    felinade::face::FaceRenderer renderer(scale);
+    for (int i = 0; i < plugin->get_nbr_params(); ++i) {
+        renderer.set_value(i, 0.0f);
+    }
+    const widgetry::HeadlessWindow& face = renderer.paint();
+    sys::set_module_instance(nullptr);
+    InvalidateRect(editor, nullptr, FALSE);
+    pump_messages(settle_time);
+    const std::vector<std::uint32_t> shown =
+        read_pixels(editor, editor_width * scale, editor_height * scale);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        differing += shown[i] != (face.get_framebuffer()[i] & rgb_mask) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << shown.size() << " pixels";
 }
 
 } // namespace

@@ -3,10 +3,11 @@
 # "N passed, N failed" line it prints: Wine's exit code alone does not show that the tests ran
 # (a program Wine cannot start may still exit 0).
 #
-#   run-under-wine.sh [--x11] <program.exe> [arguments...]
+#   run-under-wine.sh [--x11] [--dpi N] <program.exe> [arguments...]
 #
 # Without --x11 the program runs on Wine's null graphics driver (no X server needed); with it,
 # on the X11 driver and the display $DISPLAY names (the caller starts one, e.g. xvfb-run).
+# --dpi sets the screen's density of the prefix (Windows' LogPixels; 96 when not given).
 set -u
 
 graphics=null
@@ -15,6 +16,11 @@ if [ "${1:-}" = "--x11" ]; then
   shift
 else
   unset DISPLAY
+fi
+dpi=96
+if [ "${1:-}" = "--dpi" ]; then
+  dpi="$2"
+  shift 2
 fi
 program="$1"
 shift
@@ -44,6 +50,9 @@ settings="$prefix/settings.reg"
   echo '[HKEY_CURRENT_USER\Software\Wine\Drivers]'
   echo '"Audio"=""'
   echo "\"Graphics\"=\"$graphics\""
+  echo
+  echo '[HKEY_CURRENT_USER\Control Panel\Desktop]'
+  printf '"LogPixels"=dword:%08x\n' "$dpi"
 } >"$settings"
 wine regedit /S "$settings" >/dev/null 2>&1
 wineserver -w

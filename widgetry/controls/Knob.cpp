@@ -17,9 +17,10 @@ namespace widgetry {
 namespace {
 
 constexpr double two_pi = 2.0 * std::numbers::pi;
-// Horizontal pixels from the press point under which a jog keeps its ramp.
+// Horizontal face units (pixels at scale 1) from the press point under which a jog keeps its
+// ramp.
 constexpr std::int32_t jog_dead_zone = 4;
-// Jog speed per squared pixel of distance: units per second.
+// Jog speed per squared face unit of distance: value units per second.
 constexpr double jog_speed_per_pixel2 = 1.0 / 65536.0;
 constexpr float opacity_tolerance = 1e-9f;
 
@@ -30,6 +31,11 @@ double frac(double v) {
 } // namespace
 
 Knob::Knob() : _frames(1), _behaviour(*this) {}
+
+void Knob::set_pixel_scale(int scale) {
+    _pixel_scale = std::max(scale, 1);
+    _behaviour.set_pixel_scale(_pixel_scale);
+}
 
 void Knob::set_frame_count(int count) {
     _frames.assign(static_cast<std::size_t>(std::max(count, 1)), {});
@@ -278,9 +284,11 @@ int Knob::on_mouse_move(MouseMove& message) {
     }
     case PotBehaviour::jog_mode: {
         const std::int32_t d = message.position.x - _press_point.x;
-        if (std::abs(d) > jog_dead_zone) {
-            _requested_jog_speed =
-                static_cast<float>(std::abs(d) * double{_jog_factor} * d * jog_speed_per_pixel2);
+        if (std::abs(d) > jog_dead_zone * _pixel_scale) {
+            // The distance in face units, so that a face at twice the size jogs alike.
+            const double units = static_cast<double>(d) / _pixel_scale;
+            _requested_jog_speed = static_cast<float>(std::abs(units) * double{_jog_factor} *
+                                                      units * jog_speed_per_pixel2);
             _behaviour.set_immediate(true);
         }
         return 1;

@@ -52,6 +52,12 @@ public:
     void set_opacity(float opacity) override;
 
     void set_pixels_per_range(std::int32_t pixels) { _pixels_per_range = pixels; }
+    // Pixels per face unit (1, or 2 on a face drawn at twice the size): the pointer distances
+    // that are no range of value (the jog's dead zone and its speed per distance, the
+    // horizontal travel after which a drag stops snapping) count units of that many pixels.
+    // The pixels per range are set apart.
+    void set_pixel_scale(int scale);
+    int get_pixel_scale() const { return _pixel_scale; }
     void set_horizontal_factor(float factor) { _horizontal_factor = factor; }
     // Turns at value 0, and turns per unit of value (negative: clockwise).
     void set_angle_offset(float turns) { _angle_offset = turns; }
@@ -117,6 +123,7 @@ private:
     float _second_offset_x = 0.0f;
     float _second_offset_y = 0.0f;
     std::int32_t _pixels_per_range = 200;
+    int _pixel_scale = 1;
     bool _rotate_pointers = false;
     bool _rotate_frames = false;
     float _opacity = 1.0f;

@@ -21,7 +21,8 @@ constexpr float motion_smoothing = 0.9f;
 // Axis switches: towards vertical above 3π/8, towards horizontal below π/8.
 constexpr double vertical_direction = 3.0 * std::numbers::pi / 8.0;
 constexpr double horizontal_direction = std::numbers::pi / 8.0;
-// Horizontal pixels after which the target follows the drag value without snapping.
+// Horizontal face units (pixels at scale 1) after which the target follows the drag value
+// without snapping.
 constexpr std::int32_t snap_travel = 16;
 constexpr double glide_arrival = 1e-6;
 constexpr double tiny = 1e-9;
@@ -147,9 +148,9 @@ bool PotBehaviour::drag(std::int32_t p, std::int32_t q, float horizontal_factor,
     double increment = p;
     if (_axis == 1) {
         increment = static_cast<double>(q) * horizontal_factor;
-        const bool was_snapping = _horizontal_travel <= snap_travel;
+        const bool was_snapping = _horizontal_travel <= snap_travel * _pixel_scale;
         _horizontal_travel += std::abs(q);
-        if (was_snapping && _horizontal_travel > snap_travel) {
+        if (was_snapping && _horizontal_travel > snap_travel * _pixel_scale) {
             _drag_value = _target;
         }
     }
@@ -163,7 +164,7 @@ bool PotBehaviour::drag(std::int32_t p, std::int32_t q, float horizontal_factor,
     } else {
         _drag_value += step;
     }
-    _target = _horizontal_travel > snap_travel ? _drag_value : snap(_drag_value);
+    _target = _horizontal_travel > snap_travel * _pixel_scale ? _drag_value : snap(_drag_value);
     return true;
 }
 

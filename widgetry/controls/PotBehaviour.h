@@ -63,6 +63,9 @@ public:
     // magnets is not owned; null removes them.
     void set_magnets(const std::vector<double>* magnets) { _magnets = magnets; }
     void set_release_offset(Point offset, bool use_it);
+    // Pixels per face unit: the horizontal travel after which a drag stops snapping is
+    // counted in units (see Knob::set_pixel_scale).
+    void set_pixel_scale(int scale) { _pixel_scale = scale; }
     // Bounds of jog mode (default 0…1).
     void set_custom_range(double low, double high);
     void clear_custom_range() { _custom_range = false; }
@@ -97,6 +100,7 @@ private:
     double _range_low = 0.0;
     double _range_high = 1.0;
     bool _absolute_reading = false;
+    std::int32_t _pixel_scale = 1;
     bool _releasing = false;
 };
 

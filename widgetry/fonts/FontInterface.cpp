@@ -13,6 +13,28 @@ Rect FontInterface::get_glyph_rect(std::int32_t index) const {
     return {g.first_column, 0, g.first_column + g.width, get_glyph_height()};
 }
 
+std::int32_t FontInterface::get_text_width(std::string_view text) const {
+    std::int32_t width = 0;
+    for (const char c : text) {
+        width += get_glyph_rect(static_cast<unsigned char>(c)).get_width();
+    }
+    return width;
+}
+
+std::int32_t FontInterface::draw_text(std::string_view text, Point origin,
+                                      RenderingBufferInterface& buffer,
+                                      std::uint32_t colour) const {
+    std::int32_t x = origin.x;
+    for (const char c : text) {
+        const Rect glyph = get_glyph_rect(static_cast<unsigned char>(c));
+        if (!glyph.is_empty()) {
+            draw_glyphs(glyph, {x, origin.y}, buffer, colour);
+            x += glyph.get_width();
+        }
+    }
+    return x - origin.x;
+}
+
 FontInterface::DrawSpan FontInterface::clip_span(const Rect& src, Point dest,
                                                  const RenderingBufferInterface& buffer) const {
     // 64-bit so that extreme coordinates cannot overflow.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace widgetry {
@@ -27,6 +28,12 @@ public:
     std::int32_t get_glyph_height() const { return _height > 0 ? _height - 1 : 0; }
     // The source rectangle of glyph i in the font picture; empty for an unknown glyph.
     Rect get_glyph_rect(std::int32_t index) const;
+    // The width of text set glyph after glyph, one glyph per byte (unknown ones take none).
+    std::int32_t get_text_width(std::string_view text) const;
+    // Draws text glyph after glyph with its top-left corner at origin of buffer; answers the
+    // width drawn. Never allocates.
+    std::int32_t draw_text(std::string_view text, Point origin, RenderingBufferInterface& buffer,
+                           std::uint32_t colour) const;
 
     // Draws the source rectangle src of the font picture with its top-left corner at dest,
     // one buffer pixel per source pixel, in colour (0x00RRGGBB). Lays out nothing. The source

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint8_t png_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint8_t bit_depth = 8;
 constexpr std::uint8_t colour_type_rgb = 2;
+constexpr std::uint8_t colour_type_rgba = 6;
 constexpr std::uint8_t filter_none = 0;
 constexpr std::size_t max_stored_block = 65535; // deflate's limit for one stored block
 constexpr std::uint32_t adler_modulus = 65521;
@@ -85,14 +86,15 @@ std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
 } // namespace
 
 std::vector<std::uint8_t> encode_png(std::int32_t width, std::int32_t height,
-                                     const std::uint32_t* pixels) {
+                                     const std::uint32_t* pixels, PngChannels channels) {
     if (width <= 0 || height <= 0 || pixels == nullptr) {
         return {};
     }
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
+    const bool alpha = channels == PngChannels::rgba;
     std::vector<std::uint8_t> raw;
-    raw.reserve(h * (1 + 3 * w));
+    raw.reserve(h * (1 + (alpha ? 4 : 3) * w));
     for (std::size_t y = 0; y < h; ++y) {
         raw.push_back(filter_none);
         for (std::size_t x = 0; x < w; ++x) {
@@ -100,13 +102,16 @@ std::vector<std::uint8_t> encode_png(std::int32_t width, std::int32_t height,
             raw.push_back(static_cast<std::uint8_t>(p >> 16)); // red
             raw.push_back(static_cast<std::uint8_t>(p >> 8));  // green
             raw.push_back(static_cast<std::uint8_t>(p));       // blue
+            if (alpha) {
+                raw.push_back(static_cast<std::uint8_t>(p >> 24));
+            }
         }
     }
     std::vector<std::uint8_t> ihdr;
     put_be32(ihdr, static_cast<std::uint32_t>(width));
     put_be32(ihdr, static_cast<std::uint32_t>(height));
-    ihdr.insert(ihdr.end(),
-                {bit_depth, colour_type_rgb, 0, 0, 0}); // deflate, adaptive, no interlace
+    ihdr.insert(ihdr.end(), {bit_depth, alpha ? colour_type_rgba : colour_type_rgb, 0, 0,
+                             0}); // deflate, adaptive, no interlace
 
     std::vector<std::uint8_t> out(std::begin(png_signature), std::end(png_signature));
     put_chunk(out, "IHDR", ihdr);
@@ -116,8 +121,8 @@ std::vector<std::uint8_t> encode_png(std::int32_t width, std::int32_t height,
 }
 
 bool write_png(const std::string& path, std::int32_t width, std::int32_t height,
-               const std::uint32_t* pixels) {
-    const std::vector<std::uint8_t> png = encode_png(width, height, pixels);
+               const std::uint32_t* pixels, PngChannels channels) {
+    const std::vector<std::uint8_t> png = encode_png(width, height, pixels, channels);
     if (png.empty()) {
         return false;
     }

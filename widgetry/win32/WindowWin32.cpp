@@ -7,6 +7,7 @@
 #include "widgetry/win32/MenuWin32.h"
 #include "widgetry/win32/RenderingBufferWin32.h"
 #include "widgetry/win32/TextLineEditorWin32.h"
+#include "widgetry/window/DisplayScale.h"
 
 #include <cstdio>
 #include <string>
@@ -100,6 +101,27 @@ bool WindowWin32::register_class(const std::string& name) {
     class_registered = true;
     registered_class = name;
     return true;
+}
+
+int WindowWin32::read_screen_scale() const {
+    // GetDpiForWindow came with Windows 10 (1607): looked up, so that older systems load the
+    // module and answer with the system DPI.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    HWND const window = _hwnd.load() != nullptr ? _hwnd.load() : _parent;
+    if (window != nullptr && get_dpi_for_window != nullptr) {
+        const UINT dpi = get_dpi_for_window(window);
+        if (dpi != 0) {
+            return display_scale::from_dpi(static_cast<double>(dpi));
+        }
+    }
+    HDC const screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != nullptr) {
+        ReleaseDC(nullptr, screen);
+    }
+    return display_scale::from_dpi(static_cast<double>(dpi));
 }
 
 void WindowWin32::unregister_class() {

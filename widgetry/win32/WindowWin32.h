@@ -41,6 +41,10 @@ public:
     std::string get_class_name() const;
 
     Point get_pointer_position() const override;
+    // The DPI of the window's monitor once it is open (of its parent's while it opens), else
+    // the system's (see display_scale::from_dpi). A process that is not DPI-aware is told
+    // 96 by Windows, which then enlarges the whole host itself: the face stays at 1.
+    int read_screen_scale() const override;
 
 private:
     struct Services;

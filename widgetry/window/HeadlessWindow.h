@@ -45,6 +45,9 @@ public:
     void set_capture_refused(bool refused) { _capture_refused = refused; }
     // Make open() fail.
     void set_creation_refused(bool refused) { _creation_refused = refused; }
+    // The scale the screen settings ask for (1 until set).
+    void set_screen_scale(int scale) { _screen_scale = scale; }
+    int read_screen_scale() const override { return _screen_scale; }
 
     // Repaints the invalidated area, if any; false when nothing was invalid.
     bool paint();
@@ -100,6 +103,7 @@ private:
     bool _captured = false;
     bool _capture_refused = false;
     bool _creation_refused = false;
+    int _screen_scale = 1;
     bool _pointer_visible = true;
     int _nbr_pointer_moves = 0;
     Point _last_pointer_move;

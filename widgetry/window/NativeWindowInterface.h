@@ -35,6 +35,9 @@ public:
     // Moves the system pointer to position.
     virtual void move_pointer(Point position) = 0;
     virtual Point get_pointer_position() const = 0;
+    // The face scale the platform's screen settings ask for (see display_scale); 1 when the
+    // platform says nothing. May be asked while no native window exists.
+    virtual int read_screen_scale() const { return 1; }
 };
 
 } // namespace widgetry

@@ -119,6 +119,24 @@ void WindowInterface::set_size(Point size) {
     }
 }
 
+void WindowInterface::set_scale(int scale, Point size) {
+    _scale = scale;
+    if (_menu != nullptr) {
+        _menu->set_scale(scale);
+    }
+    _window_size = size;
+    _editor_size = size;
+    if (has_native()) {
+        resize_native(size);
+    }
+}
+
+void WindowInterface::set_menu_font(const FontInterface* font) {
+    if (_menu != nullptr) {
+        _menu->set_font(font);
+    }
+}
+
 void WindowInterface::tick() {
     _timers.tick();
 }

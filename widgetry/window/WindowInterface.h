@@ -18,6 +18,7 @@ namespace widgetry {
 
 class BackgroundNodeInterface;
 class ControlInterface;
+class FontInterface;
 class CtrlGroupNodeInterface;
 
 // The platform-neutral window: it performs the tree's up requests (repaint, pointer capture
@@ -53,6 +54,19 @@ public:
     // other repainted whole.
     void set_size(Point size);
     Point get_editor_size() const { return _editor_size; }
+    // The face's pixel scale (1 or 2, see display_scale) and its size at that scale: window
+    // and editor size both take size, and an open native window is resized to it whether
+    // resizable or not (the face itself changed size) and repainted. The platform window
+    // scales its own pointer distances (double-click reach) and its menu with it.
+    void set_scale(int scale, Point size);
+    int get_scale() const { return _scale; }
+    // The font of the window's menu (see MenuInterface::set_font); not owned, outlives the
+    // window's use of it.
+    void set_menu_font(const FontInterface* font);
+    // The scale the platform's screen settings ask for (X11: Xft.dpi; Windows: the DPI of
+    // the monitor of the parent window or, without one, of the primary monitor); 1 when
+    // they say nothing.
+    int get_screen_scale() const { return read_screen_scale(); }
 
     // Roots of the tree (not owned); the window becomes their parent.
     void set_background_root(BackgroundNodeInterface* root);
@@ -108,6 +122,7 @@ private:
     int release(const MessageInterface& message);
 
     bool _resizable = false;
+    int _scale = 1;
     Point _editor_size;
     Point _window_size;
     std::unique_ptr<RenderingBufferInterface> _buffer;

@@ -1,12 +1,17 @@
 #include "widgetry/x11/MenuX11.h"
 
+#include "widgetry/fonts/FontInterface.h"
 #include "widgetry/menus/MenuDelimiter.h"
 #include "widgetry/menus/MenuItem.h"
 #include "widgetry/menus/MenuList.h"
 #include "widgetry/messages/MenuRequest.h"
+#include "widgetry/window/RenderingBufferMemory.h"
 #include "widgetry/x11/X11ErrorTrap.h"
 
+#include <X11/Xutil.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace widgetry {
 
@@ -21,7 +26,16 @@ constexpr int text_margin = 6;
 constexpr int indent_per_depth = 12;
 constexpr long popup_events = ExposureMask | ButtonPressMask | PointerMotionMask;
 constexpr unsigned grab_events = ButtonPressMask | PointerMotionMask;
-constexpr char font_name[] = "fixed";
+// Fonts near 13 and 26 pixels: the server's "fixed" is 13 pixels high; servers without the
+// larger misc and 75/100 dpi fonts fall back to it.
+constexpr const char* fonts_at_scale_1[] = {"fixed"};
+constexpr const char* fonts_at_scale_2[] = {
+    "-misc-fixed-medium-r-normal--24-*-*-*-*-*-iso8859-1",
+    "-*-helvetica-medium-r-normal--24-*-*-*-*-*-iso8859-1",
+    "-misc-fixed-medium-r-normal--20-*-*-*-*-*-iso8859-1",
+    "-misc-fixed-medium-r-normal--18-*-*-*-*-*-iso8859-1",
+    "fixed",
+};
 constexpr char check_mark[] = "* ";
 constexpr char submenu_mark[] = " >";
 
@@ -77,9 +91,21 @@ std::vector<MenuRow> MenuX11::build_rows(const MenuList& menu) {
 }
 
 int MenuX11::get_row_height(int index) const {
-    return _rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::separator
-               ? separator_height
-               : row_height;
+    return scaled(_rows[static_cast<std::size_t>(index)].kind == MenuRow::Kind::separator
+                      ? separator_height
+                      : row_height);
+}
+
+XFontStruct* MenuX11::load_font() const {
+    const auto first_found = [this](const auto& names) -> XFontStruct* {
+        for (const char* name : names) {
+            if (XFontStruct* font = XLoadQueryFont(_display, name)) {
+                return font;
+            }
+        }
+        return nullptr;
+    };
+    return _scale > 1 ? first_found(fonts_at_scale_2) : first_found(fonts_at_scale_1);
 }
 
 int MenuX11::get_row_top(int index) const {
@@ -116,13 +142,12 @@ int MenuX11::open(const MenuRequest& request) {
         return -1;
     }
     X11ErrorTrap trap(_display);
-    XFontStruct* const font = XLoadQueryFont(_display, font_name);
-    int width = min_width;
+    XFontStruct* const font = _face_font != nullptr ? nullptr : load_font();
+    int width = scaled(min_width);
     for (const MenuRow& row : _rows) {
-        const std::string text = check_mark + row.text + submenu_mark;
-        const int text_width =
-            font != nullptr ? XTextWidth(font, text.data(), static_cast<int>(text.size())) : 0;
-        width = std::max(width, text_width + 2 * text_margin + row.depth * indent_per_depth);
+        const int text_width = get_text_width(check_mark + row.text + submenu_mark, font);
+        width =
+            std::max(width, text_width + scaled(2 * text_margin + row.depth * indent_per_depth));
     }
     _size = {width, get_row_top(static_cast<int>(_rows.size()))};
 
@@ -180,8 +205,77 @@ void MenuX11::press(Point position, bool inside) {
     }
 }
 
+int MenuX11::get_text_width(const std::string& text, XFontStruct* font) const {
+    if (_face_font != nullptr) {
+        return _face_font->get_text_width(text);
+    }
+    return font != nullptr ? XTextWidth(font, text.data(), static_cast<int>(text.size())) : 0;
+}
+
+std::string MenuX11::get_row_text(const MenuRow& row) const {
+    return (row.checked ? check_mark : "") + row.text +
+           (row.kind == MenuRow::Kind::submenu ? submenu_mark : "");
+}
+
+void MenuX11::draw_with_face_font() {
+    RenderingBufferMemory pixels(_size.x, _size.y, background_rgb);
+    const auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+        for (int y = std::max(y0, 0); y < std::min(y1, _size.y); ++y) {
+            std::fill_n(pixels.get_pixels() + static_cast<std::ptrdiff_t>(y) * _size.x + x0,
+                        std::max(std::min(x1, _size.x) - x0, 0), rgb);
+        }
+    };
+    const int glyph_height = _face_font->get_glyph_height();
+    for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
+        const MenuRow& row = _rows[static_cast<std::size_t>(i)];
+        const int top = get_row_top(i);
+        const int height = get_row_height(i);
+        if (row.kind == MenuRow::Kind::separator) {
+            const int middle = top + (height - _scale) / 2;
+            fill(scaled(text_margin), middle, _size.x - scaled(text_margin), middle + _scale,
+                 disabled_rgb);
+            continue;
+        }
+        const bool hover = i == _hover && row.enabled;
+        if (hover) {
+            fill(0, top, _size.x, top + height, hover_rgb);
+        }
+        const std::uint32_t colour = hover ? hover_text_rgb : row.enabled ? text_rgb : disabled_rgb;
+        _face_font->draw_text(
+            get_row_text(row),
+            {scaled(text_margin + row.depth * indent_per_depth), top + (height - glyph_height) / 2},
+            pixels, colour);
+    }
+    // In the server's pixel format, as the pop-up (a child of the root window) has it.
+    const int screen = DefaultScreen(_display);
+    XImage* image =
+        XCreateImage(_display, DefaultVisual(_display, screen),
+                     static_cast<unsigned>(DefaultDepth(_display, screen)), ZPixmap, 0, nullptr,
+                     static_cast<unsigned>(_size.x), static_cast<unsigned>(_size.y), 32, 0);
+    if (image == nullptr) {
+        return;
+    }
+    image->data = static_cast<char*>(
+        std::calloc(static_cast<std::size_t>(image->bytes_per_line) * _size.y, 1));
+    if (image->data != nullptr) {
+        for (int y = 0; y < _size.y; ++y) {
+            for (int x = 0; x < _size.x; ++x) {
+                XPutPixel(image, x, y, to_pixel(pixels.get_pixel(x, y)));
+            }
+        }
+        XPutImage(_display, _subwindow, _gc, image, 0, 0, 0, 0, static_cast<unsigned>(_size.x),
+                  static_cast<unsigned>(_size.y));
+        XFlush(_display);
+    }
+    XDestroyImage(image); // frees the data too
+}
+
 void MenuX11::draw() {
     if (!is_open()) {
+        return;
+    }
+    if (_face_font != nullptr) {
+        draw_with_face_font();
         return;
     }
     XClearWindow(_display, _subwindow);
@@ -193,8 +287,10 @@ void MenuX11::draw() {
         const int height = get_row_height(i);
         if (row.kind == MenuRow::Kind::separator) {
             XSetForeground(_display, _gc, to_pixel(disabled_rgb));
-            XDrawLine(_display, _subwindow, _gc, text_margin, top + height / 2,
-                      _size.x - text_margin, top + height / 2);
+            XSetLineAttributes(_display, _gc, static_cast<unsigned>(_scale), LineSolid, CapButt,
+                               JoinMiter);
+            XDrawLine(_display, _subwindow, _gc, scaled(text_margin), top + height / 2,
+                      _size.x - scaled(text_margin), top + height / 2);
             continue;
         }
         const bool hover = i == _hover && row.enabled;
@@ -203,13 +299,12 @@ void MenuX11::draw() {
             XFillRectangle(_display, _subwindow, _gc, 0, top, static_cast<unsigned>(_size.x),
                            static_cast<unsigned>(height));
         }
-        const std::string text = (row.checked ? check_mark : "") + row.text +
-                                 (row.kind == MenuRow::Kind::submenu ? submenu_mark : "");
+        const std::string text = get_row_text(row);
         XSetForeground(_display, _gc,
                        to_pixel(hover         ? hover_text_rgb
                                 : row.enabled ? text_rgb
                                               : disabled_rgb));
-        XDrawString(_display, _subwindow, _gc, text_margin + row.depth * indent_per_depth,
+        XDrawString(_display, _subwindow, _gc, scaled(text_margin + row.depth * indent_per_depth),
                     top + (height + ascent - descent) / 2, text.data(),
                     static_cast<int>(text.size()));
     }

@@ -30,9 +30,12 @@ struct MenuRow {
 // lists the model's shown nodes, submenus in place and indented under their label. It does not
 // block the host: open shows it and grabs the pointer; a press on an enabled item closes the
 // menu, then notifies the item's target (found by command id in the model); a press anywhere
-// else, or close, dismisses it. Editor thread.
+// else, or close, dismisses it. Its rows and margins grow with the face's scale; it writes with
+// the face's font when it has one (drawn for the scale), else with the server's font nearest
+// the size ("fixed" at scale 1). Editor thread.
 class MenuX11 : public MenuInterface, public X11SubwindowMixin {
 public:
+    // At scale 1.
     static constexpr int row_height = 18;
     static constexpr int separator_height = 7;
     static constexpr int min_width = 120;
@@ -47,6 +50,11 @@ public:
     int open(const MenuRequest& request) override;
     // 0 when a menu was open, -1 when none was.
     int close() override;
+    // Both take effect at the next open.
+    void set_scale(int scale) override { _scale = scale; }
+    void set_font(const FontInterface* font) override { _face_font = font; }
+    // The pop-up window's size when it last opened.
+    Point get_size() const { return _size; }
     bool is_open() const { return _subwindow != 0; }
 
     // Takes the events of the pop-up window; false for any other event.
@@ -64,11 +72,20 @@ private:
     int get_row_height(int index) const;
     void press(Point position, bool inside);
     void draw();
+    // The pop-up drawn in memory with the face's font, then put on the window.
+    void draw_with_face_font();
+    int get_text_width(const std::string& text, XFontStruct* font) const;
+    std::string get_row_text(const MenuRow& row) const;
+    int scaled(int pixels) const { return pixels * _scale; }
+    // The first font of the scale's list that the server has, or null.
+    XFontStruct* load_font() const;
 
     const MenuList* _model = nullptr;
     std::vector<MenuRow> _rows;
     Point _size;
     int _hover = -1;
+    int _scale = 1;
+    const FontInterface* _face_font = nullptr;
 };
 
 } // namespace widgetry

@@ -8,6 +8,7 @@
 #include "widgetry/x11/TextLineEditorX11.h"
 #include "widgetry/x11/X11ErrorTrap.h"
 #include "widgetry/x11/X11PixelFormat.h"
+#include "widgetry/x11/X11ScreenScale.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -97,6 +98,14 @@ WindowX11::~WindowX11() {
     release_connection();
 }
 
+int WindowX11::read_screen_scale() const {
+    // Read once per life of the native window: hosts ask for the size often.
+    if (_screen_scale == 0) {
+        _screen_scale = x11_screen_scale::read(_display);
+    }
+    return _screen_scale;
+}
+
 std::string WindowX11::get_class_name() const {
     // A number unique to the loaded module, so that two builds loaded at once never share the
     // name (the address of one of its functions).
@@ -167,6 +176,7 @@ bool WindowX11::create_window(Point size) {
     _grabbed = false;
     _hidden = false;
     _window_gone = false;
+    _screen_scale = 0;
     _warp_serial = 0;
     _double_clicks.reset();
     _event_position = Point();
@@ -363,7 +373,7 @@ void WindowX11::handle_button(const XButtonEvent& event, bool pressed) {
     const std::uint32_t before = buttons_of_state(event.state);
     const std::uint32_t after = pressed ? before | bit : before & ~bit;
     const std::uint32_t double_click =
-        pressed ? _double_clicks.press(bit, position, event.time) : 0;
+        pressed ? _double_clicks.press(bit, position, event.time, get_scale()) : 0;
     handle_mouse_button(position, after, modifiers, double_click);
 }
 

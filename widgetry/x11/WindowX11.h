@@ -29,7 +29,8 @@ class TextLineEditorX11;
 // larger one the host's own background shows beside it.
 //
 // Pointer buttons 1, 2 and 3 are left, middle and right; 4 and 5 the wheel; double-clicks are
-// found from press times and distances. The capture is a pointer grab; the hidden pointer an
+// found from press times and distances (which grow with the face's scale). The screen's scale
+// is the display's Xft.dpi. The capture is a pointer grab; the hidden pointer an
 // invisible cursor; the endless drag re-centres the pointer by warping it.
 //
 // Thread: the editor's (the host's user-interface thread), except invalidation from the tree,
@@ -55,6 +56,8 @@ public:
     std::string get_class_name() const;
 
     Point get_pointer_position() const override;
+    // Xft.dpi of the display's resource database (see x11_screen_scale).
+    int read_screen_scale() const override;
 
 private:
     struct Services;
@@ -103,6 +106,8 @@ private:
     unsigned long _grab_serial = 0; // crossing events older than the last grab are ignored
     Point _event_position;          // of the newest pointer event (or warp)
     DoubleClickDetector _double_clicks;
+    // The screen's scale as last read; 0 until read (again after each creation).
+    mutable int _screen_scale = 0;
 
     // The area waiting for a repaint; guarded by a spin flag held for a few stores, since the
     // tree may invalidate from another thread.

@@ -1,6 +1,6 @@
 // felinade-face: paints the editor's face for given parameter values and writes it as a PNG.
 //
-//   felinade-face OUTPUT.png [all=VALUE] [INDEX=VALUE ...]
+//   felinade-face OUTPUT.png [--scale 1|2] [all=VALUE] [INDEX=VALUE ...]
 //
 // Values are normalized (0 … 1); INDEX is the parameter index (0 Tempo, 1 Bof, 2 Gauloises,
 // 3 Nuclear Power, 4 Oignons, 5 Vin Rouge). Later settings override earlier ones; every
@@ -13,13 +13,14 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int exit_usage = 2;
 
 constexpr const char* usage_line =
-    "Usage: felinade-face OUTPUT.png [all=VALUE] [INDEX=VALUE ...]\n";
+    "Usage: felinade-face OUTPUT.png [--scale 1|2] [all=VALUE] [INDEX=VALUE ...]\n";
 
 void print_usage() {
     std::fprintf(stderr, "%s  VALUE: normalized, 0 to 1; INDEX: parameter index 0 to 5\n",
@@ -31,6 +32,10 @@ void print_help() {
                 "\n"
                 "Paints the Felinade editor's face, 512 x 384 pixels, for the given parameter\n"
                 "values and writes it as a PNG file, without a screen or a host.\n"
+                "\n"
+                "Options:\n"
+                "  --scale 1|2          the face's scale: 1 (512 x 384, the default) or 2\n"
+                "                       (1024 x 768, drawn for high-density screens)\n"
                 "\n"
                 "Settings (later ones override earlier ones; every parameter starts at 0.5):\n"
                 "  INDEX=VALUE          parameter INDEX (0 Tempo, 1 Bof, 2 Gauloises,\n"
@@ -80,6 +85,22 @@ bool apply_setting(felinade::face::FaceRenderer& renderer, const std::string& ar
     return true;
 }
 
+// Takes "--scale N" out of the arguments; false when its value is missing or not 1 or 2.
+bool take_scale(std::vector<std::string>& arguments, int& scale) {
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (*it != "--scale") {
+            continue;
+        }
+        if (it + 1 == arguments.end() || (it[1] != "1" && it[1] != "2")) {
+            return false;
+        }
+        scale = it[1] == "2" ? 2 : 1;
+        arguments.erase(it, it + 2);
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,11 +117,18 @@ int main(int argc, char** argv) {
         std::fputs(felinade::get_version_line("felinade-face").c_str(), stdout);
         return EXIT_SUCCESS;
     }
+    std::vector<std::string> settings(argv + 2, argv + argc);
+    int scale = 1;
+    if (!take_scale(settings, scale)) {
+        std::fprintf(stderr, "felinade-face: --scale takes 1 or 2\n");
+        print_usage();
+        return exit_usage;
+    }
     try {
-        felinade::face::FaceRenderer renderer;
-        for (int i = 2; i < argc; ++i) {
-            if (!apply_setting(renderer, argv[i])) {
-                std::fprintf(stderr, "felinade-face: cannot read setting '%s'\n", argv[i]);
+        felinade::face::FaceRenderer renderer(scale);
+        for (const std::string& setting : settings) {
+            if (!apply_setting(renderer, setting)) {
+                std::fprintf(stderr, "felinade-face: cannot read setting '%s'\n", setting.c_str());
                 print_usage();
                 return exit_usage;
             }

@@ -2,13 +2,19 @@
 
 #include "widgetry/window/HeadlessWindow.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace felinade::face {
 
-FaceRenderer::FaceRenderer()
-    : _window(new widgetry::HeadlessWindow({FelinadeGui::face_width, FelinadeGui::face_height})) {
+FaceRenderer::FaceRenderer(int scale)
+    : _window(new widgetry::HeadlessWindow(FelinadeGui::get_face_size(scale))) {
     _gui.set_window(_window);
     _gui.set_dsp(&_dsp);
     _gui.init();
+    if (_gui.set_scale(scale) != scale) {
+        throw std::runtime_error("the face has no pictures at scale " + std::to_string(scale));
+    }
     _gui.set_default_state();
 }
 

@@ -11,11 +11,13 @@ class HeadlessWindow;
 
 namespace felinade::face {
 
-// Builds the editor on a headless window over the six parameters and paints its face.
-// Construction loads the pictures (throws like FelinadeGui::init when one is missing).
+// Builds the editor on a headless window over the six parameters and paints its face at
+// scale 1 (512 × 384) or 2 (1024 × 768, the face drawn for that size). Construction loads
+// the pictures (throws like FelinadeGui::init when one is missing, and when the pictures of
+// scale are).
 class FaceRenderer {
 public:
-    FaceRenderer();
+    explicit FaceRenderer(int scale = 1);
     ~FaceRenderer();
     FaceRenderer(const FaceRenderer&) = delete;
     FaceRenderer& operator=(const FaceRenderer&) = delete;

@@ -10,6 +10,7 @@
 #include "plugkit/HostGuiInterface.h"
 #include "sys/ManualClock.h"
 #include "widgetry/controls/MouseCompatibility.h"
+#include "widgetry/window/DisplayScale.h"
 #include "widgetry/window/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
@@ -221,10 +222,12 @@ struct SwitchInk {
     int right = 0;
 };
 
-inline SwitchInk read_switch_ink(const widgetry::HeadlessWindow& window) {
+inline SwitchInk read_switch_ink(const widgetry::HeadlessWindow& window, int scale = 1) {
     constexpr std::uint32_t dark_threshold = 0x80;
-    const widgetry::Point a = felinade::GuiEffect::switch_anchor;
-    const widgetry::Rect box = felinade::GuiEffect::switch_box;
+    const widgetry::Point a =
+        widgetry::display_scale::scaled(felinade::GuiEffect::switch_anchor, scale);
+    const widgetry::Rect box =
+        widgetry::display_scale::scaled(felinade::GuiEffect::switch_box, scale);
     const int middle = (box.x0 + box.x1) / 2;
     SwitchInk ink;
     for (int y = box.y0; y < box.y1; ++y) {

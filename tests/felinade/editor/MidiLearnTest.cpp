@@ -117,6 +117,43 @@ TEST(MidiLearnFace, ContextClickOnAKnobLearnsItsParameter) {
     EXPECT_FALSE(rig.part().use_status_line().is_showing());
 }
 
+// The learn frame and the status line grow with the face; a frame shown while the scale changes
+// moves with its knob.
+TEST(MidiLearnFace, TheFrameAndTheStatusLineFollowTheScale) {
+    LearnRig rig;
+    rig.context_click(bof_anchor);
+    rig.choose(MidiLearnPart::learn_label);
+    ASSERT_TRUE(rig.part().use_highlight().is_lit());
+    rig.gui.set_scale(2.0);
+    rig.window->paint();
+    // The knob's box starts 80 pixels left of its anchor at (588, 452); the frame lies 6 pixels
+    // outside it, 4 pixels thick.
+    const felinade::LearnHighlight& frame = rig.part().use_highlight();
+    ASSERT_TRUE(frame.is_lit());
+    EXPECT_EQ(frame.get_box().moved(frame.get_absolute_position()),
+              (widgetry::Rect{502, 366, 674, 538}));
+    for (const int x : {502, 505}) {
+        EXPECT_EQ(rig.window->get_pixel(x, 452), felinade::LearnHighlight::colour) << x;
+    }
+    EXPECT_NE(rig.window->get_pixel(506, 452), felinade::LearnHighlight::colour);
+    // The status line: the bottom 36 pixels, its text light on dark in the large font.
+    const widgetry::Rect line{0, 732, 1024, 768};
+    EXPECT_EQ(rig.part().use_status_line().get_box().moved(
+                  rig.part().use_status_line().get_absolute_position()),
+              line);
+    EXPECT_EQ(rig.window->get_pixel(1, 733), felinade::StatusLine::back_colour);
+    // Capitals take 8 rows of the small font; in the large one they take 16.
+    int text_rows = 0;
+    for (int y = line.y0; y < line.y1; ++y) {
+        bool light = false;
+        for (int x = line.x0; x < line.x1 && !light; ++x) {
+            light = ((rig.window->get_pixel(x, y) >> 8U) & 0xFFU) > 0x80U;
+        }
+        text_rows += light ? 1 : 0;
+    }
+    EXPECT_GE(text_rows, 16);
+}
+
 TEST(MidiLearnFace, SecondChoiceOrAClickCancelsAndLeavesTheMap) {
     LearnRig rig;
     const auto map = rig.midi.get_control_map();

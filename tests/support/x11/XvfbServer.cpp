@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,13 +25,14 @@ constexpr int screen_height = 768;
 pid_t server_pid = -1;
 std::string failure = "the X server was not started";
 
-std::string find_xvfb() {
+// The program's path on PATH, or empty.
+std::string find_program(const char* name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
     std::size_t start = 0;
     while (start <= dirs.size()) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -56,7 +58,7 @@ std::string read_display_number(int fd) {
 } // namespace
 
 void XvfbEnvironment::SetUp() {
-    const std::string xvfb = find_xvfb();
+    const std::string xvfb = find_program("Xvfb");
     if (xvfb.empty()) {
         failure = "Xvfb is not installed (package xvfb): gui tests skipped";
         return;
@@ -108,6 +110,32 @@ void XvfbEnvironment::TearDown() {
 bool x_server_available(std::string& reason) {
     reason = failure;
     return failure.empty();
+}
+
+ScopedXResources::ScopedXResources(const std::string& resources) {
+    const std::string xrdb = find_program("xrdb");
+    if (xrdb.empty()) {
+        _failure = "xrdb is not installed (package x11-xserver-utils)";
+        return;
+    }
+    FILE* merge = popen((xrdb + " -merge -nocpp").c_str(), "w");
+    if (merge == nullptr) {
+        _failure = "cannot start xrdb";
+        return;
+    }
+    std::fputs(resources.c_str(), merge);
+    if (pclose(merge) != 0) {
+        _failure = "xrdb refused the resources";
+        return;
+    }
+    _xrdb = xrdb;
+}
+
+ScopedXResources::~ScopedXResources() {
+    if (!_xrdb.empty()) {
+        const int status = std::system((_xrdb + " -remove").c_str());
+        static_cast<void>(status); // the private server goes at the end anyway
+    }
 }
 
 TestDisplay::TestDisplay() : _display(XOpenDisplay(nullptr)) {

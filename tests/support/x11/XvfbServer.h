@@ -33,6 +33,30 @@ bool x_server_available(std::string& reason);
         }                                                                                          \
     } while (false)
 
+// Merges resources ("Xft.dpi: 192\n") into the private server's resource database with xrdb,
+// as a desktop's settings do, and removes the database again at the end. Connections opened
+// from then on see them.
+class ScopedXResources {
+public:
+    explicit ScopedXResources(const std::string& resources);
+    ~ScopedXResources();
+    ScopedXResources(const ScopedXResources&) = delete;
+    ScopedXResources& operator=(const ScopedXResources&) = delete;
+
+    // Empty when merged; else why not.
+    const std::string& get_failure() const { return _failure; }
+
+private:
+    std::string _xrdb;
+    std::string _failure;
+};
+
+#define FELINADE_MERGE_X_RESOURCES(name, text)                                                     \
+    test_support::ScopedXResources name(text);                                                     \
+    if (!name.get_failure().empty()) {                                                             \
+        GTEST_SKIP() << name.get_failure();                                                        \
+    }
+
 // The test's own connection, as a host has its own: it owns top-level windows, fakes input
 // with XTEST and reads pixels back.
 class TestDisplay {

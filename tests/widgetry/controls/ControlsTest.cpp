@@ -214,6 +214,34 @@ TEST_F(KnobFixture, HorizontalMoveInAJogSetsTheSpeedAtOnceAndItRunsOnAfterReleas
     EXPECT_TRUE(is_idle());
 }
 
+// On a face drawn at twice the size a knob counts its pointer distances in units of two
+// pixels: the same gesture on the screen, twice the pixels.
+TEST_F(KnobFixture, AtPixelScale2JogAndSnapDistancesCountTwoPixelsAUnit) {
+    knob.set_pixel_scale(2);
+    knob.set_value_external(0.5, 1);
+    const Point press = anchor + Point{35, 35}; // bottom-right: upwards
+    press_at(press);
+    window.move_to(press + Point{8, 0}); // 4 units: still in the dead zone
+    run_ms(tick_ms);
+    EXPECT_FALSE(knob.get_behaviour().is_immediate());
+    window.move_to(press + Point{200, 0}); // 100 units
+    run_ms(tick_ms);
+    EXPECT_TRUE(knob.get_behaviour().is_immediate());
+    EXPECT_DOUBLE_EQ(knob.get_behaviour().get_jog_speed(), 100.0 * 100.0 / 65536.0);
+    window.release();
+    run_ms(4000); // it runs on to the end of the range
+    ASSERT_TRUE(is_idle());
+
+    const std::vector<double> magnets{0.5};
+    knob.set_magnets(&magnets);
+    knob.set_value_external(0.49, 1);
+    press_at(anchor);
+    drag_by({4, 0}, 8); // 32 pixels, 16 units: still snapping
+    EXPECT_DOUBLE_EQ(knob.get_behaviour().get_target(), 0.49);
+    drag_by({4, 0}, 1);
+    EXPECT_GT(knob.get_behaviour().get_target(), 0.49);
+}
+
 TEST_F(KnobFixture, ValueGlidesAfterReleaseWithFlag50AtThe3HzLaw) {
     press_at(anchor);
     drag_by({0, -64}, 1);

@@ -159,7 +159,7 @@ TEST(ApicBounds, EveryTruncatedGeneratedResourceIsRefused) {
     for (const resources::pictures::GeneratedResource& r :
          resources::pictures::generate_pictures()) {
         SCOPED_TRACE(r.name);
-        const bool is_font = r.name == "FONT_03";
+        const bool is_font = r.name.starts_with("FONT_03");
         const auto accepted = [&](std::size_t length) {
             const sys::ResourceBytes bytes{r.bytes.data(), length};
             return is_font ? load_font(bytes) != nullptr : load_pic(bytes) != nullptr;

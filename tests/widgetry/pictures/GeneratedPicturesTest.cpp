@@ -1,4 +1,5 @@
 #include "resources/pictures/Generator.h"
+#include "resources/pictures/Icon.h"
 #include "widgetry/fonts/FontFactory.h"
 #include "widgetry/fonts/UnicolorFont.h"
 #include "widgetry/pictures/AlphaPicData8.h"
@@ -46,6 +47,21 @@ sys::ResourceBytes bytes_of(const std::string& name) {
 constexpr std::uint32_t white = 0x00FFFFFFu;
 constexpr std::uint32_t black = 0x00000000u;
 
+// The resource name of a picture at a scale: "BKG", "BKG_2X".
+std::string at_scale(const std::string& name, int scale) {
+    return name + resources::pictures::get_scale_suffix(scale);
+}
+
+// The face at a scale drawn into a buffer of its size.
+RenderingBufferMemory draw_face(int scale) {
+    const std::unique_ptr<PicDataInterface> face = load_pic(bytes_of(at_scale("BKG", scale)));
+    RenderingBufferMemory buffer(512 * scale, 384 * scale, 0x00808080u);
+    if (face != nullptr) {
+        face->draw({0, 0, 512 * scale, 384 * scale}, buffer, face->get_bounds());
+    }
+    return buffer;
+}
+
 } // namespace
 
 TEST(GeneratedPictures, MatchTheResourceTable) {
@@ -64,6 +80,16 @@ TEST(GeneratedPictures, MatchTheResourceTable) {
         {"FF_01_01", 1, 8, 31, 25, 2, 36, 44, 1594},
         {"ARW_06", 1, 8, 20, 20, 1, 36, 40, 840},
         {"FONT_03", 2, 0, 1863, 13, 0, 36, 36, 24255},
+        // Each at twice the size: every dimension doubled, the font's marker row still one.
+        {"BKG_2X", 0, 8, 1024, 768, 2, 36, 44, 786476},
+        {"KN_01_SPN_2X", 1, 8, 146, 138, 2, 36, 44, 40340},
+        {"KN_02_SPN_2X", 1, 8, 70, 82, 2, 36, 44, 11524},
+        {"KN_03_SPN_2X", 1, 8, 80, 78, 2, 36, 44, 12524},
+        {"KN_04_SPN_2X", 1, 8, 112, 106, 2, 36, 44, 23788},
+        {"FF_01_00_2X", 1, 8, 62, 50, 2, 36, 44, 6244},
+        {"FF_01_01_2X", 1, 8, 62, 50, 2, 36, 44, 6244},
+        {"ARW_06_2X", 1, 8, 40, 40, 1, 36, 40, 3240},
+        {"FONT_03_2X", 2, 0, 3726, 25, 0, 36, 36, 93186},
     };
     EXPECT_EQ(generated().size(), table.size());
     for (const Row& row : table) {
@@ -88,76 +114,90 @@ TEST(GeneratedPictures, MatchTheResourceTable) {
 }
 
 TEST(GeneratedPictures, LoadAsTheirClassesAndAreDeterministic) {
-    EXPECT_NE(dynamic_cast<PicData8*>(load_pic(bytes_of("BKG")).get()), nullptr);
-    for (const char* name :
-         {"KN_01_SPN", "KN_02_SPN", "KN_03_SPN", "KN_04_SPN", "FF_01_00", "FF_01_01", "ARW_06"}) {
-        EXPECT_NE(dynamic_cast<AlphaPicData8*>(load_pic(bytes_of(name)).get()), nullptr) << name;
+    for (const int scale : resources::pictures::picture_scales) {
+        SCOPED_TRACE(scale);
+        EXPECT_NE(dynamic_cast<PicData8*>(load_pic(bytes_of(at_scale("BKG", scale))).get()),
+                  nullptr);
+        for (const char* name : {"KN_01_SPN", "KN_02_SPN", "KN_03_SPN", "KN_04_SPN", "FF_01_00",
+                                 "FF_01_01", "ARW_06"}) {
+            EXPECT_NE(dynamic_cast<AlphaPicData8*>(load_pic(bytes_of(at_scale(name, scale))).get()),
+                      nullptr)
+                << name;
+        }
+        EXPECT_NE(
+            dynamic_cast<UnicolorFont*>(load_font(bytes_of(at_scale("FONT_03", scale))).get()),
+            nullptr);
     }
-    EXPECT_NE(dynamic_cast<UnicolorFont*>(load_font(bytes_of("FONT_03")).get()), nullptr);
     for (const GeneratedResource& again : resources::pictures::generate_pictures()) {
         EXPECT_EQ(again.bytes, generated().at(again.name).bytes) << again.name;
     }
 }
 
 TEST(GeneratedPictures, TheFaceLeavesTheControlBoxesClean) {
-    const std::unique_ptr<PicDataInterface> face = load_pic(bytes_of("BKG"));
-    ASSERT_NE(face, nullptr);
-    RenderingBufferMemory buffer(512, 384, 0x00808080u);
-    face->draw({0, 0, 512, 384}, buffer, face->get_bounds());
     struct Knob {
         int x, y, box;
     };
-    for (const Knob k :
-         {Knob{294, 226, 40}, Knob{57, 150, 24}, Knob{64, 223, 24}, Knob{64, 294, 32}}) {
-        for (int y = k.y - k.box; y < k.y + k.box; ++y) {
-            for (int x = k.x - k.box; x < k.x + k.box; ++x) {
-                if (std::hypot(x - k.x, y - k.y) < k.box - 1) {
-                    ASSERT_EQ(buffer.get_pixel(x, y), white) << x << ", " << y;
+    for (const int scale : resources::pictures::picture_scales) {
+        SCOPED_TRACE(scale);
+        const RenderingBufferMemory buffer = draw_face(scale);
+        for (const Knob unit :
+             {Knob{294, 226, 40}, Knob{57, 150, 24}, Knob{64, 223, 24}, Knob{64, 294, 32}}) {
+            const Knob k{unit.x * scale, unit.y * scale, unit.box * scale};
+            for (int y = k.y - k.box; y < k.y + k.box; ++y) {
+                for (int x = k.x - k.box; x < k.x + k.box; ++x) {
+                    if (std::hypot(x - k.x, y - k.y) < k.box - 1) {
+                        ASSERT_EQ(buffer.get_pixel(x, y), white) << x << ", " << y;
+                    }
                 }
             }
         }
-    }
-    for (int y = 74; y < 74 + 25; ++y) {
-        for (int x = 334; x < 334 + 39; ++x) {
-            ASSERT_EQ(buffer.get_pixel(x, y), white) << "switch " << x << ", " << y;
+        for (int y = 74 * scale; y < (74 + 25) * scale; ++y) {
+            for (int x = 334 * scale; x < (334 + 39) * scale; ++x) {
+                ASSERT_EQ(buffer.get_pixel(x, y), white) << "switch " << x << ", " << y;
+            }
         }
     }
 }
 
 TEST(GeneratedPictures, FontGlyphTable) {
-    const std::unique_ptr<FontInterface> font = load_font(bytes_of("FONT_03"));
-    ASSERT_NE(font, nullptr);
-    const std::vector<GlyphRun>& glyphs = font->get_glyphs();
-    ASSERT_EQ(glyphs.size(), 256u);
-    EXPECT_EQ(font->get_glyph_height(), 12);
-    EXPECT_EQ(glyphs['A'].width, 6);
-    std::int32_t next_column = 0;
-    for (int code = 0; code < 256; ++code) {
-        SCOPED_TRACE(code);
-        const GlyphRun& g = glyphs[static_cast<std::size_t>(code)];
-        EXPECT_EQ(g.first_column, next_column);
-        next_column += g.width;
-        if (code >= 32 && code < 127) {
-            EXPECT_GE(g.width, 5);
-            EXPECT_LE(g.width, 7);
-        } else {
-            EXPECT_EQ(g.width, 8);
+    for (const int scale : resources::pictures::picture_scales) {
+        SCOPED_TRACE(scale);
+        const std::unique_ptr<FontInterface> font = load_font(bytes_of(at_scale("FONT_03", scale)));
+        ASSERT_NE(font, nullptr);
+        const std::vector<GlyphRun>& glyphs = font->get_glyphs();
+        ASSERT_EQ(glyphs.size(), 256u);
+        EXPECT_EQ(font->get_glyph_height(), 12 * scale);
+        EXPECT_EQ(glyphs['A'].width, 6 * scale);
+        std::int32_t next_column = 0;
+        for (int code = 0; code < 256; ++code) {
+            SCOPED_TRACE(code);
+            const GlyphRun& g = glyphs[static_cast<std::size_t>(code)];
+            EXPECT_EQ(g.first_column, next_column);
+            next_column += g.width;
+            if (code >= 32 && code < 127) {
+                EXPECT_GE(g.width, 5 * scale);
+                EXPECT_LE(g.width, 7 * scale);
+            } else {
+                EXPECT_EQ(g.width, 8 * scale);
+            }
         }
-    }
-    EXPECT_EQ(next_column, 1863);
-    // Letters and digits are drawn; the space is blank.
-    const auto ink = [&](int code) {
-        RenderingBufferMemory buffer(8, 12, 0);
-        font->draw_glyphs(font->get_glyph_rect(code), {0, 0}, buffer, white);
-        int n = 0;
-        for (int i = 0; i < 8 * 12; ++i) {
-            n += buffer.get_pixels()[i] != 0 ? 1 : 0;
+        EXPECT_EQ(next_column, 1863 * scale);
+        // Letters and digits are drawn; the space is blank.
+        const int cell_width = 8 * scale;
+        const int cell_height = 12 * scale;
+        const auto ink = [&](int code) {
+            RenderingBufferMemory buffer(cell_width, cell_height, 0);
+            font->draw_glyphs(font->get_glyph_rect(code), {0, 0}, buffer, white);
+            int n = 0;
+            for (int i = 0; i < cell_width * cell_height; ++i) {
+                n += buffer.get_pixels()[i] != 0 ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(ink(' '), 0);
+        for (int code : {'A', 'Z', 'a', 'z', '0', '9', '?'}) {
+            EXPECT_GT(ink(code), 6 * scale * scale) << static_cast<char>(code);
         }
-        return n;
-    };
-    EXPECT_EQ(ink(' '), 0);
-    for (int code : {'A', 'Z', 'a', 'z', '0', '9', '?'}) {
-        EXPECT_GT(ink(code), 6) << static_cast<char>(code);
     }
 }
 
@@ -179,24 +219,37 @@ TEST(GeneratedPictures, KnobIndicatorsSweepFromLowerLeftOverTheTopToLowerRight) 
         double value;
         double degrees; // counter-clockwise from 3 o'clock
     };
-    constexpr Point anchor{50, 50};
     constexpr double tolerance_degrees = 6.0;
-    for (const Knob& k : knobs) {
-        const std::unique_ptr<PicDataInterface> pic = load_pic(bytes_of(k.name));
+    for (const auto& [unit_knob, scale] : {std::pair{knobs[0], 1},
+                                           {knobs[1], 1},
+                                           {knobs[2], 1},
+                                           {knobs[3], 1},
+                                           {knobs[0], 2},
+                                           {knobs[1], 2},
+                                           {knobs[2], 2},
+                                           {knobs[3], 2}}) {
+        const Knob k{unit_knob.name,
+                     {unit_knob.hotspot.x * scale, unit_knob.hotspot.y * scale},
+                     unit_knob.offset,
+                     unit_knob.radius * scale};
+        const int size = 100 * scale;
+        const Point anchor{50 * scale, 50 * scale};
+        const std::unique_ptr<PicDataInterface> pic = load_pic(bytes_of(at_scale(k.name, scale)));
         ASSERT_NE(pic, nullptr);
         for (const Expected e : {Expected{0.0, 225.0}, Expected{0.5, 90.0}, Expected{1.0, -45.0}}) {
-            SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(e.value));
+            SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(e.value) + ", scale " +
+                         std::to_string(scale));
             const auto angle =
                 static_cast<float>(2.0 * std::numbers::pi * (e.value * -0.75 + k.offset));
             const float c = std::cos(angle), s = std::sin(angle);
             const auto px = static_cast<float>(-anchor.x), py = static_cast<float>(-anchor.y);
-            RenderingBufferMemory buffer(100, 100, white);
+            RenderingBufferMemory buffer(size, size, white);
             pic->draw_rotated(px * c - py * s + static_cast<float>(k.hotspot.x),
-                              px * s + py * c + static_cast<float>(k.hotspot.y), {100, 100}, angle,
-                              buffer, pic->get_bounds());
+                              px * s + py * c + static_cast<float>(k.hotspot.y), {size, size},
+                              angle, buffer, pic->get_bounds());
             double sx = 0.0, sy = 0.0;
-            for (int y = 0; y < 100; ++y) {
-                for (int x = 0; x < 100; ++x) {
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
                     const double dx = x + 0.5 - (anchor.x + 0.5), dy = y + 0.5 - (anchor.y + 0.5);
                     const double r = std::hypot(dx, dy);
                     if (r > 0.25 * k.radius && r < 0.6 * k.radius &&
@@ -216,8 +269,10 @@ TEST(GeneratedPictures, KnobIndicatorsSweepFromLowerLeftOverTheTopToLowerRight) 
 
 // The editor asks for its pictures in lower case; the module carries them as "APIC".
 TEST(GeneratedPictures, TheModuleCarriesThemUnderTheirNames) {
-    for (const char* name : {"arw_06", "bkg", "ff_01_00", "ff_01_01", "kn_01_spn", "kn_02_spn",
-                             "kn_03_spn", "kn_04_spn"}) {
+    for (const char* name :
+         {"arw_06", "bkg", "ff_01_00", "ff_01_01", "kn_01_spn", "kn_02_spn", "kn_03_spn",
+          "kn_04_spn", "arw_06_2x", "bkg_2x", "ff_01_00_2x", "ff_01_01_2x", "kn_01_spn_2x",
+          "kn_02_spn_2x", "kn_03_spn_2x", "kn_04_spn_2x"}) {
         SCOPED_TRACE(name);
         const std::unique_ptr<PicDataInterface> pic =
             PicDataFactory::use_instance().create_pic(name);
@@ -231,6 +286,34 @@ TEST(GeneratedPictures, TheModuleCarriesThemUnderTheirNames) {
                   generated().at(upper).bytes);
     }
     EXPECT_NE(FontFactory::use_instance().create_font("font_03"), nullptr);
+    EXPECT_NE(FontFactory::use_instance().create_font("font_03_2x"), nullptr);
     EXPECT_EQ(FontFactory::use_instance().create_font("bkg"), nullptr);
     EXPECT_EQ(PicDataFactory::use_instance().create_pic("font_03"), nullptr);
+}
+
+// The application's icon at each installed size: a tile of the full size with see-through
+// corners, white with a black edge and the cat's dark lines inside.
+TEST(GeneratedPictures, TheIconIsTheCatOnATileWithClearCorners) {
+    for (const int size : {48, 128, 256}) {
+        SCOPED_TRACE(size);
+        const resources::pictures::Canvas icon = resources::pictures::draw_icon(size);
+        ASSERT_EQ(icon.get_width(), size);
+        ASSERT_EQ(icon.get_height(), size);
+        EXPECT_EQ(icon.get_coverage(0, 0), 0.0);
+        EXPECT_EQ(icon.get_coverage(size - 1, size - 1), 0.0);
+        EXPECT_GT(icon.get_coverage(size / 2, 0), 0.99); // the edge, opaque
+        EXPECT_LT(icon.get_ink(size / 2, 0), 0.1);
+        int dark_inside = 0;
+        int light_inside = 0;
+        for (int y = size / 8; y < size - size / 8; ++y) {
+            for (int x = size / 8; x < size - size / 8; ++x) {
+                EXPECT_GT(icon.get_coverage(x, y), 0.99) << x << ", " << y;
+                (icon.get_ink(x, y) < 0.5 ? dark_inside : light_inside) += 1;
+            }
+        }
+        // Lines, the beret and the eyes; mostly white.
+        const int inside = (size - size / 4) * (size - size / 4);
+        EXPECT_GT(dark_inside, inside / 10);
+        EXPECT_GT(light_inside, inside / 2);
+    }
 }

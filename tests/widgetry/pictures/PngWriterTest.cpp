@@ -59,6 +59,16 @@ TEST(PngWriter, WritesRgbRowsInStoredBlocks) {
     EXPECT_EQ(be32(png, 29), 0x7B40E8DDu) << std::hex << be32(png, 29);
 }
 
+TEST(PngWriter, WritesTheFourthByteAsAlphaWhenAsked) {
+    const std::vector<std::uint32_t> pixels = {0x80112233u, 0x00445566u};
+    const std::vector<std::uint8_t> png =
+        encode_png(2, 1, pixels.data(), widgetry::PngChannels::rgba);
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[25], 6); // RGBA
+    EXPECT_EQ(inflate_stored(png),
+              (std::vector<std::uint8_t>{0, 0x11, 0x22, 0x33, 0x80, 0x44, 0x55, 0x66, 0x00}));
+}
+
 TEST(PngWriter, SplitsLargePicturesIntoSeveralBlocks) {
     const std::vector<std::uint32_t> pixels(300 * 100, 0x00ABCDEFu);
     const std::vector<std::uint8_t> raw = inflate_stored(encode_png(300, 100, pixels.data()));

@@ -12,13 +12,15 @@ namespace plugkit {
 
 class MidiMgr;
 
-// The selector component of the host's MIDI streams on an LV2 host: one input fed from the
-// atom input's MIDI events and one output drained into the atom output.
+// The selector component of a plug-in host's MIDI streams, for formats whose host hands MIDI
+// as messages in each block and takes MIDI back the same way (LV2's atom ports, VST 3's
+// events and mapped controllers): one input the adapter feeds with messages at their frame,
+// and one output whose packets the adapter drains into its host's output.
 //
 // Threads: the selector's operations on the adapter's thread before processing; decode and
 // drain on the audio thread (never allocate or lock); the output's send operations on any
 // thread.
-class Lv2HostMidi : public HostStreamsComp {
+class HostMidiStreams : public HostStreamsComp {
 public:
     static constexpr int out_capacity = 1024;
 
@@ -28,7 +30,7 @@ public:
         int stop() override;
         void begin_block() override {}
         void end_block() override {}
-        // One MIDI message of the atom input, frame frames into the block: 1 to 3 bytes.
+        // One MIDI message, frame frames into the block: 1 to 3 bytes.
         // Ignored unless the port is started and attached.
         void decode(std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size);
 
@@ -53,7 +55,7 @@ public:
         std::atomic<bool> _active{false};
     };
 
-    Lv2HostMidi() : HostStreamsComp(_input, _output) {}
+    HostMidiStreams() : HostStreamsComp(_input, _output) {}
 
     // Attaches both ports to the manager (after the manager's setup and add_component).
     void attach(MidiMgr& midi_mgr);

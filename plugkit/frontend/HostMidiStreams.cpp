@@ -1,4 +1,4 @@
-#include "plugkit/lv2/Lv2HostMidi.h"
+#include "plugkit/frontend/HostMidiStreams.h"
 
 #include "plugkit/midi/MidiMgr.h"
 
@@ -10,18 +10,19 @@ constexpr std::uint8_t status_bit = 0x80;
 
 } // namespace
 
-int Lv2HostMidi::Input::start() {
+int HostMidiStreams::Input::start() {
     _active.store(true, std::memory_order_release);
     return 0;
 }
 
-int Lv2HostMidi::Input::stop() {
+int HostMidiStreams::Input::stop() {
     _active.store(false, std::memory_order_release);
     return 0;
 }
 
-void Lv2HostMidi::Input::decode(std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size) {
-    // A message starts with its status byte; running status does not exist in LV2 events.
+void HostMidiStreams::Input::decode(std::int64_t frame, const std::uint8_t* bytes,
+                                    std::uint32_t size) {
+    // A message starts with its status byte: hosts hand whole messages, never running status.
     if (_midi_mgr == nullptr || !_active.load(std::memory_order_acquire) || bytes == nullptr ||
         size == 0 || (bytes[0] & status_bit) == 0) {
         return;
@@ -31,24 +32,24 @@ void Lv2HostMidi::Input::decode(std::int64_t frame, const std::uint8_t* bytes, s
     decode_message(static_cast<int>(frame), bytes[0], data1, data2, 0.0f);
 }
 
-int Lv2HostMidi::Output::start() {
+int HostMidiStreams::Output::start() {
     _active.store(true, std::memory_order_release);
     return 0;
 }
 
-int Lv2HostMidi::Output::stop() {
+int HostMidiStreams::Output::stop() {
     _active.store(false, std::memory_order_release);
     return 0;
 }
 
-int Lv2HostMidi::Output::send_sequence(const MidiPacket* packets, int count) {
+int HostMidiStreams::Output::send_sequence(const MidiPacket* packets, int count) {
     if (!_active.load(std::memory_order_acquire)) {
         return 0;
     }
     return _queue.push(packets, count) ? 1 : 0;
 }
 
-void Lv2HostMidi::attach(MidiMgr& midi_mgr) {
+void HostMidiStreams::attach(MidiMgr& midi_mgr) {
     _input.attach(midi_mgr);
     _output.attach(midi_mgr);
 }

@@ -71,6 +71,32 @@ BENCHMARK_CAPTURE(render_effect, rate_384k, Setting{.rate = 384000.0f})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(render_effect, nuke_off, Setting{.nuke = 0.0f})->Unit(benchmark::kMillisecond);
 
+// Constructing one instance at 48 kHz and rendering its first 512-frame block. Run alone in a
+// fresh process (--benchmark_filter=BM_InstantiateAndFirstBlock/first), the single iteration of
+// "first" is the process's first instance, the case the host meets when it loads the plug-in;
+// "repeated" reuses memory that earlier instances freed.
+void instantiate_and_render(benchmark::State& state) {
+    constexpr int frames = 512;
+    std::vector<float> in_left(frames, 0.1f);
+    std::vector<float> in_right(frames, 0.1f);
+    std::vector<float> out_left(frames);
+    std::vector<float> out_right(frames);
+    for (auto _ : state) {
+        felinade::OfflineEffect effect(48000.0f);
+        make_busy(effect, 1.0f);
+        effect.render(in_left.data(), in_right.data(), out_left.data(), out_right.data(), frames,
+                      frames);
+        benchmark::DoNotOptimize(out_left.data());
+    }
+}
+BENCHMARK(instantiate_and_render)
+    ->Name("BM_InstantiateAndFirstBlock/first")
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(instantiate_and_render)
+    ->Name("BM_InstantiateAndFirstBlock/repeated")
+    ->Unit(benchmark::kMicrosecond);
+
 // Heap bytes that constructing one effect instance at 48 kHz adds (the recordings and pictures
 // are compiled in and not counted).
 void instance_heap(benchmark::State& state) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 
 namespace felinade {
 
@@ -18,14 +21,25 @@ void BeretDelayLine::set_sample_freq(double rate) {
         size <<= 1;
     }
     if (size != _size) {
-        _ring = std::vector<float>(size + nbr_guard, 0.0f);
+        auto* ring = static_cast<float*>(std::calloc(std::size_t{size} + nbr_guard, sizeof(float)));
+        if (ring == nullptr) {
+            throw std::bad_alloc();
+        }
+        _ring.reset(ring);
         _size = size;
         _mask = size - 1;
+        _nbr_written = 0;
     } else {
-        std::fill(_ring.begin(), _ring.end(), 0.0f);
+        clear_ring();
     }
-    _write_index = 0;
     set_delay_time(1.0 / _delay_freq);
+}
+
+void BeretDelayLine::clear_ring() {
+    if (_nbr_written != 0) {
+        std::fill_n(_ring.get(), std::size_t{_size} + nbr_guard, 0.0f);
+        _nbr_written = 0;
+    }
 }
 
 void BeretDelayLine::set_delay_time(double time_s) {

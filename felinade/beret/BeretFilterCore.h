@@ -21,21 +21,38 @@ public:
     void set_crush(float crush);
     void clear();
 
+    // The running states of a run of oversampled samples, held by the caller (in registers)
+    // between begin_run and end_run; settings must not change in between.
+    struct Run {
+        dsp::Vec4 state;
+        // Lane 3 of state in all four lanes (see tick).
+        dsp::Vec4 s4;
+        float prev_in;
+    };
+    Run begin_run() const { return Run{_state, dsp::splat(_state[nbr_stages - 1]), _prev_in}; }
+    // One oversampled sample of a run.
+    [[gnu::always_inline]] float process_sample(Run& run, float u) const {
+        return tick(run.state, run.s4, run.prev_in, u);
+    }
+    void end_run(const Run& run) {
+        _state = run.state;
+        _prev_in = run.prev_in;
+    }
+
     // One oversampled sample.
     float process_sample(float u) {
-        Vec4 s4 = dsp::splat(_state[nbr_stages - 1]);
-        return tick(_state, s4, _prev_in, u);
+        Run run = begin_run();
+        const float out = process_sample(run, u);
+        end_run(run);
+        return out;
     }
     // Filters n oversampled samples in place; the states stay in registers for the whole run.
     void process_block(float* data, int n) {
-        Vec4 state = _state;
-        Vec4 s4 = dsp::splat(_state[nbr_stages - 1]);
-        float prev_in = _prev_in;
+        Run run = begin_run();
         for (int k = 0; k < n; ++k) {
-            data[k] = tick(state, s4, prev_in, data[k]);
+            data[k] = process_sample(run, data[k]);
         }
-        _state = state;
-        _prev_in = prev_in;
+        end_run(run);
     }
 
     float get_cutoff() const { return _cutoff; }

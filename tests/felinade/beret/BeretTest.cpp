@@ -139,6 +139,34 @@ TEST(BeretDelayLine, RingHoldsEightSecondsInAPowerOfTwo) {
     }
 }
 
+// A fresh ring and one cleared by a sample-rate change read all zeros, whether or not it was
+// written in between, with the capacity kept or changed.
+TEST(BeretDelayLine, RingIsZeroWhenNewAndAfterEveryRateChange) {
+    const auto all_zero = [](const BeretDelayLine& delay) {
+        const float* ring = delay.use_ring();
+        return std::all_of(ring, ring + delay.get_size(), [](float x) { return x == 0.0f; });
+    };
+    BeretDelayLine delay;
+    EXPECT_TRUE(all_zero(delay));
+    struct Step {
+        double rate;
+        int writes;
+    };
+    // Same capacity unwritten and written, a larger one, back to the first, across a whole ring.
+    const Step steps[] = {{48000.0, 0}, {48000.0, 1000}, {96000.0, 1000}, {44100.0, 600000}};
+    for (const Step& step : steps) {
+        for (int k = 0; k < step.writes; ++k) {
+            delay.write(0.5f);
+        }
+        EXPECT_EQ(all_zero(delay), step.writes == 0) << step.rate;
+        delay.set_sample_freq(step.rate);
+        EXPECT_TRUE(all_zero(delay)) << step.rate;
+        delay.set_delay_time(0.001);
+        delay.set_feedback(1.0f);
+        EXPECT_EQ(delay.read(), 0.0f) << step.rate;
+    }
+}
+
 // ---- filter core ----
 
 // The coefficients of one setting of the core, worked out apart from the code under test:
@@ -469,10 +497,13 @@ TEST(Beret, AllocatesOnlyWhenTheRingCapacityChanges) {
         rig.beret.process(0, block);
     }
     rig.beret.clear();
+    const float* ring = rig.beret.use_delay_line().use_ring();
     rig.beret.set_sample_freq(48000.0f); // same ring size
     EXPECT_EQ(test_support::get_allocation_count(), before);
-    rig.beret.set_sample_freq(96000.0f); // twice the ring
-    EXPECT_GT(test_support::get_allocation_count(), before);
+    EXPECT_EQ(rig.beret.use_delay_line().use_ring(), ring);
+    // Twice the ring: new storage (from calloc, which the counter does not see).
+    rig.beret.set_sample_freq(96000.0f);
+    EXPECT_NE(rig.beret.use_delay_line().use_ring(), ring);
     EXPECT_EQ(rig.beret.use_delay_line().get_size(), 1048576U);
 }
 

@@ -72,7 +72,7 @@ BENCHMARK_CAPTURE(render_effect, rate_384k, Setting{.rate = 384000.0f})
 BENCHMARK_CAPTURE(render_effect, nuke_off, Setting{.nuke = 0.0f})->Unit(benchmark::kMillisecond);
 
 // Constructing one instance at 48 kHz and rendering its first 512-frame block. Run alone in a
-// fresh process (--benchmark_filter=BM_InstantiateAndFirstBlock/first), the single iteration of
+// fresh process (--benchmark_filter=instantiate_and_first_block/first), the single iteration of
 // "first" is the process's first instance, the case the host meets when it loads the plug-in;
 // "repeated" reuses memory that earlier instances freed.
 void instantiate_and_render(benchmark::State& state) {
@@ -90,11 +90,11 @@ void instantiate_and_render(benchmark::State& state) {
     }
 }
 BENCHMARK(instantiate_and_render)
-    ->Name("BM_InstantiateAndFirstBlock/first")
+    ->Name("instantiate_and_first_block/first")
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(instantiate_and_render)
-    ->Name("BM_InstantiateAndFirstBlock/repeated")
+    ->Name("instantiate_and_first_block/repeated")
     ->Unit(benchmark::kMicrosecond);
 
 // Heap bytes that constructing one effect instance at 48 kHz adds (the recordings and pictures

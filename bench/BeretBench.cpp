@@ -159,13 +159,13 @@ void beret_pass_alone(benchmark::State& state) {
     const std::vector<float> input = make_input(Input::noise);
     const int runs = static_cast<int>(input.size()) / run_frames;
     std::vector<float> base(run_frames);
-    std::vector<float> twice(2 * run_frames);
-    std::vector<float> oversampled(os * run_frames);
+    std::vector<float> twice(std::size_t{2} * run_frames);
+    std::vector<float> oversampled(std::size_t{os} * run_frames);
     for (auto _ : state) {
         for (int r = 0; r < runs; ++r) {
             const float* in = input.data() + std::size_t{run_frames} * r;
             // Four times as many samples for the passes at the oversampled rate.
-            const float* in_os = input.data() + (std::size_t{os * run_frames} * r) %
+            const float* in_os = input.data() + (std::size_t{os} * run_frames * r) %
                                                     (input.size() - oversampled.size());
             if constexpr (pass == Pass::upsampling) {
                 rig._up1.process_block(twice.data(), in, run_frames);
